@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "components/AudioFile2LameEnc.h"
+#include "components/SampleBlock.h"
+
+namespace sonvera {
+
+// The encoding side of AudioFile2: holds the parameters of the next output,
+// describes them, and encodes blocks into the output file.
+class OutputWriter {
+public:
+    OutputWriter();
+    ~OutputWriter();
+
+    void SetWavPcm(int sampleRate, int channels, int bitsPerSample);
+    void SetWavAdpcm(int sampleRate, int channels);
+    void SetWavGsm(int sampleRate);
+    void SetWavDsp();
+    void SetMp2(int sampleRate, int bitrate, int channels);
+    void SetMp3(const LameSettings &settings);
+    void SetOgg(int sampleRate, int channels, int nominal, int minimum, int maximum, int quality);
+    void SetWmaMode(int mode);
+    void SetWmaProfile(int profileNumber);
+
+    // One line with the effective parameters of the last format set.
+    std::string FormatText() const;
+
+    // Throws ComponentError (leaving no file behind) when the parameters
+    // cannot be encoded.
+    void Create(const std::string &path, int formatCode);
+    void SetInputFormat(int channels, int sampleRate);
+    void Write(const SampleBlock &block);
+    // Flushes everything and finishes the file.
+    void Close();
+    bool IsOpen() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace sonvera

@@ -1,0 +1,179 @@
+#include "TagsImpl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include <taglib/apetag.h>
+#include <taglib/asffile.h>
+#include <taglib/fileref.h>
+#include <taglib/id3v1genres.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpcfile.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+
+#include "components/ComponentRegistry.h"
+
+namespace sonvera {
+namespace {
+
+TagLib::String toTag(const std::string &text) { return TagLib::String(text, TagLib::String::UTF8); }
+std::string fromTag(const TagLib::String &text) { return text.isEmpty() ? std::string() : text.to8Bit(true); }
+
+std::string lowerExtension(const std::string &path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+[[noreturn]] void fail(HRESULT result, const std::string &reason) {
+    throw ComponentError(result, DuvuvAraruruzeze2::interfaceName(), reason);
+}
+
+void checkReadable(const std::string &path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        fail(hr::E_FILE_NOT_FOUND_, "Cannot open \"" + path + "\": the file does not exist");
+    if (std::filesystem::is_directory(status)) fail(hr::E_INVALIDARG_, "Cannot open \"" + path + "\": it is a folder");
+}
+
+// Maps a genre name to its index in the standard list, -1 when it is not there.
+std::int16_t genreIndexOf(const TagLib::String &name) {
+    if (name.isEmpty()) return -1;
+    const int index = TagLib::ID3v1::genreIndex(name);
+    if (index >= 0 && index < DuvuvAraruruzeze2::kGenreCount) return static_cast<std::int16_t>(index);
+    // Some writers store the number itself, "(17)" or "17".
+    std::string text = name.to8Bit(true);
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }), text.end());
+    if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }) &&
+        text.size() < 4) {
+        const int number = std::stoi(text);
+        if (number < DuvuvAraruruzeze2::kGenreCount) return static_cast<std::int16_t>(number);
+    }
+    return -1;
+}
+
+}  // namespace
+
+IUnknown *TagsImpl::QueryInterface(const Guid &iid) {
+    if (iid == iid::DuvuvAraruruzeze2 || iid == iid::Unknown) {
+        AddRef();
+        return this;
+    }
+    return nullptr;
+}
+
+void TagsImpl::readFrom(const TagLib::Tag *tag) {
+    values_ = {};
+    if (!tag) return;
+    values_.title = fromTag(tag->title());
+    values_.album = fromTag(tag->album());
+    values_.artist = fromTag(tag->artist());
+    values_.comments = fromTag(tag->comment());
+    values_.genre = genreIndexOf(tag->genre());
+    values_.year = static_cast<std::int32_t>(tag->year());
+    values_.track = static_cast<std::int16_t>(tag->track());
+}
+
+void TagsImpl::Open(const std::string &path) {
+    checkReadable(path);
+    const std::string ext = lowerExtension(path);
+    if (ext == ".avi") {
+        // AVI files carry no tags that the job list uses.
+        values_ = {};
+        return;
+    }
+    if (ext == ".wav") {
+        TagLib::RIFF::WAV::File file(path.c_str(), false);
+        if (!file.isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
+        // ID3v2 holds everything INFO does and more; prefer it when present.
+        if (file.hasID3v2Tag() && !file.ID3v2Tag()->isEmpty())
+            readFrom(file.ID3v2Tag());
+        else
+            readFrom(file.InfoTag());
+        return;
+    }
+    TagLib::FileRef file(path.c_str(), false);
+    if (file.isNull() || !file.file()->isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
+    readFrom(file.tag());
+}
+
+namespace {
+
+void writeCommon(TagLib::Tag *tag, const TagsImpl::Values &v, const TagLib::String &genreName) {
+    tag->setTitle(toTag(v.title));
+    tag->setAlbum(toTag(v.album));
+    tag->setArtist(toTag(v.artist));
+    tag->setComment(toTag(v.comments));
+    tag->setGenre(genreName);
+    tag->setYear(v.year > 0 ? static_cast<unsigned>(v.year) : 0);
+    tag->setTrack(v.track > 0 ? static_cast<unsigned>(v.track) : 0);
+}
+
+}  // namespace
+
+void TagsImpl::SaveTo(const std::string &path) {
+    checkReadable(path);
+    const std::string ext = lowerExtension(path);
+    const TagLib::String genre =
+        values_.genre >= 0 && values_.genre < kGenreCount ? TagLib::ID3v1::genre(values_.genre) : TagLib::String();
+    bool saved = false;
+    if (ext == ".mp3" || ext == ".mp2" || ext == ".mp1") {
+        TagLib::MPEG::File file(path.c_str(), false);
+        if (file.isValid() && !file.readOnly()) {
+            writeCommon(file.ID3v2Tag(true), values_, genre);
+            writeCommon(file.ID3v1Tag(true), values_, genre);
+            saved = file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+                              TagLib::ID3v2::v4);
+        }
+    } else if (ext == ".wav") {
+        TagLib::RIFF::WAV::File file(path.c_str(), false);
+        if (file.isValid() && !file.readOnly()) {
+            writeCommon(file.InfoTag(), values_, genre);
+            writeCommon(file.ID3v2Tag(), values_, genre);
+            saved = file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v4);
+        }
+    } else if (ext == ".wma" || ext == ".asf") {
+        TagLib::ASF::File file(path.c_str(), false);
+        if (file.isValid() && !file.readOnly()) {
+            writeCommon(file.tag(), values_, genre);
+            saved = file.save();
+        }
+    } else if (ext == ".ogg") {
+        TagLib::Ogg::Vorbis::File file(path.c_str(), false);
+        if (file.isValid() && !file.readOnly()) {
+            writeCommon(file.tag(), values_, genre);
+            saved = file.save();
+        }
+    } else {
+        TagLib::FileRef file(path.c_str(), false);
+        if (!file.isNull() && file.file()->isValid() && !file.file()->readOnly() && file.tag()) {
+            writeCommon(file.tag(), values_, genre);
+            saved = file.save();
+        }
+    }
+    if (!saved) fail(hr::E_FAIL_, "Cannot write the tags of \"" + path + "\"");
+}
+
+std::string TagsImpl::GetGenreName(int index) {
+    if (index < 0 || index >= kGenreCount) fail(hr::E_INVALIDARG_, "no genre " + std::to_string(index));
+    return fromTag(TagLib::ID3v1::genre(index));
+}
+
+}  // namespace sonvera
+
+SONVERA_EXPORT int DllRegisterServer() {
+    using namespace sonvera;
+    // Text in any script goes into ID3v2 as UTF-8.
+    TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(TagLib::String::UTF8);
+    ComponentRegistry::instance().Register(clsid::DuvuvAraruruzeze2,
+                                           [] { return static_cast<IUnknown *>(new TagsImpl); });
+    return 0;
+}

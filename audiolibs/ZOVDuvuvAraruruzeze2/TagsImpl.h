@@ -1,0 +1,47 @@
+#pragma once
+
+#include "components/DuvuvAraruruzeze2.h"
+#include "components/Unknown.h"
+
+namespace TagLib {
+class Tag;
+}
+
+namespace sonvera {
+
+class TagsImpl final : public RefCounted<DuvuvAraruruzeze2> {
+public:
+    struct Values {
+        std::string title, album, artist, comments;
+        std::int16_t genre = -1;
+        std::int32_t year = 0;
+        std::int16_t track = 0;
+    };
+
+    IUnknown *QueryInterface(const Guid &iid) override;
+
+    void Open(const std::string &path) override;
+    void SaveTo(const std::string &path) override;
+    std::string GetGenreName(int index) override;
+
+    std::string Album() override { return values_.album; }
+    void SetAlbum(const std::string &value) override { values_.album = value; }
+    std::string Artist() override { return values_.artist; }
+    void SetArtist(const std::string &value) override { values_.artist = value; }
+    std::string Comments() override { return values_.comments; }
+    void SetComments(const std::string &value) override { values_.comments = value; }
+    std::int16_t Genre() override { return values_.genre; }
+    void SetGenre(std::int16_t value) override { values_.genre = value; }
+    std::string Title() override { return values_.title; }
+    void SetTitle(const std::string &value) override { values_.title = value; }
+    std::int32_t Year() override { return values_.year; }
+    void SetYear(std::int32_t value) override { values_.year = value; }
+    std::int16_t Track() override { return values_.track; }
+    void SetTrack(std::int16_t value) override { values_.track = value; }
+
+private:
+    void readFrom(const TagLib::Tag *tag);
+    Values values_;
+};
+
+}  // namespace sonvera

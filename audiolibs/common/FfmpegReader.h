@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "components/SampleBlock.h"
+
+namespace sonvera {
+
+// Decodes the audio stream of any file FFmpeg can read into interleaved
+// float blocks at the source's own rate and channel count.
+class FfmpegReader {
+public:
+    FfmpegReader();
+    ~FfmpegReader();
+    FfmpegReader(const FfmpegReader &) = delete;
+    FfmpegReader &operator=(const FfmpegReader &) = delete;
+
+    // Throws ComponentError with the given interface name on failure.
+    void Open(const std::string &path, const char *interfaceName);
+    void Close();
+    bool IsOpen() const;
+
+    int Channels() const;
+    int SampleRate() const;
+    std::int64_t LengthFrames() const;  // from the container; 0 when unknown
+    std::int64_t DurationMs() const;
+
+    // Up to elementCount elements (whole frames); an empty block after the end.
+    SampleBlock ReadBlock(std::int64_t elementCount);
+    // Positions the next ReadBlock at the given frame; returns that frame.
+    std::int64_t Seek(std::int64_t frame);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    std::string interface_ = "AudioFile2";
+};
+
+// FFmpeg's text for an error code.
+std::string FfmpegErrorText(int error);
+
+}  // namespace sonvera

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ClassIds.h"
+#include "SampleBlock.h"
+
+namespace sonvera {
+
+class AudioFile2LameEnc;
+
+// Output format codes of CreateOutput.
+namespace outputcode {
+constexpr int Wav = 1;
+constexpr int Mp3 = 2;
+constexpr int Ogg = 6;
+constexpr int Wma = 11;
+constexpr int Mp2 = 12;
+}  // namespace outputcode
+
+// Seek mode the application uses: the position is an absolute frame index.
+constexpr int kSeekFromStart = 3;
+
+// Reads every non-WMA source and writes every output format.
+class AudioFile2 : public IUnknown {
+public:
+    static const Guid &iid() { return iid::AudioFile2; }
+    static const char *interfaceName() { return "AudioFile2"; }
+
+    virtual void Open(const std::string &path, int reserved0, int reserved1) = 0;
+    virtual void Close() = 0;
+    virtual void CreateOutput(const std::string &path, int formatCode) = 0;
+    virtual void WriteBlock(const SampleBlock &block) = 0;
+    virtual SampleBlock ReadBlock(std::int64_t elementCount) = 0;
+    virtual std::int64_t Seek(std::int64_t position, int mode) = 0;
+    virtual void SetInputFormat(int channels, int sampleRate) = 0;
+    virtual void SetWavPcm(int sampleRate, int channels, int bitsPerSample) = 0;
+    virtual void SetWavAdpcm(int sampleRate, int channels) = 0;
+    virtual void SetWavGsm(int sampleRate) = 0;
+    virtual void SetWavDsp() = 0;
+    virtual void SetMp2(int sampleRate, int bitrate, int channels) = 0;
+    virtual void SetMp3Encoder(AudioFile2LameEnc *encoder) = 0;
+    virtual void SetOgg(int sampleRate, int channels, int nominalBitrate, int minBitrate,
+                        int maxBitrate, int quality) = 0;
+    virtual void SetWmaProfile(int profileNumber) = 0;
+    virtual std::int64_t GetLength() = 0;
+    virtual std::string GetFormatText() = 0;
+    virtual std::int64_t GetDurationMs() = 0;
+    virtual int GetChannels() = 0;
+    virtual int GetSampleRate() = 0;
+    virtual void SetWmaMode(int mode) = 0;
+};
+
+}  // namespace sonvera

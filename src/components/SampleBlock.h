@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace sonvera {
+
+// Decoded audio handed from a reader to a writer or the player: interleaved
+// float samples in [-1, 1], channels x frames elements. An empty block marks
+// the end of a source.
+struct SampleBlock {
+    std::vector<float> samples;
+
+    std::size_t elementCount() const { return samples.size(); }
+    bool empty() const { return samples.empty(); }
+};
+
+}  // namespace sonvera

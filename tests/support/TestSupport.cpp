@@ -1,0 +1,86 @@
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <mutex>
+#include <stdexcept>
+
+#include "app/ComponentLibraries.h"
+
+namespace sonvera::test {
+
+std::string BinDir() { return SONVERA_TEST_BIN_DIR "/"; }
+std::string FixturesDir() { return SONVERA_TEST_FIXTURES_DIR "/"; }
+
+void RegisterAllComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!RegisterComponentLibraries(BinDir())) throw std::runtime_error("cannot register the component libraries");
+    });
+}
+
+int RunProgram(const std::string &program, const std::vector<std::string> &args, std::string *out) {
+    QProcess process;
+    QStringList list;
+    for (const auto &a : args) list << QString::fromStdString(a);
+    process.setProcessChannelMode(out ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForStarted(-1)) return -1;
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (out) *out = process.readAllStandardOutput().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void MakeTone(const std::string &path, double seconds, int sampleRate, int channels,
+              const std::vector<std::string> &extraArgs) {
+    std::vector<std::string> args = {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "sine=frequency=440:duration=" + std::to_string(seconds) +
+                                         ":sample_rate=" + std::to_string(sampleRate),
+                                     "-ac", std::to_string(channels)};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.push_back(path);
+    if (RunProgram("ffmpeg", args) != 0) throw std::runtime_error("ffmpeg could not write " + path);
+}
+
+ProbeResult Probe(const std::string &path) {
+    ProbeResult result;
+    std::string json;
+    if (RunProgram("ffprobe", {"-v", "error", "-print_format", "json", "-show_format", "-show_streams",
+                               "-select_streams", "a:0", path},
+                   &json) != 0)
+        return result;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    const QJsonObject format = root.value("format").toObject();
+    const QJsonArray streams = root.value("streams").toArray();
+    if (streams.isEmpty()) return result;
+    const QJsonObject stream = streams.first().toObject();
+    result.ok = true;
+    result.formatName = format.value("format_name").toString().toStdString();
+    result.codec = stream.value("codec_name").toString().toStdString();
+    result.sampleRate = stream.value("sample_rate").toString().toInt();
+    result.channels = stream.value("channels").toInt();
+    result.channelLayout = stream.value("channel_layout").toString().toStdString();
+    result.sampleFormat = stream.value("sample_fmt").toString().toStdString();
+    result.bitsPerSample = stream.value("bits_per_sample").toInt();
+    result.duration = format.value("duration").toString().toDouble();
+    if (result.duration <= 0) result.duration = stream.value("duration").toString().toDouble();
+    result.bitRate = stream.value("bit_rate").toString().toLongLong();
+    if (result.bitRate == 0) result.bitRate = format.value("bit_rate").toString().toLongLong();
+    for (const QJsonObject &tags : {format.value("tags").toObject(), stream.value("tags").toObject()})
+        for (auto it = tags.begin(); it != tags.end(); ++it)
+            result.tags[it.key().toLower().toStdString()] = it.value().toString().toStdString();
+    return result;
+}
+
+long long DecodedFrames(const std::string &path) {
+    std::string raw;
+    if (RunProgram("ffmpeg", {"-v", "error", "-i", path, "-map", "a:0", "-ac", "1", "-f", "s16le", "-"}, &raw) != 0)
+        return -1;
+    return static_cast<long long>(raw.size() / 2);
+}
+
+}  // namespace sonvera::test

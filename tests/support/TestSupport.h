@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/UserMessages.h"
+
+namespace sonvera::test {
+
+// The folder with the program and the component libraries, ending in '/'.
+std::string BinDir();
+// The committed fixtures.
+std::string FixturesDir();
+
+// Registers the five component libraries once per test process.
+void RegisterAllComponents();
+
+// Runs a program with the given arguments (no shell); returns its exit code.
+// Standard output goes into *out when given.
+int RunProgram(const std::string &program, const std::vector<std::string> &args, std::string *out = nullptr);
+
+// Writes a sine tone with the ffmpeg command line. extraArgs go between the
+// input and the output path (codec, bitrate, container options).
+void MakeTone(const std::string &path, double seconds, int sampleRate, int channels,
+              const std::vector<std::string> &extraArgs = {});
+
+// What an independent decoder says about a file.
+struct ProbeResult {
+    bool ok = false;
+    std::string formatName;
+    std::string codec;
+    int sampleRate = 0;
+    int channels = 0;
+    double duration = 0;  // seconds
+    long long bitRate = 0;
+    std::string channelLayout;
+    std::map<std::string, std::string> tags;  // keys in lower case, format and stream tags
+    std::string sampleFormat;
+    int bitsPerSample = 0;
+};
+ProbeResult Probe(const std::string &path);
+
+// Frames ffmpeg decodes from a file (counted by decoding to raw samples).
+long long DecodedFrames(const std::string &path);
+
+// Records every message box and answers questions with a preset answer.
+class RecordingMessages : public UserMessages {
+public:
+    RecordingMessages() { setUserMessages(this); }
+    ~RecordingMessages() override { setUserMessages(nullptr); }
+    void Show(const std::string &text, MessageIcon) override { shown.push_back(text); }
+    bool AskOkCancel(const std::string &text, MessageIcon) override {
+        shown.push_back(text);
+        return answer;
+    }
+    std::vector<std::string> shown;
+    bool answer = true;
+};
+
+}  // namespace sonvera::test
