@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+namespace sonvera {
+
+// Output formats in the order of the format selectors.
+enum class OutputFormat { Mp3 = 0, Wma = 1, Wav = 2, Ogg = 3, Mp2 = 4 };
+
+// Everything the user chooses about the outputs; one instance per process
+// (settings()), filled from param.ini at start and written back to it.
+class OutputSettings {
+public:
+    virtual ~OutputSettings() = default;
+
+    int OutputFormatIndex = 0;
+    std::string OutputPath;
+    int OutputFileNameIndex = 0;
+    int RenameOutputFileIndex = 0;
+    int Mp3Frequency = 0;
+    int Mp3Channels = 0;
+    int Mp3Bitrate = 0;
+    int Mp3MaxBitrate = 0;
+    int Mp3Quality = 0;
+    int Mp3VbrEnabled = 0;
+    int WmaProfileIndex = 0;
+    int WavFrequency = 0;
+    int WavChannels = 0;
+    int WavBitsPerSample = 0;
+    int WavFormat = 0;
+    int OggFrequency = 0;
+    int OggChannels = 0;
+    int OggNormalBitrate = 0;
+    int OggMinBitrate = 0;
+    int OggMaxBitrate = 0;
+    int OggQuality = 0;
+    int OggVbrEnabled = 0;
+    int OggQualityEnabled = 0;
+    int Mp2Frequency = 0;
+    int Mp2Channels = 0;
+    int Mp2Bitrate = 0;
+
+    // Fills every field from the settings file, defaults for what it lacks.
+    void Load();
+    // Writes every field to the settings file; failures are silent.
+    void Save() const;
+
+    // The settings file in use: param.ini beside the program when that folder
+    // is writable, otherwise in the user's configuration folder.
+    std::string FilePath() const;
+    // Lets tests and portable set-ups name the file explicitly.
+    void SetFilePath(const std::string &path);
+
+private:
+    std::string filePath_;
+};
+
+// The process-wide record.
+OutputSettings &settings();
+
+}  // namespace sonvera
