@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sonvera {
+
+// The tag record of one job; what outputs receive and naming reads.
+struct JobTags {
+    std::string title;
+    std::string album;
+    std::string artist;
+    std::string comments;
+    std::int32_t genre = -1;  // index 0-146; anything else means no genre
+    std::int32_t track = 0;
+    std::int32_t year = 0;
+};
+
+// One source file in the job list.
+struct ConvertJob {
+    std::string sourcePath;
+    std::string durationText;
+    std::string sizeText;
+    std::string statusText = "--";
+    bool checked = true;
+    JobTags tags;
+};
+
+}  // namespace sonvera
