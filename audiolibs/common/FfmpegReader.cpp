@@ -1,6 +1,7 @@
 #include "FfmpegReader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -62,6 +63,41 @@ namespace {
 
 [[noreturn]] void fail(const std::string &interfaceName, HRESULT result, const std::string &reason) {
     throw ComponentError(result, interfaceName, reason);
+}
+
+// Musepack SV8 states its exact sample count in its stream header, but the
+// demuxer only keeps it rounded to whole packet groups (over a second).
+std::int64_t musepackSv8Samples(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    unsigned char data[4096];
+    const std::size_t size = std::fread(data, 1, sizeof data, file);
+    std::fclose(file);
+    std::size_t at = 4;
+    auto varint = [&](std::size_t &pos) {
+        std::int64_t value = 0;
+        for (int i = 0; i < 9 && pos < size; ++i) {
+            const unsigned char b = data[pos++];
+            value = (value << 7) | (b & 0x7F);
+            if (!(b & 0x80)) return value;
+        }
+        return std::int64_t{-1};
+    };
+    if (size < 4 || std::memcmp(data, "MPCK", 4) != 0) return 0;
+    while (at + 3 <= size) {
+        const bool header = data[at] == 'S' && data[at + 1] == 'H';
+        std::size_t pos = at + 2;
+        const std::int64_t length = varint(pos);
+        if (length <= 0) return 0;
+        if (header) {
+            pos += 5;  // CRC and stream version
+            const std::int64_t samples = varint(pos);
+            const std::int64_t silence = varint(pos);
+            return samples > 0 && silence >= 0 && silence < samples ? samples - silence : 0;
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return 0;
 }
 
 // For containers that do not state their length (Musepack SV8, raw streams):
@@ -141,6 +177,7 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
     state->packet = av_packet_alloc();
     state->frame = av_frame_alloc();
     if (!state->packet || !state->frame) fail(interface_, hr::E_FAIL_, "out of memory");
+    if (std::strcmp(state->format->iformat->name, "mpc8") == 0) state->lengthFrames = musepackSv8Samples(path);
     if (state->lengthFrames <= 0) state->lengthFrames = scanLength(*state);
     state->durationMs = av_rescale(state->lengthFrames, 1000, state->sampleRate);
     state_ = std::move(state);
@@ -297,43 +334,82 @@ SampleBlock FfmpegReader::ReadBlock(std::int64_t elementCount) {
     return block;
 }
 
+namespace {
+
+// The WAV demuxer guesses the time of a compressed (ADPCM, GSM) block from the
+// header's byte rate, which can be off by seconds; those files are decoded
+// from the start instead, which is fast for such codecs.
+bool seekTimestampsAreExact(const FfmpegReader::State &s) {
+    const AVCodecDescriptor *codec = avcodec_descriptor_get(s.decoder->codec_id);
+    const bool pcm = s.decoder->codec_id >= AV_CODEC_ID_PCM_S16LE && s.decoder->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    return pcm || std::strcmp(s.format->iformat->name, "wav") != 0 || !codec;
+}
+
+}  // namespace
+
 std::int64_t FfmpegReader::Seek(std::int64_t frame) {
     if (!state_) fail(interface_, hr::E_UNEXPECTED_, "no file is open");
     State &s = *state_;
     if (frame < 0) frame = 0;
     AVStream *stream = s.format->streams[s.streamIndex];
-    const std::int64_t target = av_rescale_q(frame, AVRational{1, s.sampleRate}, stream->time_base);
     const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    int err = av_seek_frame(s.format, s.streamIndex, start + target, AVSEEK_FLAG_BACKWARD);
-    if (err < 0) err = av_seek_frame(s.format, s.streamIndex, start, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-    if (err < 0) fail(interface_, hr::E_FAIL_, "Cannot seek: " + FfmpegErrorText(err));
-    avcodec_flush_buffers(s.decoder);
-    if (s.resampler) swr_init(s.resampler);
-    s.pending.clear();
-    s.pendingOffset = 0;
-    s.inputDone = false;
-    s.decoderDone = false;
-    s.discardFrames = 0;
 
-    // Decode from the key position up to the wanted frame and drop the rest.
-    for (;;) {
+    auto restart = [&](std::int64_t timestamp) {
+        int err = av_seek_frame(s.format, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
+        if (err < 0) err = avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+        if (err < 0) err = av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BYTE);
+        if (err < 0) fail(interface_, hr::E_FAIL_, "Cannot seek: " + FfmpegErrorText(err));
+        avcodec_flush_buffers(s.decoder);
+        if (s.resampler) swr_init(s.resampler);
+        s.pending.clear();
+        s.pendingOffset = 0;
+        s.inputDone = false;
+        s.decoderDone = false;
+        s.discardFrames = 0;
+    };
+
+    // Land on a packet at or before the frame; its timestamp says where
+    // decoding resumes. Without one, decode from the start instead.
+    std::int64_t position = 0;
+    bool positioned = false;
+    if (frame > 0 && seekTimestampsAreExact(s)) {
+        restart(start + av_rescale_q(frame, AVRational{1, s.sampleRate}, stream->time_base));
+        while (!positioned && av_read_frame(s.format, s.packet) >= 0) {
+            if (s.packet->stream_index == s.streamIndex) {
+                if (s.packet->pts == AV_NOPTS_VALUE) {
+                    av_packet_unref(s.packet);
+                    break;
+                }
+                position = av_rescale_q(s.packet->pts - start, stream->time_base, AVRational{1, s.sampleRate});
+                positioned = position <= frame;
+                if (positioned) avcodec_send_packet(s.decoder, s.packet);
+            }
+            av_packet_unref(s.packet);
+        }
+    }
+    if (!positioned) {
+        restart(start);
+        position = 0;
+    }
+
+    // Decode up to the wanted frame and drop what lies before it.
+    s.discardFrames = frame - position;
+    while (s.discardFrames > 0 && !s.decoderDone) {
         int e = avcodec_receive_frame(s.decoder, s.frame);
         if (e >= 0) {
-            std::int64_t pts = s.frame->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE) pts = s.frame->pts;
-            std::int64_t at = pts == AV_NOPTS_VALUE
-                                  ? frame
-                                  : av_rescale_q(pts - start, stream->time_base, AVRational{1, s.sampleRate});
-            if (at + s.frame->nb_samples <= frame) {
-                av_frame_unref(s.frame);
-                continue;
+            if (s.frame->nb_samples <= s.discardFrames) {
+                s.discardFrames -= s.frame->nb_samples;
+            } else {
+                Converter::append(s, interface_);
             }
-            s.discardFrames = std::max<std::int64_t>(0, frame - at);
-            Converter::append(s, interface_);
             av_frame_unref(s.frame);
+            continue;
+        }
+        if (e == AVERROR_EOF || (e == AVERROR(EAGAIN) && s.inputDone)) {
+            s.decoderDone = true;  // at the end, or nothing more can come out
             break;
         }
-        if (e == AVERROR_EOF) {
+        if (e != AVERROR(EAGAIN) && s.inputDone) {
             s.decoderDone = true;
             break;
         }
@@ -346,6 +422,7 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
         if (s.packet->stream_index == s.streamIndex) avcodec_send_packet(s.decoder, s.packet);
         av_packet_unref(s.packet);
     }
+    s.discardFrames = std::max<std::int64_t>(s.discardFrames, 0);
     return frame;
 }
 

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "components/AudioFile2.h"
+#include "components/ComponentRegistry.h"
+#include "components/WMAFile2.h"
+#include "jobs/SourceType.h"
+
+namespace sonvera {
+namespace {
+
+using test::MakeTone;
+
+// Reads a source through whichever component the job list would use for it.
+class SourceReader {
+public:
+    explicit SourceReader(const std::string &path) {
+        if (IsWmaSourceType(ClassifySourceType(path))) {
+            wma_ = CreateInstance<WMAFile2>(clsid::WMAFile2);
+            wma_->Open(path);
+        } else {
+            file_ = CreateInstance<AudioFile2>(clsid::AudioFile2);
+            file_->Open(path, 0, 1);
+        }
+    }
+    int channels() { return wma_ ? wma_->GetChannels() : file_->GetChannels(); }
+    int rate() { return wma_ ? wma_->GetSampleRate() : file_->GetSampleRate(); }
+    std::int64_t length() { return wma_ ? wma_->GetLength() : file_->GetLength(); }
+    std::int64_t durationMs() { return wma_ ? wma_->GetDurationMs() : file_->GetDurationMs(); }
+    SampleBlock read(std::int64_t n) { return wma_ ? wma_->ReadBlock(n) : file_->ReadBlock(n); }
+    void seek(std::int64_t frame) { wma_ ? wma_->Seek(frame, kSeekFromStart) : file_->Seek(frame, kSeekFromStart); }
+    void close() { wma_ ? wma_->Close() : file_->Close(); }
+
+    // Reads to the end in blocks of one second; checks every block's shape.
+    std::int64_t readAllFrames() {
+        const std::int64_t blockElements = static_cast<std::int64_t>(rate()) * channels();
+        std::int64_t frames = 0;
+        for (;;) {
+            SampleBlock block = read(blockElements);
+            if (block.empty()) break;
+            EXPECT_EQ(block.elementCount() % channels(), 0u);
+            EXPECT_LE(static_cast<std::int64_t>(block.elementCount()), blockElements);
+            frames += static_cast<std::int64_t>(block.elementCount()) / channels();
+            if (static_cast<std::int64_t>(block.elementCount()) < blockElements) {
+                EXPECT_TRUE(read(blockElements).empty()) << "a short block is the last one";
+                break;
+            }
+        }
+        EXPECT_TRUE(read(blockElements).empty()) << "the end stays the end";
+        return frames;
+    }
+
+private:
+    ComPtr<AudioFile2> file_;
+    ComPtr<WMAFile2> wma_;
+};
+
+struct SourceCase {
+    const char *name;
+    const char *fileName;
+    int rate;
+    int channels;
+    std::vector<std::string> ffmpegArgs;  // empty: a committed fixture
+};
+
+void PrintTo(const SourceCase &c, std::ostream *os) { *os << c.name; }
+
+class ReadEverySourceType : public ::testing::TestWithParam<SourceCase> {
+protected:
+    static void SetUpTestSuite() { test::RegisterAllComponents(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(ReadEverySourceType, ReportsItsFactsAndDecodesToTheEnd) {
+    const SourceCase &c = GetParam();
+    const std::string path = dir.path().toStdString() + "/" + c.fileName;
+    const double seconds = 2.0;
+    if (c.ffmpegArgs.empty())
+        std::filesystem::copy_file(test::FixturesDir() + "tone_sv8.mpc", path);
+    else
+        MakeTone(path, seconds, c.rate, c.channels, c.ffmpegArgs);
+    const auto before = std::filesystem::last_write_time(path);
+    const auto sizeBefore = std::filesystem::file_size(path);
+
+    const long long reference = test::DecodedFrames(path);
+    ASSERT_GT(reference, 0);
+
+    SourceReader reader(path);
+    EXPECT_EQ(reader.channels(), c.channels);
+    EXPECT_EQ(reader.rate(), c.rate);
+    // The container's length is close to what really decodes: within one
+    // codec frame or so, more for formats that only know it by packets.
+    const double tolerance = std::max(0.03 * reference, 4096.0);
+    EXPECT_NEAR(static_cast<double>(reader.length()), static_cast<double>(reference), tolerance);
+    EXPECT_NEAR(static_cast<double>(reader.durationMs()), reader.length() * 1000.0 / c.rate, 1.0);
+
+    const std::int64_t decoded = reader.readAllFrames();
+    EXPECT_NEAR(static_cast<double>(decoded), static_cast<double>(reference), c.rate * 0.01)
+        << "decodes as much as an independent decoder";
+
+    // Seeking to the middle leaves the rest of the file to read.
+    const std::int64_t middle = decoded / 2;
+    reader.seek(middle);
+    const std::int64_t rest = reader.readAllFrames();
+    EXPECT_NEAR(static_cast<double>(rest), static_cast<double>(decoded - middle), c.rate * 0.03);
+    reader.close();
+
+    EXPECT_EQ(std::filesystem::last_write_time(path), before) << "reading never writes to a source";
+    EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+}
+
+const std::vector<std::string> kNoVideo = {"-vn"};
+
+INSTANTIATE_TEST_SUITE_P(
+    SourceTypes, ReadEverySourceType,
+    ::testing::Values(
+        SourceCase{"mp3", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        SourceCase{"mp3_mono_22k", "m.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+        SourceCase{"mp2", "a.mp2", 48000, 2, {"-c:a", "mp2", "-b:a", "192k"}},
+        SourceCase{"mp2_named_mp1", "a.mp1", 32000, 1, {"-c:a", "mp2", "-b:a", "64k", "-f", "mp2"}},
+        SourceCase{"wav_u8", "u8.wav", 22050, 1, {"-c:a", "pcm_u8"}},
+        SourceCase{"wav_s16", "s16.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+        SourceCase{"wav_s24", "s24.wav", 48000, 2, {"-c:a", "pcm_s24le"}},
+        SourceCase{"wav_s32", "s32.wav", 96000, 2, {"-c:a", "pcm_s32le"}},
+        SourceCase{"wav_float", "f32.wav", 44100, 2, {"-c:a", "pcm_f32le"}},
+        SourceCase{"wav_ms_adpcm", "msadpcm.wav", 22050, 2, {"-c:a", "adpcm_ms"}},
+        SourceCase{"wav_ima_adpcm", "ima.wav", 44100, 2, {"-c:a", "adpcm_ima_wav"}},
+        SourceCase{"wav_gsm", "gsm.wav", 8000, 1, {"-c:a", "libgsm_ms"}},
+        SourceCase{"wav_mulaw", "ulaw.wav", 8000, 1, {"-c:a", "pcm_mulaw"}},
+        SourceCase{"wav_alaw", "alaw.wav", 8000, 1, {"-c:a", "pcm_alaw"}},
+        SourceCase{"ogg", "a.ogg", 44100, 2, {"-c:a", "libvorbis", "-q:a", "4"}},
+        SourceCase{"avi_pcm", "pcm.avi", 44100, 2, {"-c:a", "pcm_s16le"}},
+        SourceCase{"avi_mp3", "mp3.avi", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        SourceCase{"wma_v1", "v1.wma", 44100, 2, {"-c:a", "wmav1", "-b:a", "128k"}},
+        SourceCase{"wma_v2", "v2.wma", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}},
+        SourceCase{"wma_v2_mono", "mono.wma", 22050, 1, {"-c:a", "wmav2", "-b:a", "32k"}},
+        SourceCase{"musepack_sv8", "a.mpc", 44100, 2, {}},
+        SourceCase{"musepack_mp_plus", "a.mp+", 44100, 2, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReadAviWithVideo, PicksTheAudioStream) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/clip.avi";
+    ASSERT_EQ(test::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                          "testsrc=size=64x48:rate=10:duration=2", "-f", "lavfi", "-i",
+                                          "sine=frequency=300:duration=2:sample_rate=22050", "-c:v", "mjpeg",
+                                          "-c:a", "pcm_s16le", "-ac", "1", path}),
+              0);
+    SourceReader reader(path);
+    EXPECT_EQ(reader.channels(), 1);
+    EXPECT_EQ(reader.rate(), 22050);
+    EXPECT_NEAR(static_cast<double>(reader.readAllFrames()), 44100.0, 2205.0);
+}
+
+TEST(ReadNames, SpecialCharactersInPathsWork) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const char *names[] = {"with space.mp3", "quote'and\"double.mp3", "hash#1.mp3", "percent%20d.mp3",
+                           "colon:name.mp3", "Ünïcödé кириллица 漢字.mp3", "-leading-dash.mp3"};
+    const std::string source = dir.path().toStdString() + "/plain.mp3";
+    MakeTone(source, 1.0, 44100, 2, {"-c:a", "libmp3lame"});
+    for (const char *name : names) {
+        const std::string path = dir.path().toStdString() + "/" + name;
+        std::filesystem::copy_file(source, path);
+        SourceReader reader(path);
+        EXPECT_EQ(reader.rate(), 44100) << name;
+        EXPECT_GT(reader.readAllFrames(), 40000) << name;
+    }
+}
+
+TEST(ReadCorruption, DamagedFilesDecodeWhatTheyCanOrFailCleanly) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const std::string good = dir.path().toStdString() + "/good.mp3";
+    MakeTone(good, 3.0, 44100, 2, {"-c:a", "libmp3lame"});
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+
+    auto write = [&](const std::string &name, const std::string &content) {
+        const std::string path = dir.path().toStdString() + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    };
+    std::string flipped = bytes;
+    for (std::size_t i = 700; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+
+    for (const std::string &path : {write("half.mp3", bytes.substr(0, bytes.size() / 2)),
+                                     write("tenth.mp3", bytes.substr(0, bytes.size() / 10)),
+                                     write("flipped.mp3", flipped)}) {
+        try {
+            SourceReader reader(path);
+            const std::int64_t frames = reader.readAllFrames();
+            EXPECT_LE(frames, 3 * 44100 + 4096) << path;
+        } catch (const ComponentError &e) {
+            EXPECT_FALSE(e.reason().empty()) << path;
+        }
+    }
+}
+
+TEST(ReadFailures, BadInputRaisesComponentErrorWithAReason) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    std::filesystem::create_directory(base + "/folder.mp3");
+    std::ofstream(base + "/empty.mp3").close();
+    std::ofstream(base + "/text.mp3") << "This is not audio at all, just a few words of text.\n";
+    std::ofstream(base + "/text.wma") << "Neither is this.\n";
+    std::ofstream(base + "/zeros.wav", std::ios::binary) << std::string(4096, '\0');
+
+    for (const std::string name : {"missing.mp3", "folder.mp3", "empty.mp3", "text.mp3", "text.wma", "zeros.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = base + "/" + name;
+        try {
+            SourceReader reader(path);
+            ADD_FAILURE() << "opened a file that holds no audio";
+        } catch (const ComponentError &e) {
+            EXPECT_LT(e.result(), 0);
+            EXPECT_FALSE(e.reason().empty());
+        }
+    }
+}
+
+TEST(ReadFailures, UnreadableFileRaises) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/locked.mp3";
+    MakeTone(path, 1.0, 44100, 2, {"-c:a", "libmp3lame"});
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_THROW(SourceReader reader(path), ComponentError);
+}
+
+TEST(ReadState, CallsWithoutAnOpenFileRaise) {
+    test::RegisterAllComponents();
+    auto file = CreateInstance<AudioFile2>(clsid::AudioFile2);
+    EXPECT_THROW(file->GetChannels(), ComponentError);
+    EXPECT_THROW(file->ReadBlock(100), ComponentError);
+    file->Close();  // closing twice, or with nothing open, is harmless
+    file->Close();
+}
+
+}  // namespace
+}  // namespace sonvera
