@@ -1,13 +1,15 @@
-#include <QPushButton>
-#include <QSlider>
+#include <QPointer>
 
+#include "PlayButtonWidget.h"
+#include "PositionSliderWidget.h"
 #include "components/ComponentRegistry.h"
 #include "components/Controls.h"
 
 namespace sonvera {
 namespace {
 
-// Placeholders until the preview controls land.
+// The components hand their settings to the widget they created; the widget
+// belongs to its parent window and may go before them.
 class PlayButtonImpl final : public RefCounted<PlayButton2> {
 public:
     IUnknown *QueryInterface(const Guid &iid) override {
@@ -18,22 +20,33 @@ public:
         return nullptr;
     }
     QWidget *CreateWidget(QWidget *parent) override {
-        button_ = new QPushButton(QStringLiteral("Play"), parent);
-        QObject::connect(button_, &QPushButton::clicked, [this] {
-            if (handler_) handler_(1);
-        });
-        return button_;
+        widget_ = new PlayButtonWidget(parent);
+        widget_->setCommandHandler(handler_);
+        widget_->showState(state_);
+        widget_->setEnabled(enabled_);
+        return widget_;
     }
-    void ShowPlaying() override {}
-    void ShowPaused() override {}
-    void ShowStopped() override {}
+    void ShowPlaying() override { show(PlayButtonWidget::State::Playing); }
+    void ShowPaused() override { show(PlayButtonWidget::State::Paused); }
+    void ShowStopped() override { show(PlayButtonWidget::State::Stopped); }
     void SetEnabled(bool enabled) override {
-        if (button_) button_->setEnabled(enabled);
+        enabled_ = enabled;
+        if (widget_) widget_->setEnabled(enabled);
     }
-    void OnCommand(std::function<void(int)> handler) override { handler_ = std::move(handler); }
+    void OnCommand(std::function<void(int)> handler) override {
+        handler_ = std::move(handler);
+        if (widget_) widget_->setCommandHandler(handler_);
+    }
 
 private:
-    QPushButton *button_ = nullptr;
+    void show(PlayButtonWidget::State state) {
+        state_ = state;
+        if (widget_) widget_->showState(state);
+    }
+
+    QPointer<PlayButtonWidget> widget_;
+    PlayButtonWidget::State state_ = PlayButtonWidget::State::Stopped;
+    bool enabled_ = true;
     std::function<void(int)> handler_;
 };
 
@@ -47,30 +60,44 @@ public:
         return nullptr;
     }
     QWidget *CreateWidget(QWidget *parent) override {
-        slider_ = new QSlider(Qt::Horizontal, parent);
-        QObject::connect(slider_, &QSlider::sliderPressed, [this] {
-            if (pressed_) pressed_();
-        });
-        QObject::connect(slider_, &QSlider::sliderReleased, [this] {
-            if (released_) released_();
-        });
-        return slider_;
+        widget_ = new PositionSliderWidget(parent);
+        widget_->setRange(minimum_, maximum_);
+        widget_->setValue(position_);
+        widget_->setEnabled(enabled_);
+        widget_->setPressedHandler(pressed_);
+        widget_->setReleasedHandler(released_);
+        return widget_;
     }
     void SetEnabled(bool enabled) override {
-        if (slider_) slider_->setEnabled(enabled);
+        enabled_ = enabled;
+        if (widget_) widget_->setEnabled(enabled);
     }
     void SetRange(int minimum, int maximum) override {
-        if (slider_) slider_->setRange(minimum, maximum);
+        minimum_ = minimum;
+        maximum_ = qMax(minimum, maximum);
+        if (widget_) widget_->setRange(minimum_, maximum_);
+        position_ = qBound(minimum_, position_, maximum_);
     }
     void SetPosition(int position) override {
-        if (slider_) slider_->setValue(position);
+        position_ = qBound(minimum_, position, maximum_);
+        if (widget_) widget_->setValue(position_);
     }
-    int Position() override { return slider_ ? slider_->value() : 0; }
-    void OnPressed(std::function<void()> handler) override { pressed_ = std::move(handler); }
-    void OnReleased(std::function<void()> handler) override { released_ = std::move(handler); }
+    int Position() override { return widget_ ? widget_->value() : position_; }
+    void OnPressed(std::function<void()> handler) override {
+        pressed_ = std::move(handler);
+        if (widget_) widget_->setPressedHandler(pressed_);
+    }
+    void OnReleased(std::function<void()> handler) override {
+        released_ = std::move(handler);
+        if (widget_) widget_->setReleasedHandler(released_);
+    }
 
 private:
-    QSlider *slider_ = nullptr;
+    QPointer<PositionSliderWidget> widget_;
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int position_ = 0;
+    bool enabled_ = true;
     std::function<void()> pressed_, released_;
 };
 
