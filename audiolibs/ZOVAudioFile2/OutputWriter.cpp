@@ -1,31 +1,219 @@
 #include "OutputWriter.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "AudioEncoder.h"
+#include "OutputPlan.h"
+#include "SampleStage.h"
 #include "components/ComponentError.h"
 
 namespace sonvera {
 
-struct OutputWriter::State {};
-
 namespace {
-[[noreturn]] void notYet() { throw ComponentError(hr::E_NOTIMPL_, "AudioFile2", "encoding is not available yet"); }
+
+constexpr int kChunkFrames = 4096;  // per call for encoders that take any count
+
+[[noreturn]] void Refuse(HRESULT result, const std::string &reason) {
+    throw ComponentError(result, "AudioFile2", reason);
+}
+
 }  // namespace
 
-OutputWriter::OutputWriter() = default;
-OutputWriter::~OutputWriter() = default;
-void OutputWriter::SetWavPcm(int, int, int) {}
-void OutputWriter::SetWavAdpcm(int, int) {}
-void OutputWriter::SetWavGsm(int) {}
-void OutputWriter::SetWavDsp() {}
-void OutputWriter::SetMp2(int, int, int) {}
-void OutputWriter::SetMp3(const LameSettings &) {}
-void OutputWriter::SetOgg(int, int, int, int, int, int) {}
-void OutputWriter::SetWmaMode(int) {}
-void OutputWriter::SetWmaProfile(int) {}
-std::string OutputWriter::FormatText() const { return {}; }
-void OutputWriter::Create(const std::string &, int) { notYet(); }
-void OutputWriter::SetInputFormat(int, int) { notYet(); }
-void OutputWriter::Write(const SampleBlock &) { notYet(); }
-void OutputWriter::Close() {}
-bool OutputWriter::IsOpen() const { return false; }
+struct OutputWriter::State {
+    OutputRequest request;
+    int inputChannels = 0;  // announced before CreateOutput, kept for it
+    int inputRate = 0;
+
+    // The open output.
+    std::string path;
+    std::unique_ptr<AudioEncoder> encoder;
+    std::unique_ptr<SampleStage> stage;
+
+    OutputRequest &Start(OutputFamily family) {
+        request.family = family;
+        return request;
+    }
+};
+
+OutputWriter::OutputWriter() : state_(std::make_unique<State>()) {}
+
+OutputWriter::~OutputWriter() {
+    if (IsOpen()) {
+        try {
+            Close();
+        } catch (const ComponentError &) {
+            // Close already removed the unfinished file.
+        }
+    }
+}
+
+void OutputWriter::SetWavPcm(int sampleRate, int channels, int bitsPerSample) {
+    auto &r = state_->Start(OutputFamily::Wav);
+    r.wavEncoding = WavEncoding::Pcm;
+    r.sampleRate = sampleRate;
+    r.channels = channels;
+    r.bitsPerSample = bitsPerSample;
+}
+
+void OutputWriter::SetWavAdpcm(int sampleRate, int channels) {
+    auto &r = state_->Start(OutputFamily::Wav);
+    r.wavEncoding = WavEncoding::Adpcm;
+    r.sampleRate = sampleRate;
+    r.channels = channels;
+}
+
+void OutputWriter::SetWavGsm(int sampleRate) {
+    auto &r = state_->Start(OutputFamily::Wav);
+    r.wavEncoding = WavEncoding::Gsm;
+    r.sampleRate = sampleRate;
+    r.channels = 1;
+}
+
+void OutputWriter::SetWavDsp() {
+    auto &r = state_->Start(OutputFamily::Wav);
+    r.wavEncoding = WavEncoding::Dsp;
+    r.sampleRate = 8000;
+    r.channels = 1;
+}
+
+void OutputWriter::SetMp2(int sampleRate, int bitrate, int channels) {
+    auto &r = state_->Start(OutputFamily::Mp2);
+    r.sampleRate = sampleRate;
+    r.bitrate = bitrate;
+    r.channels = channels;
+}
+
+void OutputWriter::SetMp3(const LameSettings &settings) { state_->Start(OutputFamily::Mp3).mp3 = settings; }
+
+void OutputWriter::SetOgg(int sampleRate, int channels, int nominal, int minimum, int maximum, int quality) {
+    auto &r = state_->Start(OutputFamily::Ogg);
+    r.sampleRate = sampleRate;
+    r.channels = channels;
+    r.bitrate = nominal;
+    r.oggMinBitrate = minimum;
+    r.oggMaxBitrate = maximum;
+    r.oggQuality = quality;
+}
+
+void OutputWriter::SetWmaMode(int mode) { state_->Start(OutputFamily::Wma).wmaMode = mode; }
+void OutputWriter::SetWmaProfile(int profileNumber) { state_->Start(OutputFamily::Wma).wmaProfile = profileNumber; }
+
+std::string OutputWriter::FormatText() const {
+    OutputPlan plan = PlanOutput(state_->request);
+    if (plan.supported()) {
+        // The encoder itself has the last word; trying it costs no file.
+        try {
+            MakeEncoder(plan);
+        } catch (const ComponentError &e) {
+            plan.unsupported = e.reason();
+        }
+    }
+    return plan.FormatText();
+}
+
+void OutputWriter::Create(const std::string &path, int formatCode) {
+    if (IsOpen()) {
+        try {
+            Close();
+        } catch (const ComponentError &) {
+            // The earlier output is gone; the new one may still be made.
+        }
+    }
+    const OutputRequest &request = state_->request;
+    if (request.family == OutputFamily::None) Refuse(hr::E_UNEXPECTED_, "no output parameters were set");
+    if (FormatCodeOf(request.family) != formatCode)
+        Refuse(hr::E_INVALIDARG_, std::string("the output parameters are for ") + FamilyName(request.family) +
+                                      ", not for format code " + std::to_string(formatCode));
+    const OutputPlan plan = PlanOutput(request);
+    if (!plan.supported()) Refuse(hr::E_INVALIDARG_, plan.unsupported);
+
+    auto encoder = MakeEncoder(plan);
+    auto stage = std::make_unique<SampleStage>(plan.channels, plan.sampleRate, encoder->SampleFormat());
+    state_->path = path;
+    try {
+        encoder->Open(path);
+    } catch (const ComponentError &) {
+        const bool created = encoder->FileCreated();
+        encoder.reset();
+        if (created) {
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::path(path), ignored);
+        }
+        throw;
+    }
+    state_->encoder = std::move(encoder);
+    state_->stage = std::move(stage);
+    if (state_->inputChannels > 0) state_->stage->SetInput(state_->inputChannels, state_->inputRate);
+}
+
+void OutputWriter::SetInputFormat(int channels, int sampleRate) {
+    if (channels < 1 || channels > 64 || sampleRate < 1 || sampleRate > 1536000)
+        Refuse(hr::E_INVALIDARG_, "input format " + std::to_string(channels) + " channels at " +
+                                      std::to_string(sampleRate) + " Hz is not usable");
+    state_->inputChannels = channels;
+    state_->inputRate = sampleRate;
+    if (IsOpen()) Guarded([&] { state_->stage->SetInput(channels, sampleRate); });
+}
+
+void OutputWriter::Write(const SampleBlock &block) {
+    if (!IsOpen()) Refuse(hr::E_UNEXPECTED_, "no output is open");
+    if (!state_->stage->HasInput()) Refuse(hr::E_UNEXPECTED_, "the input format was not set");
+    if (block.empty()) return;
+    const int channels = state_->stage->InputChannels();
+    if (block.elementCount() % channels != 0)
+        Refuse(hr::E_INVALIDARG_, "a block of " + std::to_string(block.elementCount()) +
+                                      " samples is not whole frames of " + std::to_string(channels) + " channels");
+    Guarded([&] {
+        state_->stage->Push(block.samples.data(), static_cast<int>(block.elementCount() / channels));
+        EncodeBuffered(false);
+    });
+}
+
+void OutputWriter::Close() {
+    if (!IsOpen()) return;
+    Guarded([&] {
+        state_->stage->Drain();
+        EncodeBuffered(true);
+        state_->encoder->Finish();
+    });
+    state_->encoder.reset();
+    state_->stage.reset();
+}
+
+bool OutputWriter::IsOpen() const { return state_->encoder != nullptr; }
+
+void OutputWriter::EncodeBuffered(bool last) {
+    AudioEncoder &encoder = *state_->encoder;
+    SampleStage &stage = *state_->stage;
+    const int frameSize = encoder.FrameSize();
+    const int chunk = frameSize > 0 ? frameSize : kChunkFrames;
+    while (stage.Available() >= chunk) encoder.Encode(stage.Take(chunk, chunk), chunk);
+    const int rest = stage.Available();
+    if (last && rest > 0) {
+        const int padded = encoder.AcceptsShortLastFrame() ? rest : chunk;
+        encoder.Encode(stage.Take(rest, padded), padded);
+    }
+}
+
+void OutputWriter::Guarded(const std::function<void()> &step) {
+    try {
+        step();
+    } catch (const ComponentError &) {
+        Abandon();
+        throw;
+    } catch (const std::exception &e) {
+        Abandon();
+        ThrowWriteError(state_->path, e.what());
+    }
+}
+
+void OutputWriter::Abandon() {
+    // A broken output is not left behind to look like a converted file.
+    state_->encoder.reset();
+    state_->stage.reset();
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(state_->path), ignored);
+}
 
 }  // namespace sonvera

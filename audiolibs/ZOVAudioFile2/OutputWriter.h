@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,12 @@ public:
     bool IsOpen() const;
 
 private:
+    void EncodeBuffered(bool last);
+    // Runs one step of an open output; on failure the output is abandoned
+    // (its file removed) and the error passed on.
+    void Guarded(const std::function<void()> &step);
+    void Abandon();
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,0 +1,108 @@
+#include "FfmpegEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include "FfmpegReader.h"
+
+namespace sonvera {
+
+FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
+    muxer_ = av_guess_format(plan.muxerName.c_str(), nullptr, nullptr);
+    if (!muxer_) ThrowUnsupported("this FFmpeg cannot write " + plan.muxerName + " files");
+    const AVCodec *codec = avcodec_find_encoder_by_name(plan.encoderName.c_str());
+    if (!codec) ThrowUnsupported("this FFmpeg has no " + plan.encoderName + " encoder");
+
+    codec_ = avcodec_alloc_context3(codec);
+    if (!codec_) ThrowUnsupported("out of memory");
+    codec_->sample_rate = plan.sampleRate;
+    av_channel_layout_default(&codec_->ch_layout, plan.channels);
+    codec_->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    codec_->bit_rate = plan.bitRate;
+    codec_->time_base = AVRational{1, plan.sampleRate};
+    if (muxer_->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    const int err = avcodec_open2(codec_, codec, nullptr);
+    if (err < 0)
+        ThrowUnsupported("the " + std::string(codec->long_name ? codec->long_name : codec->name) +
+                         " encoder refuses these parameters (" + FfmpegErrorText(err) + ")");
+    const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    frameSize_ = variable ? 0 : codec_->frame_size;
+    shortLastFrame_ = frameSize_ == 0 || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!frame_ || !packet_) ThrowUnsupported("out of memory");
+}
+
+FfmpegEncoder::~FfmpegEncoder() {
+    if (format_) {
+        avio_closep(&format_->pb);
+        avformat_free_context(format_);
+    }
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+}
+
+AVSampleFormat FfmpegEncoder::SampleFormat() const { return codec_->sample_fmt; }
+
+void FfmpegEncoder::Open(const std::string &path) {
+    path_ = path;
+    int err = avformat_alloc_output_context2(&format_, muxer_, nullptr, nullptr);
+    if (err < 0) Fail(err);
+    stream_ = avformat_new_stream(format_, nullptr);
+    if (!stream_) Fail(AVERROR(ENOMEM));
+    stream_->time_base = codec_->time_base;
+    err = avcodec_parameters_from_context(stream_->codecpar, codec_);
+    if (err < 0) Fail(err);
+    // "file:" keeps FFmpeg from reading protocol names or options into the path.
+    created_ = true;
+    err = avio_open(&format_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
+    if (err < 0) Fail(err);
+    err = avformat_write_header(format_, nullptr);
+    if (err < 0) Fail(err);
+}
+
+void FfmpegEncoder::Encode(const std::uint8_t *const *planes, int frames) {
+    av_frame_unref(frame_);
+    frame_->nb_samples = frames;
+    frame_->format = codec_->sample_fmt;
+    frame_->sample_rate = codec_->sample_rate;
+    int err = av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
+    if (err >= 0) err = av_frame_get_buffer(frame_, 0);
+    if (err < 0) Fail(err);
+    err = av_samples_copy(frame_->extended_data, const_cast<std::uint8_t *const *>(planes), 0, 0, frames,
+                          codec_->ch_layout.nb_channels, codec_->sample_fmt);
+    if (err < 0) Fail(err);
+    frame_->pts = nextPts_;
+    nextPts_ += frames;
+    SendFrame(frame_);
+}
+
+void FfmpegEncoder::Finish() {
+    SendFrame(nullptr);
+    int err = av_write_trailer(format_);
+    if (err < 0) Fail(err);
+    err = avio_closep(&format_->pb);
+    if (err < 0) Fail(err);
+}
+
+void FfmpegEncoder::SendFrame(AVFrame *frame) {
+    int err = avcodec_send_frame(codec_, frame);
+    if (err < 0) Fail(err);
+    while ((err = avcodec_receive_packet(codec_, packet_)) >= 0) {
+        packet_->stream_index = stream_->index;
+        av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+        err = av_interleaved_write_frame(format_, packet_);
+        if (err < 0) Fail(err);
+    }
+    if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) Fail(err);
+}
+
+void FfmpegEncoder::Fail(int error) const { ThrowWriteError(path_, FfmpegErrorText(error)); }
+
+}  // namespace sonvera

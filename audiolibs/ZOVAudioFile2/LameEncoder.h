@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "AudioEncoder.h"
+#include "RawOutputFile.h"
+
+struct lame_global_struct;
+
+namespace sonvera {
+
+// MP3 through LAME: every channel mode and VBR, with the LAME/Xing tag
+// rewritten at the start of the file once the stream is complete.
+class LameEncoder final : public AudioEncoder {
+public:
+    explicit LameEncoder(const OutputPlan &plan);
+    ~LameEncoder() override;
+
+    AVSampleFormat SampleFormat() const override { return AV_SAMPLE_FMT_FLTP; }
+    int FrameSize() const override { return 0; }
+    bool AcceptsShortLastFrame() const override { return true; }
+
+    void Open(const std::string &path) override;
+    bool FileCreated() const override { return created_; }
+    void Encode(const std::uint8_t *const *planes, int frames) override;
+    void Finish() override;
+
+private:
+    lame_global_struct *lame_ = nullptr;
+    int channels_;
+    RawOutputFile file_;
+    bool created_ = false;
+    std::vector<unsigned char> buffer_;
+};
+
+}  // namespace sonvera

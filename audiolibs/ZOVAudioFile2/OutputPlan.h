@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "components/AudioFile2LameEnc.h"
+
+namespace sonvera {
+
+enum class OutputFamily { None, Wav, Mp3, Ogg, Wma, Mp2 };
+enum class WavEncoding { Pcm, Gsm, Dsp, Adpcm };
+
+// The parameters of the next output exactly as the Set* operations passed them.
+struct OutputRequest {
+    OutputFamily family = OutputFamily::None;
+    int sampleRate = 0;
+    int channels = 0;
+    WavEncoding wavEncoding = WavEncoding::Pcm;
+    int bitsPerSample = 0;
+    int bitrate = 0;  // MP2, OGG nominal (kbit/s)
+    int oggMinBitrate = 0;
+    int oggMaxBitrate = 0;
+    int oggQuality = -1;  // 0..1000, -1 = no quality mode
+    LameSettings mp3;
+    int wmaMode = 0;
+    int wmaProfile = 0;  // 1-based
+};
+
+// How an output is encoded: which library, which codec and container, and
+// the parameters the encoder really gets.
+enum class EncoderRoute { Ffmpeg, Lame, Vorbis };
+
+struct OutputPlan {
+    OutputFamily family = OutputFamily::None;
+    EncoderRoute route = EncoderRoute::Ffmpeg;
+    int sampleRate = 0;
+    int channels = 0;
+    // FFmpeg route
+    std::string encoderName;
+    std::string muxerName;
+    long long bitRate = 0;  // bit/s, 0 for codecs without one
+    bool unofficialCodecUse = false;
+    // LAME route
+    LameSettings mp3;
+    // Vorbis route (bit/s; -1 = no bound)
+    long vorbisNominal = -1;
+    long vorbisMin = -1;
+    long vorbisMax = -1;
+    float vorbisQuality = -1;  // 0..1; < 0 = bitrate managed
+
+    std::string description;  // the effective parameters
+    std::string unsupported;  // why it cannot be encoded; empty when it can
+
+    bool supported() const { return unsupported.empty(); }
+    // The one-line text: the description, marked when unsupported.
+    std::string FormatText() const;
+};
+
+// Checks the parameters against what each format allows and works out the
+// effective encoder configuration. Never throws.
+OutputPlan PlanOutput(const OutputRequest &request);
+
+// The CreateOutput code of a family (1 WAV, 2 MP3, 6 OGG, 11 WMA, 12 MP2), 0 for none.
+int FormatCodeOf(OutputFamily family);
+const char *FamilyName(OutputFamily family);
+
+}  // namespace sonvera

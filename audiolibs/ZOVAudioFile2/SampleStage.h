@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
+
+struct SwrContext;
+struct AVAudioFifo;
+
+namespace sonvera {
+
+// Converts interleaved float blocks of the input format to the encoder's
+// rate, channels and sample format, and holds them until the encoder takes
+// them in frames of its size.
+class SampleStage {
+public:
+    SampleStage(int outChannels, int outRate, AVSampleFormat outFormat);
+    ~SampleStage();
+    SampleStage(const SampleStage &) = delete;
+    SampleStage &operator=(const SampleStage &) = delete;
+
+    // Announces the format of the blocks to come; samples still inside the
+    // converter of an earlier format are kept.
+    void SetInput(int channels, int rate);
+    bool HasInput() const { return converter_ != nullptr; }
+    int InputChannels() const { return inChannels_; }
+
+    void Push(const float *interleaved, int frames);
+    // Moves the converter's delayed samples into the buffer (end of input).
+    void Drain();
+
+    int Available() const;
+    // Takes `frames` frames (at most Available()), padded with silence up to
+    // `paddedFrames`. The planes stay valid until the next call.
+    const std::uint8_t *const *Take(int frames, int paddedFrames);
+
+private:
+    void Convert(const std::uint8_t *const *input, int frames);
+    void EnsureScratch(int frames);
+
+    int outChannels_;
+    int outRate_;
+    AVSampleFormat outFormat_;
+    int inChannels_ = 0;
+    int inRate_ = 0;
+    SwrContext *converter_ = nullptr;
+    AVAudioFifo *fifo_ = nullptr;
+    std::uint8_t **scratch_ = nullptr;
+    int scratchFrames_ = 0;
+};
+
+}  // namespace sonvera
