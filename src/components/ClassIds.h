@@ -13,7 +13,7 @@ inline const Guid PositionSlider = "{8340FFF3-CB8C-46F8-B990-EF96621FDD55}";
 }  // namespace sonvera::clsid
 
 namespace sonvera::iid {
-inline const Guid Unknown = "{00000000-0000-0000-C000-000000000046}";
+inline const Guid Unknown = IUnknown::iid();
 inline const Guid AudioFile2 = "{3F607E46-0D3C-4442-B1DE-DE7FA4768F5C}";
 inline const Guid WMAFile2 = "{98AB356E-5440-43BF-8F43-C21A0FD1B2F7}";
 inline const Guid AudioPlayer2 = "{DDED59B4-7070-4EA5-A688-90D80387E988}";

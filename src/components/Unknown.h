@@ -15,6 +15,12 @@ using Guid = std::string;
 // interface lookup, as the components' contract expects.
 class IUnknown {
 public:
+    static const Guid &iid() {
+        static const Guid id = "{00000000-0000-0000-C000-000000000046}";
+        return id;
+    }
+    static const char *interfaceName() { return "IUnknown"; }
+
     virtual unsigned long AddRef() = 0;
     virtual unsigned long Release() = 0;
     // Returns the object as the requested interface with one more reference,
