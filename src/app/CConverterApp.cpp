@@ -1,24 +1,36 @@
 #include "CConverterApp.h"
 
-#include <QApplication>
-#include <QLabel>
-
-#include "AppFolder.h"
 #include "ComponentLibraries.h"
-#include "components/AudioComponents.h"
+#include "resources/ids.h"
+#include "ui/CConverterDlg.h"
+#include "ui/Skin.h"
 
 namespace sonvera {
 
+CConverterApp::CConverterApp(std::string appFolder) : appFolder_(std::move(appFolder)) {}
+
 int CConverterApp::InitInstance() {
-    if (!RegisterComponentLibraries(GetAppFolder())) return ExitInstance(1);
-    AudioComponents components;
-    if (!CreateAudioComponents(components)) return ExitInstance(1);
-    QLabel window(QStringLiteral("Sonvera"));
-    window.setWindowTitle(QStringLiteral("Sonvera"));
-    window.show();
-    return ExitInstance(QApplication::exec());
+    if (!RegisterComponentLibraries(appFolder_)) return ExitInstance(exitcode::RegistrationFailed);
+
+    skin::Init();
+    skin::Load(ids::IDR_SKIN);  // without a usable skin the program runs unskinned
+    skinFlag_ = 1;
+    skin::SetDialogScheme("Dialog");
+
+    int code = exitcode::Normal;
+    {
+        CConverterDlg dialog;
+        if (dialog.DoModal() < 0) code = exitcode::StartFailed;
+    }
+    return ExitInstance(code);
 }
 
-int CConverterApp::ExitInstance(int code) { return code; }
+int CConverterApp::ExitInstance(int code) {
+    if (skinFlag_ == 1) {
+        skin::Exit();
+        skinFlag_ = 0;
+    }
+    return code;
+}
 
 }  // namespace sonvera

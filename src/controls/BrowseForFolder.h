@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace sonvera {
+
+// The folder chooser. Confirmed: result = the folder's full path (no
+// trailing '/' added), true. Cancelled: result emptied, false.
+bool BrowseForFolder(std::string &result, const std::string &title, QWidget *owner);
+
+}  // namespace sonvera

@@ -1,0 +1,129 @@
+#include "CellPainters.h"
+
+#include <QPainter>
+
+namespace sonvera {
+
+// Rectangles below are spelled as left, top, right, bottom with right and
+// bottom exclusive; Rect() turns them into a QRect.
+namespace {
+
+QRect Rect(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+
+void Line(QPainter &painter, int x1, int y1, int x2, int y2) { painter.drawLine(x1, y1, x2, y2); }
+
+}  // namespace
+
+void PaintTextCell(QPainter &painter, const QRect &cell, const QString &text, Qt::Alignment alignment,
+                   const QColor &textColor, const QColor &backColor) {
+    painter.fillRect(cell, backColor);
+    if (text.isEmpty()) return;
+    painter.save();
+    painter.setClipRect(cell);
+    painter.setPen(textColor);
+    painter.drawText(cell, int(alignment | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    painter.restore();
+}
+
+void DrawSunkenEdge(QPainter &painter, const QRect &rect, const SystemColours &colours) {
+    const int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    painter.setPen(colours.buttonShadow);
+    Line(painter, l, t, r - 1, t);
+    Line(painter, l, t, l, b - 1);
+    painter.setPen(colours.buttonHighlight);
+    Line(painter, l, b, r, b);
+    Line(painter, r, t, r, b);
+    painter.setPen(colours.darkShadow);
+    Line(painter, l + 1, t + 1, r - 2, t + 1);
+    Line(painter, l + 1, t + 1, l + 1, b - 2);
+    painter.setPen(colours.light);
+    Line(painter, l + 1, b - 1, r - 1, b - 1);
+    Line(painter, r - 1, t + 1, r - 1, b - 1);
+}
+
+void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text, bool ticked,
+                       const QColor &textColor, const QColor &backColor, const SystemColours &colours) {
+    const int L = cell.left(), T = cell.top(), R = cell.left() + cell.width(), B = cell.top() + cell.height();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(cell, backColor);
+
+    const int h = (B - 1) - T;
+    int boxLeft = L + 9;
+    if (text.isEmpty()) boxLeft = L + (R - L) / 2 - h / 2 - 1;
+    const int boxRight = boxLeft + h;
+    painter.fillRect(Rect(boxLeft, T, boxRight, B - 1), colours.window);
+    const int x0 = boxLeft + 1;
+    DrawSunkenEdge(painter, Rect(x0, T, boxRight, B - 1), colours);
+
+    if (ticked) {
+        painter.setPen(QColor(0, 0, 0));
+        const int y0 = T;
+        // Seven 3-pixel strokes: the long arm falling from the right, the short one rising at the left.
+        static constexpr int strokes[7][2] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
+        for (const auto &[dx, dy] : strokes) Line(painter, x0 + dx, y0 + dy, x0 + dx, y0 + dy + 2);
+    }
+    if (!text.isEmpty()) {
+        QRect textRect = Rect(boxRight + 4, T, R, B);
+        painter.setClipRect(cell);
+        painter.setPen(textColor);
+        painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+    painter.restore();
+}
+
+QString ProgressCaption(const ListCellData &data) {
+    const QString format = data.progressFormat.isEmpty() ? QStringLiteral("%d%%") : data.progressFormat;
+    return QString::asprintf(format.toUtf8().constData(), data.progressPercent);
+}
+
+int ProgressBarWidth(int trackWidth, int percent) { return (trackWidth * percent) / 100; }
+
+void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const SystemColours &colours) {
+    const int T = cell.top();
+    const int L1 = cell.left() + 1;
+    const int R1 = cell.left() + cell.width() - 2;
+    const int B1 = cell.top() + cell.height() - 1;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    painter.setPen(colours.buttonShadow);
+    Line(painter, L1, B1, R1, B1);
+    Line(painter, L1, T, R1 - 1, T);
+    Line(painter, L1, T, L1, B1 - 1);
+    Line(painter, R1, T, R1, B1 - 1);
+
+    painter.fillRect(Rect(L1 + 1, T + 1, R1, B1), QColor(224, 224, 224));
+
+    painter.setPen(QColor(0, 0, 0));
+    Line(painter, L1 + 1, T + 1, R1 - 1, T + 1);
+    Line(painter, L1 + 1, T + 1, L1 + 1, B1 - 1);
+
+    if (data.progressPercent <= 0) {
+        painter.restore();
+        return;
+    }
+    const int w = ProgressBarWidth(R1 - (L1 + 2), data.progressPercent);
+    const QRect bar = Rect(L1 + 2, T + 2, L1 + 2 + w, B1);
+    const QRect rest = Rect(L1 + 2 + w + 1, T + 2, R1, B1);
+    painter.fillRect(bar, colours.highlight);
+
+    if (data.showProgressText) {
+        const QString caption = ProgressCaption(data);
+        const QRect captionBox = Rect(L1 + 1, T + 2, R1 - 1, B1 - 1);
+        const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+        if (bar.isValid()) {
+            painter.setClipRect(bar);
+            painter.setPen(data.backColor);
+            painter.drawText(captionBox, flags, caption);
+        }
+        if (rest.isValid()) {
+            painter.setClipRect(rest);
+            painter.setPen(data.textColor);
+            painter.drawText(captionBox, flags, caption);
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace sonvera

@@ -1,0 +1,7 @@
+#include "AppIcon.h"
+
+namespace sonvera {
+
+QIcon AppIcon() { return QIcon(QStringLiteral(":/icons/128.png")); }
+
+}  // namespace sonvera

@@ -1,0 +1,250 @@
+#include "CConverterDlg.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include "AppIcon.h"
+#include "DialogTemplate.h"
+#include "MainMenus.h"
+#include "MainPlayerSink.h"
+#include "Skin.h"
+#include "app/ComponentLibraries.h"
+#include "app/UserMessages.h"
+#include "components/ComponentRegistry.h"
+#include "controls/CXListCtrl.h"
+#include "controls/HeaderCheckImages.h"
+#include "resources/ids.h"
+#include "settings/OutputSettings.h"
+
+namespace sonvera {
+
+using namespace ids;
+
+namespace {
+
+// Template 102: 438 x 268 dialog units, in creation (and tab) order.
+constexpr int kTemplateWidth = 438;
+constexpr int kTemplateHeight = 268;
+constexpr ControlTemplate kTemplate102[] = {
+    {IDC_JOB_LIST, ControlKind::Custom, nullptr, 4, 1, 375, 208},
+    {IDC_ADD_FILES, ControlKind::PushButton, "&Add Files", 385, 11, 50, 14},
+    {IDC_ADD_FOLDER, ControlKind::PushButton, "Add F&older", 385, 29, 50, 14},
+    {IDC_REMOVE, ControlKind::PushButton, "&Remove", 385, 51, 50, 14},
+    {IDC_CLEAR, ControlKind::PushButton, "&Clear", 385, 69, 50, 14},
+    {IDC_MOVE_UP, ControlKind::PushButton, "Move &Up", 385, 87, 50, 14},
+    {IDC_MOVE_DOWN, ControlKind::PushButton, "Move &Down", 385, 105, 50, 14},
+    {0, ControlKind::StaticText, "Output Format:", 4, 235, 52, 8},
+    {0, ControlKind::StaticText, "Output Folder:", 4, 252, 52, 8},
+    {IDC_OUTPUT_FOLDER, ControlKind::ReadOnlyEdit, "", 61, 250, 318, 14},
+    {IDC_OUTPUT_FORMAT, ControlKind::DropDownList, nullptr, 61, 233, 318, 141},
+    {IDC_CHANGE_FOLDER, ControlKind::PushButton, "C&hange...", 383, 250, 50, 14},
+    {IDC_SETTING, ControlKind::PushButton, "&Setting...", 383, 233, 50, 14},
+    {IDC_CONVERT, ControlKind::PushButton, "Con&vert", 385, 167, 50, 42},
+    {IDC_PLAY_BUTTON, ControlKind::Custom, nullptr, 4, 212, 51, 14},
+    {IDC_POSITION_SLIDER, ControlKind::Custom, nullptr, 60, 215, 321, 8},
+    {IDC_EDIT_TAG, ControlKind::PushButton, "&Edit Tag", 385, 127, 50, 14},
+};
+
+// Buttons that start disabled (the rest start enabled).
+constexpr int kInitiallyDisabled[] = {IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_CONVERT, IDC_EDIT_TAG};
+
+}  // namespace
+
+CConverterDlg::CConverterDlg(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CConverterDlg"));
+    BuildWindow();
+    WireRoutes();
+}
+
+void CConverterDlg::BuildWindow() {
+    setWindowTitle(QStringLiteral("Sonvera"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+    setFont(DialogFont());
+
+    // Window creation: drop any skin, attach menu 129, skin with the "Dialog" scheme.
+    skin::Remove(this);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QString::number(IDR_MAINMENU));
+    menuBar_->setNativeMenuBar(false);
+    LoadMenuBar(menuBar_, MainMenuTemplate());
+    skin::Apply(this);
+
+    const DialogUnits units(font());
+    const int menuHeight = menuBar_->sizeHint().height();
+    const QSize client(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    menuBar_->setGeometry(0, 0, client.width(), menuHeight);
+    BuildControls(this, kTemplate102, units, QPoint(0, menuHeight),
+                  [this](const ControlTemplate &control) { return CreateCustomControl(control.id); });
+    setFixedSize(client.width(), client.height() + menuHeight);
+
+    formatSelector_ = findChild<QComboBox *>(QString::number(IDC_OUTPUT_FORMAT));
+    outputFolder_ = findChild<QLineEdit *>(QString::number(IDC_OUTPUT_FOLDER));
+    for (int id : kInitiallyDisabled) button(id)->setEnabled(false);
+    jobs_.SetView(list_);
+}
+
+QWidget *CConverterDlg::CreateCustomControl(int id) {
+    if (id == IDC_JOB_LIST) {
+        list_ = new CXListCtrl(this);
+        return list_;
+    }
+    try {
+        if (id == IDC_PLAY_BUTTON) {
+            playButton_ = CreateInstance<PlayButton2>(clsid::PlayButton);
+            playWidget_ = playButton_->CreateWidget(this);
+            return playWidget_;
+        }
+        if (id == IDC_POSITION_SLIDER) {
+            slider_ = CreateInstance<PositionSlider2>(clsid::PositionSlider);
+            sliderWidget_ = slider_->CreateWidget(this);
+            return sliderWidget_;
+        }
+    } catch (const ComponentError &) {
+        if (previewControlFailure_.empty())
+            previewControlFailure_ = id == IDC_PLAY_BUTTON ? "Can't create PlayButton2 control"
+                                                           : "Can't create PositionSlider2 control";
+        auto *placeholder = new QWidget(this);
+        placeholder->setEnabled(false);
+        return placeholder;
+    }
+    return nullptr;
+}
+
+CConverterDlg::~CConverterDlg() {
+    // Settings are written once, on destruction, before the components go.
+    if (settingsLoaded_ && !settingsSaved_) {
+        settings().Save();
+        settingsSaved_ = true;
+    }
+    if (components_.player && playerSink_) components_.player->Advise(nullptr);
+    // The preview widgets go before the control objects that drive them.
+    delete playWidget_.data();
+    delete sliderWidget_.data();
+}
+
+void CConverterDlg::SetUpJobListView() {
+    list_->InsertColumn(column::Check, QString(), Qt::AlignCenter, 30);
+    list_->InsertColumn(column::Path, QStringLiteral("File Path"), Qt::AlignLeft, 400);
+    list_->InsertColumn(column::Duration, QStringLiteral("Duration"), Qt::AlignCenter, 80);
+    list_->InsertColumn(column::Size, QStringLiteral("Size(MB)"), Qt::AlignCenter, 60);
+    list_->InsertColumn(column::Status, QStringLiteral("Status"), Qt::AlignCenter, 60);
+    list_->Header()->SetImageList(MakeHeaderCheckImages());
+    for (int c = 0; c < list_->GetColumnCount(); ++c) list_->SetHeaderCheckImage(c, c == column::Check ? 1 : 0);
+}
+
+bool CConverterDlg::OnInitDialog() {
+    if (!previewControlFailure_.empty()) {
+        userMessages().Show(previewControlFailure_, MessageIcon::Error);
+        return false;
+    }
+    setWindowIcon(AppIcon());
+
+    if (!CreateAudioComponents(components_)) return false;
+    playerSink_ = ComPtr<PlayerEventSink>::adopt(new MainPlayerSink<CConverterDlg>(this));
+    components_.player->Advise(playerSink_.get());
+
+    SetUpJobListView();
+    formatSelector_->setCurrentIndex(0);
+
+    previewState = 2;
+    seeking = false;
+    slider_->SetRange(0, 100);
+    slider_->SetPosition(0);
+    playButton_->ShowStopped();
+    playButton_->SetEnabled(false);
+    slider_->SetEnabled(false);
+    previewPositionBase = 0;
+    previewIsWma = false;
+
+    settings().Load();
+    settingsLoaded_ = true;
+    formatSelector_->setCurrentIndex(settings().OutputFormatIndex);
+    SetOutputFolderText(settings().OutputPath);
+
+    converting = false;
+    button(IDC_EDIT_TAG)->setEnabled(false);
+    BuildFormatSummary();
+    return true;
+}
+
+int CConverterDlg::DoModal() {
+    if (!OnInitDialog()) return -1;
+    return exec();
+}
+
+QPushButton *CConverterDlg::button(int id) const { return findChild<QPushButton *>(QString::number(id)); }
+
+void CConverterDlg::SetChoosers(Choosers *choosers) { choosers_ = choosers ? choosers : &platformChoosers_; }
+
+int CConverterDlg::FormatSelectorIndex() const { return formatSelector_->currentIndex(); }
+
+std::string CConverterDlg::OutputFolderText() const { return outputFolder_->text().toStdString(); }
+
+void CConverterDlg::SetOutputFolderText(const std::string &folder) {
+    outputFolder_->setText(QString::fromStdString(folder));
+    outputFolder_->setCursorPosition(0);
+}
+
+void CConverterDlg::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A focused push button takes Enter; anywhere else Enter closes the window.
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
+            if (focused->isEnabled()) focused->click();
+        } else {
+            accept();
+        }
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CConverterDlg::dragEnterEvent(QDragEnterEvent *event) {
+    if (!event->mimeData()->hasUrls()) return;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void CConverterDlg::dropEvent(QDropEvent *event) {
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    OnDropFiles(paths);
+}
+
+void CConverterDlg::contextMenuEvent(QContextMenuEvent *event) {
+    // The window menu: the desktop's title-bar menu cannot be extended, so the
+    // about item is offered on a right click on the window itself.
+    QMenu menu(this);
+    QAction *about = menu.addAction(QStringLiteral("&About Sonvera..."));
+    about->setObjectName(QString::number(IDM_ABOUTBOX));
+    if (menu.exec(event->globalPos()) == about) OnSysCommand(IDM_ABOUTBOX);
+}
+
+void CConverterDlg::OnSysCommand(int id) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) OnAbout();
+}
+
+}  // namespace sonvera

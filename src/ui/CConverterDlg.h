@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/AudioComponents.h"
+#include "components/Controls.h"
+#include "controls/Choosers.h"
+#include "jobs/JobList.h"
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace sonvera {
+
+class CXListCtrl;
+
+// The main window: the job list, the command buttons, the format selector,
+// the output folder and the preview controls, with menu 129 and the job
+// list's context menu. Commands reach their handlers through one routing
+// table (WireRoutes).
+class CConverterDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CConverterDlg(QWidget *parent = nullptr);
+    ~CConverterDlg() override;
+
+    // Initialises the window in the order start-up needs: components, list,
+    // selector, preview state, settings. False when a component could not be
+    // created; the message has been shown and the caller ends the program.
+    bool OnInitDialog();
+    // OnInitDialog, then the modal run; -1 when initialisation failed.
+    int DoModal();
+
+    JobList &jobs() { return jobs_; }
+    AudioComponents &components() { return components_; }
+    CXListCtrl *listView() const { return list_; }
+    PlayButton2 *playButton() const { return playButton_.get(); }
+    PositionSlider2 *positionSlider() const { return slider_.get(); }
+    Choosers &choosers() { return *choosers_; }
+    // Replaces the file and folder choosers (tests answer them); nullptr restores the real ones.
+    void SetChoosers(Choosers *choosers);
+
+    // The run's lock-out: set while a conversion runs.
+    bool converting = false;
+    // Preview: 0 playing, 1 paused, 2 stopped.
+    int previewState = 2;
+    bool previewIsWma = false;
+    long long previewPositionBase = 0;
+    bool seeking = false;
+
+    void RefreshCommandStates();
+    void SetControlsEnabled(bool enable);
+
+    // Format selector 1008 and output folder field 1007.
+    QComboBox *formatSelector() const { return formatSelector_; }
+    int FormatSelectorIndex() const;
+    std::string OutputFolderText() const;
+    void SetOutputFolderText(const std::string &folder);
+    QPushButton *convertButton() const { return button(1011); }
+    QPushButton *button(int id) const;
+    // Refills the format selector from the settings and selects OutputFormatIndex.
+    void BuildFormatSummary();
+
+    // Runs a button or menu command through the routing table; false when
+    // nothing is routed to that number.
+    bool OnCommand(int id);
+    // The window menu's commands (the about item, 16).
+    void OnSysCommand(int id);
+    // Enables the items of a popup about to open.
+    void UpdateMenuItemStates(QMenu *popup);
+    // The job list's context menu at a screen position.
+    void ShowContextMenu(const QPoint &globalPosition);
+    QMenuBar *mainMenu() const { return menuBar_; }
+    // The state a command's menu item gets when its popup opens; -1 when its
+    // state is left as it is.
+    int MenuCommandState(int command) const;
+
+    // Handlers carried out here.
+    void OnChangeFolder();
+    void OnExit();
+    void OnRemove();
+    void OnClear();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnFormatSelChange(int index);
+    void OnListClick();
+    void OnListColumnClick(int column);
+    void OnListRightClick(const QPoint &globalPosition);
+
+    // Handlers that the adding, conversion, settings, tags, preview and help
+    // commands fill in (CConverterDlgPending.cpp).
+    void OnAddFiles();
+    void OnAddFolder();
+    void OnDropFiles(const QStringList &paths);
+    void OnEditTag();
+    void OnConvert();
+    void OnSetting();
+    void OnOutputFileNameSetting();
+    void OnHelpContent();
+    void OnHomepage();
+    void OnAbout();
+    void OnPlayButtonCommand(int command);
+    void OnSliderPressed();
+    void OnSliderReleased();
+    void OnPlayerEvent(int dispId, long long argument);
+    void StopPreview();
+
+    // Whether the window may close now (a running conversion decides).
+    bool CanClose();
+
+public slots:
+    void reject() override;
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void BuildWindow();
+    QWidget *CreateCustomControl(int id);
+    void WireRoutes();
+    void SetUpJobListView();
+
+    QMenuBar *menuBar_ = nullptr;
+    CXListCtrl *list_ = nullptr;
+    QComboBox *formatSelector_ = nullptr;
+    QLineEdit *outputFolder_ = nullptr;
+    QPointer<QWidget> playWidget_;
+    QPointer<QWidget> sliderWidget_;
+    ComPtr<PlayButton2> playButton_;
+    ComPtr<PositionSlider2> slider_;
+    std::string previewControlFailure_;
+
+    AudioComponents components_;
+    ComPtr<PlayerEventSink> playerSink_;
+    JobList jobs_;
+    PlatformChoosers platformChoosers_;
+    Choosers *choosers_ = &platformChoosers_;
+    bool settingsLoaded_ = false;
+    bool settingsSaved_ = false;
+};
+
+}  // namespace sonvera

@@ -1,0 +1,223 @@
+// Command routing, command states, menus and the commands carried out by the
+// main window itself.
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "CConverterDlg.h"
+#include "MainMenus.h"
+#include "app/UserMessages.h"
+#include "controls/CXListCtrl.h"
+#include "resources/ids.h"
+#include "settings/OutputSettings.h"
+
+namespace sonvera {
+
+using namespace ids;
+
+namespace {
+
+// A button and a menu command on the same row run the same handler.
+struct Route {
+    int button;
+    int command;
+    void (CConverterDlg::*handler)();
+};
+
+constexpr Route kRoutes[] = {
+    {IDC_ADD_FILES, ID_ADD_FILES, &CConverterDlg::OnAddFiles},
+    {IDC_ADD_FOLDER, ID_ADD_FOLDER, &CConverterDlg::OnAddFolder},
+    {IDC_REMOVE, ID_REMOVE_FILE, &CConverterDlg::OnRemove},
+    {IDC_CLEAR, ID_CLEAR, &CConverterDlg::OnClear},
+    {IDC_MOVE_UP, ID_MOVE_UP, &CConverterDlg::OnMoveUp},
+    {IDC_MOVE_DOWN, ID_MOVE_DOWN, &CConverterDlg::OnMoveDown},
+    {IDC_EDIT_TAG, ID_EDIT_TAG, &CConverterDlg::OnEditTag},
+    {IDC_CONVERT, 0, &CConverterDlg::OnConvert},
+    {IDC_SETTING, ID_OUTPUT_FORMAT_SETTING, &CConverterDlg::OnSetting},
+    {0, ID_OUTPUT_FILE_NAME_SETTING, &CConverterDlg::OnOutputFileNameSetting},
+    {IDC_CHANGE_FOLDER, 0, &CConverterDlg::OnChangeFolder},
+    {0, ID_EXIT, &CConverterDlg::OnExit},
+    {0, ID_HELP_CONTENT, &CConverterDlg::OnHelpContent},
+    {0, ID_HOMEPAGE, &CConverterDlg::OnHomepage},
+    {0, ID_ABOUT, &CConverterDlg::OnAbout},
+};
+
+// The controls that a conversion run locks (Convert stays usable as Stop).
+constexpr int kLockedButtons[] = {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_REMOVE,  IDC_CLEAR,        IDC_MOVE_UP,
+                                  IDC_MOVE_DOWN, IDC_EDIT_TAG,   IDC_SETTING, IDC_CHANGE_FOLDER};
+
+}  // namespace
+
+void CConverterDlg::WireRoutes() {
+    for (const Route &route : kRoutes) {
+        if (route.button == 0) continue;
+        const int id = route.button;
+        connect(button(id), &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+    for (QMenu *popup : menuBar_->findChildren<QMenu *>()) {
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenuItemStates(popup); });
+        connect(popup, &QMenu::triggered, this, [this](QAction *action) { OnCommand(CommandOf(action)); });
+    }
+    connect(formatSelector_, &QComboBox::activated, this, &CConverterDlg::OnFormatSelChange);
+    connect(list_, &CXListCtrl::listClicked, this, &CConverterDlg::OnListClick);
+    connect(list_, &CXListCtrl::hoverSelected, this, &CConverterDlg::OnListClick);
+    connect(list_, &CXListCtrl::columnClicked, this, &CConverterDlg::OnListColumnClick);
+    connect(list_, &CXListCtrl::rightClicked, this, &CConverterDlg::OnListRightClick);
+    connect(list_, &CXListCtrl::checkboxClicked, this, [this] { jobs_.SyncCheckedFromView(); });
+    if (playButton_) playButton_->OnCommand([this](int command) { OnPlayButtonCommand(command); });
+    if (slider_) {
+        slider_->OnPressed([this] { OnSliderPressed(); });
+        slider_->OnReleased([this] { OnSliderReleased(); });
+    }
+}
+
+bool CConverterDlg::OnCommand(int id) {
+    for (const Route &route : kRoutes) {
+        if (id != 0 && (route.button == id || route.command == id)) {
+            (this->*route.handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CConverterDlg::RefreshCommandStates() {
+    const int s = jobs_.selectedIndex();
+    const int n = jobs_.Count();
+    if (s != -1) jobs_.setSelectedIndex(s);
+
+    for (int id : {IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN}) button(id)->setEnabled(n > 0);
+    if (s == -1) {
+        button(IDC_REMOVE)->setEnabled(false);
+        button(IDC_MOVE_UP)->setEnabled(false);
+    } else if (s == 0) {
+        button(IDC_MOVE_UP)->setEnabled(false);
+    }
+    if (s == -1 || s == n - 1) button(IDC_MOVE_DOWN)->setEnabled(false);
+    button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && s != -1);
+
+    const bool preview = !(previewState == 2 && s == -1);
+    if (playButton_) playButton_->SetEnabled(preview);
+    if (slider_) slider_->SetEnabled(preview);
+
+    convertButton()->setEnabled(jobs_.CheckedCount() > 0);
+    repaint();
+}
+
+void CConverterDlg::SetControlsEnabled(bool enable) {
+    for (int id : kLockedButtons) button(id)->setEnabled(enable);
+    formatSelector_->setEnabled(enable);
+    if (playButton_) playButton_->SetEnabled(enable);
+    if (slider_) slider_->SetEnabled(enable);
+}
+
+int CConverterDlg::MenuCommandState(int command) const {
+    switch (command) {
+    case ID_ADD_FILES: return button(IDC_ADD_FILES)->isEnabled();
+    case ID_ADD_FOLDER: return button(IDC_ADD_FOLDER)->isEnabled();
+    case ID_REMOVE_FILE: return button(IDC_REMOVE)->isEnabled();
+    case ID_CLEAR: return button(IDC_CLEAR)->isEnabled();
+    case ID_MOVE_UP: return button(IDC_MOVE_UP)->isEnabled();
+    case ID_MOVE_DOWN: return button(IDC_MOVE_DOWN)->isEnabled();
+    case ID_EDIT_TAG: return button(IDC_EDIT_TAG)->isEnabled();
+    case ID_EXIT:
+    case ID_OUTPUT_FORMAT_SETTING:
+    case ID_OUTPUT_FILE_NAME_SETTING: return !converting;
+    default: return -1;
+    }
+}
+
+void CConverterDlg::UpdateMenuItemStates(QMenu *popup) {
+    for (QAction *action : popup->actions()) {
+        const int state = MenuCommandState(CommandOf(action));
+        if (state >= 0) action->setEnabled(state == 1);
+    }
+}
+
+void CConverterDlg::ShowContextMenu(const QPoint &globalPosition) {
+    std::unique_ptr<QMenu> menu(LoadPopup(ContextMenuTemplate().front(), this));
+    connect(menu.get(), &QMenu::aboutToShow, this, [this, popup = menu.get()] { UpdateMenuItemStates(popup); });
+    QAction *chosen = menu->exec(globalPosition);
+    const int command = CommandOf(chosen);
+    menu.reset();
+    if (command != 0) OnCommand(command);
+}
+
+void CConverterDlg::OnListClick() {
+    if (!converting) RefreshCommandStates();
+}
+
+void CConverterDlg::OnListColumnClick(int) {
+    if (converting) return;
+    jobs_.SyncCheckedFromView();
+    RefreshCommandStates();
+}
+
+void CConverterDlg::OnListRightClick(const QPoint &globalPosition) {
+    if (converting) return;
+    RefreshCommandStates();
+    ShowContextMenu(globalPosition);
+}
+
+void CConverterDlg::OnFormatSelChange(int index) {
+    settings().OutputFormatIndex = index;
+    button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && jobs_.selectedIndex() != -1);
+}
+
+void CConverterDlg::BuildFormatSummary() {
+    const QSignalBlocker blocker(formatSelector_);
+    formatSelector_->clear();
+    formatSelector_->addItems({QStringLiteral("MP3"), QStringLiteral("WMA"), QStringLiteral("WAV"),
+                               QStringLiteral("OGG"), QStringLiteral("MP2")});
+    formatSelector_->setCurrentIndex(settings().OutputFormatIndex < formatSelector_->count()
+                                         ? settings().OutputFormatIndex
+                                         : -1);
+}
+
+void CConverterDlg::OnChangeFolder() {
+    std::string folder = OutputFolderText();
+    if (!choosers().ChooseFolder(folder, "Select output folder.", this)) {
+        if (folder.empty()) folder = settings().OutputPath;
+        SetOutputFolderText(folder);
+        return;
+    }
+    folder += '/';
+    SetOutputFolderText(folder);
+    settings().OutputPath = folder;
+}
+
+void CConverterDlg::OnExit() { reject(); }
+
+void CConverterDlg::reject() {
+    if (CanClose()) QDialog::reject();
+}
+
+void CConverterDlg::accept() {
+    if (CanClose()) QDialog::accept();
+}
+
+void CConverterDlg::OnRemove() {
+    const int i = jobs_.selectedIndex();
+    if (!jobs_.At(i)) return;
+    jobs_.RemoveAt(i);
+    jobs_.setSelectedIndex(i == 0 ? 0 : i - 1);
+    RefreshCommandStates();
+}
+
+void CConverterDlg::OnClear() {
+    if (jobs_.Count() == 0) return;
+    if (!userMessages().AskOkCancel("Remove all source files?   ", MessageIcon::Information)) return;
+    jobs_.Clear();
+    RefreshCommandStates();
+}
+
+void CConverterDlg::OnMoveUp() {
+    if (jobs_.MoveUp(jobs_.selectedIndex())) RefreshCommandStates();
+}
+
+void CConverterDlg::OnMoveDown() {
+    if (jobs_.MoveDown(jobs_.selectedIndex())) RefreshCommandStates();
+}
+
+}  // namespace sonvera

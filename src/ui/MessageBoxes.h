@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/UserMessages.h"
+
+namespace sonvera {
+
+// The program's message boxes: QMessageBox titled "Sonvera", owned by the
+// active window.
+class MessageBoxes : public UserMessages {
+public:
+    void Show(const std::string &text, MessageIcon icon) override;
+    bool AskOkCancel(const std::string &text, MessageIcon icon) override;
+};
+
+}  // namespace sonvera
