@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/AppFolder.h"
+#include "settings/OutputSettings.h"
+#include "settings/SettingsPaths.h"
+
+namespace sonvera {
+namespace {
+
+std::string ReadText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+void WriteText(const QString &path, const std::string &text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// Every numeric field, so that checks cover all of them.
+struct IntField {
+    const char *name;
+    int OutputSettings::*field;
+};
+const std::vector<IntField> kIntFields = {
+    {"OutputFormatIndex", &OutputSettings::OutputFormatIndex},
+    {"OutputFileNameIndex", &OutputSettings::OutputFileNameIndex},
+    {"RenameOutputFileIndex", &OutputSettings::RenameOutputFileIndex},
+    {"Mp3Frequency", &OutputSettings::Mp3Frequency},
+    {"Mp3Channels", &OutputSettings::Mp3Channels},
+    {"Mp3Bitrate", &OutputSettings::Mp3Bitrate},
+    {"Mp3MaxBitrate", &OutputSettings::Mp3MaxBitrate},
+    {"Mp3Quality", &OutputSettings::Mp3Quality},
+    {"Mp3VbrEnabled", &OutputSettings::Mp3VbrEnabled},
+    {"WmaProfileIndex", &OutputSettings::WmaProfileIndex},
+    {"WavFrequency", &OutputSettings::WavFrequency},
+    {"WavChannels", &OutputSettings::WavChannels},
+    {"WavBitsPerSample", &OutputSettings::WavBitsPerSample},
+    {"WavFormat", &OutputSettings::WavFormat},
+    {"OggFrequency", &OutputSettings::OggFrequency},
+    {"OggChannels", &OutputSettings::OggChannels},
+    {"OggNormalBitrate", &OutputSettings::OggNormalBitrate},
+    {"OggMinBitrate", &OutputSettings::OggMinBitrate},
+    {"OggMaxBitrate", &OutputSettings::OggMaxBitrate},
+    {"OggQuality", &OutputSettings::OggQuality},
+    {"OggVbrEnabled", &OutputSettings::OggVbrEnabled},
+    {"OggQualityEnabled", &OutputSettings::OggQualityEnabled},
+    {"Mp2Frequency", &OutputSettings::Mp2Frequency},
+    {"Mp2Channels", &OutputSettings::Mp2Channels},
+    {"Mp2Bitrate", &OutputSettings::Mp2Bitrate},
+};
+
+void ExpectSameValues(const OutputSettings &actual, const OutputSettings &expected) {
+    for (const IntField &f : kIntFields) EXPECT_EQ(actual.*f.field, expected.*f.field) << f.name;
+    EXPECT_EQ(actual.OutputPath, expected.OutputPath);
+}
+
+// Distinct, non-default values (one negative) so that a swapped or lost field shows.
+OutputSettings ChangedValues() {
+    OutputSettings s;
+    int value = 1;
+    for (const IntField &f : kIntFields) s.*f.field = 1000 + value++;
+    s.Mp3Quality = -3;
+    s.OutputPath = "/home/üser/Mus ic/out=put/";
+    return s;
+}
+
+class OutputSettingsFile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString iniPath() const { return dir.filePath("param.ini"); }
+    OutputSettings Loaded() const {
+        OutputSettings s;
+        s.SetFilePath(iniPath().toStdString());
+        s.Load();
+        return s;
+    }
+    void Save(OutputSettings s) const {
+        s.SetFilePath(iniPath().toStdString());
+        s.Save();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(OutputSettingsFile, FirstRunWithoutFileGivesDefaults) {
+    const OutputSettings s = Loaded();
+    EXPECT_EQ(s.OutputFormatIndex, 0);
+    EXPECT_EQ(s.OutputPath, DefaultOutputFolder());
+    EXPECT_EQ(s.OutputFileNameIndex, 0);
+    EXPECT_EQ(s.RenameOutputFileIndex, 0);
+    EXPECT_EQ(s.Mp3Frequency, 44100);
+    EXPECT_EQ(s.Mp3Channels, 2);
+    EXPECT_EQ(s.Mp3Bitrate, 128);
+    EXPECT_EQ(s.Mp3MaxBitrate, 192);
+    EXPECT_EQ(s.Mp3Quality, 7);
+    EXPECT_EQ(s.Mp3VbrEnabled, 0);
+    EXPECT_EQ(s.WmaProfileIndex, 39);
+    EXPECT_EQ(s.WavFrequency, 44100);
+    EXPECT_EQ(s.WavChannels, 2);
+    EXPECT_EQ(s.WavBitsPerSample, 16);
+    EXPECT_EQ(s.WavFormat, 0);
+    EXPECT_EQ(s.OggFrequency, 44100);
+    EXPECT_EQ(s.OggChannels, 2);
+    EXPECT_EQ(s.OggNormalBitrate, 128);
+    EXPECT_EQ(s.OggMinBitrate, 128);
+    EXPECT_EQ(s.OggMaxBitrate, 192);
+    EXPECT_EQ(s.OggQuality, 500);
+    EXPECT_EQ(s.OggVbrEnabled, 0);
+    EXPECT_EQ(s.OggQualityEnabled, 0);
+    EXPECT_EQ(s.Mp2Frequency, 44100);
+    EXPECT_EQ(s.Mp2Channels, 2);
+    EXPECT_EQ(s.Mp2Bitrate, 128);
+    EXPECT_FALSE(QFile::exists(iniPath())) << "loading must not create the file";
+}
+
+TEST_F(OutputSettingsFile, DefaultOutputFolderIsInTheUsersMusicFolder) {
+    const std::string folder = DefaultOutputFolder();
+    EXPECT_TRUE(folder.ends_with("/AUDIO_CONVERTER/")) << folder;
+    EXPECT_EQ(folder.find("//"), std::string::npos) << folder;
+    EXPECT_TRUE(folder.starts_with(QDir::homePath().toStdString())) << folder;
+}
+
+TEST_F(OutputSettingsFile, SaveThenLoadKeepsEveryField) {
+    const OutputSettings saved = ChangedValues();
+    Save(saved);
+    ExpectSameValues(Loaded(), saved);
+
+    // A second save over the existing file reads back just as well.
+    OutputSettings again = saved;
+    again.Mp3Bitrate = 320;
+    again.OutputPath = "/other/";
+    Save(again);
+    ExpectSameValues(Loaded(), again);
+}
+
+TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSixSectionsInOrder) {
+    OutputSettings s = Loaded();
+    s.OutputPath = "/music/out/";
+    s.Mp3Quality = -1;
+    Save(s);
+    EXPECT_EQ(ReadText(iniPath()),
+              "[general]\nOutputFormatIndex=0\nOutputPath=/music/out/\nOutputFileNameIndex=0\nRenameOutputFileIndex=0\n"
+              "[mp3]\nMp3Frequency=44100\nMp3Channels=2\nMp3Bitrate=128\nMp3MaxBitrate=192\nMp3Quality=-1\n"
+              "Mp3VbrEnabled=0\n"
+              "[wma]\nWmaProfileIndex=39\n"
+              "[wav]\nWavFrequency=44100\nWavChannels=2\nWavBitsPerSample=16\nWavFormat=0\n"
+              "[ogg]\nOggFrequency=44100\nOggChannels=2\nOggNormalBitrate=128\nOggMinBitrate=128\nOggMaxBitrate=192\n"
+              "OggQuality=500\nOggVbrEnabled=0\nOggQualityEnabled=0\n"
+              "[mp2]\nMp2Frequency=44100\nMp2Channels=2\nMp2Bitrate=128\n");
+}
+
+TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
+    WriteText(iniPath(),
+              "; written by hand\r\n"
+              "[window]\r\nLeft=10\r\n\r\n"
+              "[MP3]\r\nmp3bitrate = 256\r\nLameTuning=fast\r\n\r\n"
+              "[general]\r\n# folder below\r\nOutputPath=/old/\r\n");
+    OutputSettings s = Loaded();
+    EXPECT_EQ(s.Mp3Bitrate, 256);
+    s.Mp3Bitrate = 320;
+    s.OutputPath = "/new/";
+    Save(s);
+    EXPECT_EQ(ReadText(iniPath()),
+              "; written by hand\r\n"
+              "[window]\r\nLeft=10\r\n\r\n"
+              "[MP3]\r\nmp3bitrate = 320\r\nLameTuning=fast\r\n"
+              "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
+              "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
+              "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\n"
+              "[wma]\r\nWmaProfileIndex=39\r\n"
+              "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
+              "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
+              "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
+              "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n");
+}
+
+struct HandEdit {
+    const char *name;
+    const char *file;
+    std::function<int(const OutputSettings &)> field;
+    int expected;
+};
+void PrintTo(const HandEdit &c, std::ostream *os) { *os << c.name; }
+
+class HandEditedFile : public OutputSettingsFile, public testing::WithParamInterface<HandEdit> {};
+
+TEST_P(HandEditedFile, ReadsAsTheProfileRulesSay) {
+    WriteText(iniPath(), GetParam().file);
+    EXPECT_EQ(GetParam().field(Loaded()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HandEditedFile,
+    testing::Values(
+        HandEdit{"LettersOnlyReadZero", "[mp3]\nMp3Bitrate=abc\n", [](auto &s) { return s.Mp3Bitrate; }, 0},
+        HandEdit{"EmptyValueReadsZero", "[wma]\nWmaProfileIndex=\n", [](auto &s) { return s.WmaProfileIndex; }, 0},
+        HandEdit{"OggQuality550Kept", "[ogg]\nOggQuality=550\n", [](auto &s) { return s.OggQuality; }, 550},
+        HandEdit{"WavFormatOutOfRangeKept", "[wav]\nWavFormat=7\n", [](auto &s) { return s.WavFormat; }, 7},
+        HandEdit{"FormatIndexOutOfRangeKept", "[general]\nOutputFormatIndex=9\n",
+                 [](auto &s) { return s.OutputFormatIndex; }, 9},
+        HandEdit{"NegativeKept", "[mp3]\nMp3Channels=-4\n", [](auto &s) { return s.Mp3Channels; }, -4},
+        HandEdit{"TrailingLettersIgnored", "[mp2]\nMp2Bitrate=192kbps\n", [](auto &s) { return s.Mp2Bitrate; }, 192},
+        HandEdit{"NamesIgnoreCase", "[OGG]\noggmaxbitrate=256\n", [](auto &s) { return s.OggMaxBitrate; }, 256},
+        HandEdit{"KeyInWrongSectionIgnored", "[mp2]\nMp3Bitrate=320\n", [](auto &s) { return s.Mp3Bitrate; }, 128},
+        HandEdit{"OtherKeysKeepDefaults", "[mp3]\nMp3Bitrate=320\n", [](auto &s) { return s.Mp3MaxBitrate; }, 192}),
+    [](const testing::TestParamInfo<HandEdit> &info) { return std::string(info.param.name); });
+
+TEST_F(OutputSettingsFile, LongOutputPathIsCutTo1023Characters) {
+    const std::string ascii(1500, 'a');
+    WriteText(iniPath(), "[general]\nOutputPath=" + ascii + "\n");
+    EXPECT_EQ(Loaded().OutputPath, ascii.substr(0, 1023));
+
+    // Characters, not bytes: a multi-byte character is never split.
+    std::string wide;
+    for (int i = 0; i < 1100; ++i) wide += "\xC3\xA9";  // é
+    WriteText(iniPath(), "[general]\nOutputPath=" + wide + "\n");
+    EXPECT_EQ(Loaded().OutputPath, wide.substr(0, 2 * 1023));
+
+    const std::string exact(1023, 'b');
+    WriteText(iniPath(), "[general]\nOutputPath=" + exact + "\n");
+    EXPECT_EQ(Loaded().OutputPath, exact);
+}
+
+TEST_F(OutputSettingsFile, SaveCreatesMissingFolders) {
+    OutputSettings s = ChangedValues();
+    const QString nested = dir.filePath("config/sonvera/param.ini");
+    s.SetFilePath(nested.toStdString());
+    s.Save();
+    OutputSettings back;
+    back.SetFilePath(nested.toStdString());
+    back.Load();
+    ExpectSameValues(back, s);
+}
+
+// What keeps Save from writing; an unreadable file is not replaced either,
+// since its other keys could not be kept.
+enum class Blocker { FileInPath, ReadOnlyFolder, ReadOnlyFile, UnreadableFile };
+
+void PrintTo(Blocker b, std::ostream *os) { *os << static_cast<int>(b); }
+
+class UnwritableFile : public OutputSettingsFile, public testing::WithParamInterface<Blocker> {};
+
+TEST_P(UnwritableFile, SaveIsSilentAndValuesStay) {
+    const Blocker blocker = GetParam();
+    if (blocker != Blocker::FileInPath && geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+
+    const std::string before = "[mp3]\nMp3Bitrate=64\n";
+    QString path = iniPath();
+    QString folder = dir.path();
+    switch (blocker) {
+    case Blocker::FileInPath:
+        WriteText(dir.filePath("plain"), before);
+        path = dir.filePath("plain/param.ini");
+        folder = dir.filePath("plain");
+        break;
+    case Blocker::ReadOnlyFolder:
+        WriteText(iniPath(), before);
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    case Blocker::ReadOnlyFile:
+        WriteText(iniPath(), before);
+        ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner));
+        break;
+    case Blocker::UnreadableFile:
+        WriteText(iniPath(), before);
+        ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::WriteOwner));
+        break;
+    }
+
+    OutputSettings s = ChangedValues();
+    s.SetFilePath(path.toStdString());
+    const OutputSettings expected = s;
+    EXPECT_NO_THROW(s.Save());
+    ExpectSameValues(s, expected);
+
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    if (blocker != Blocker::FileInPath) {
+        EXPECT_EQ(ReadText(iniPath()), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"param.ini"})
+            << "no temporary file is left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, UnwritableFile,
+                         testing::Values(Blocker::FileInPath, Blocker::ReadOnlyFolder, Blocker::ReadOnlyFile,
+                                         Blocker::UnreadableFile),
+                         [](const testing::TestParamInfo<Blocker> &info) {
+                             switch (info.param) {
+                             case Blocker::FileInPath: return std::string("FileInPath");
+                             case Blocker::ReadOnlyFolder: return std::string("ReadOnlyFolder");
+                             case Blocker::ReadOnlyFile: return std::string("ReadOnlyFile");
+                             case Blocker::UnreadableFile: return std::string("UnreadableFile");
+                             }
+                             return std::string();
+                         });
+
+TEST(SettingsFileLocation, BesideTheProgramOnlyWhenItsFolderIsWritable) {
+    static int argc = 1;
+    static char name[] = "settings_tests";
+    static char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const std::string userConfig =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/param.ini";
+
+    QTemporaryDir dir;
+    const std::string writable = dir.path().toStdString() + "/";
+    EXPECT_EQ(SettingsFilePathFor(writable), writable + "param.ini");
+
+    WriteText(dir.filePath("plain"), "");
+    EXPECT_EQ(SettingsFilePathFor(writable + "plain/"), userConfig);
+    EXPECT_EQ(SettingsFilePathFor(writable + "missing/"), userConfig);
+
+    if (geteuid() != 0) {
+        const QString readOnly = dir.filePath("installed");
+        ASSERT_TRUE(QDir().mkdir(readOnly));
+        ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        EXPECT_EQ(SettingsFilePathFor(readOnly.toStdString() + "/"), userConfig);
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    EXPECT_EQ(OutputSettings().FilePath(), SettingsFilePathFor(GetAppFolder()));
+    OutputSettings explicitPath;
+    explicitPath.SetFilePath("/elsewhere/param.ini");
+    EXPECT_EQ(explicitPath.FilePath(), "/elsewhere/param.ini");
+}
+
+TEST(SettingsFileLocation, OneRecordForTheProcess) {
+    EXPECT_EQ(&settings(), &settings());
+}
+
+}  // namespace
+}  // namespace sonvera
