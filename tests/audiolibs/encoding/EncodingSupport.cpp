@@ -1,0 +1,80 @@
+#include "EncodingSupport.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "TestSupport.h"
+#include "components/ComponentRegistry.h"
+
+namespace sonvera::test {
+
+ComPtr<AudioFile2> MakeWriter() {
+    RegisterAllComponents();
+    return CreateInstance<AudioFile2>(clsid::AudioFile2);
+}
+
+ComPtr<AudioFile2LameEnc> MakeLameEncoder() {
+    RegisterAllComponents();
+    return CreateInstance<AudioFile2LameEnc>(clsid::AudioFile2LameEnc);
+}
+
+void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels) {
+    const long long total = std::llround(seconds * sampleRate);
+    const long long blockFrames = 7001;
+    for (long long start = 0; start < total; start += blockFrames) {
+        const long long frames = std::min(blockFrames, total - start);
+        SampleBlock block;
+        block.samples.resize(static_cast<std::size_t>(frames * channels));
+        for (long long i = 0; i < frames; ++i) {
+            const double t = static_cast<double>(start + i) / sampleRate;
+            const float value = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * kToneHz * t));
+            for (int c = 0; c < channels; ++c) block.samples[static_cast<std::size_t>(i * channels + c)] = value;
+        }
+        writer.WriteBlock(block);
+    }
+    writer.WriteBlock(SampleBlock{});
+}
+
+void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, double seconds, int sampleRate,
+                int channels) {
+    writer.CreateOutput(path, formatCode);
+    writer.SetInputFormat(channels, sampleRate);
+    WriteTone(writer, seconds, sampleRate, channels);
+    writer.Close();
+}
+
+double DecodedToneHz(const std::string &path) {
+    const ProbeResult probe = Probe(path);
+    if (!probe.ok || probe.sampleRate <= 0) return -1;
+    std::string raw;
+    if (RunProgram("ffmpeg", {"-v", "error", "-i", path, "-map", "a:0", "-af", "pan=mono|c0=c0", "-f", "s16le", "-"},
+                   &raw) != 0)
+        return -1;
+    const std::size_t count = raw.size() / 2;
+    if (count < 2) return -1;
+    std::vector<std::int16_t> samples(count);
+    std::memcpy(samples.data(), raw.data(), count * 2);
+    // Skip the encoder's start-up and end, count rising crossings in the middle.
+    const std::size_t from = count / 4, to = count * 3 / 4;
+    // A crossing counts only after the signal went clearly negative, so coding noise near zero adds none.
+    long long first = -1, last = -1, crossings = 0;
+    bool armed = false;
+    for (std::size_t i = from; i < to; ++i) {
+        if (samples[i] < -3000) armed = true;
+        if (armed && samples[i] > 3000) {
+            armed = false;
+            if (first < 0) first = static_cast<long long>(i);
+            last = static_cast<long long>(i);
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0;
+    return (crossings - 1) * static_cast<double>(probe.sampleRate) / static_cast<double>(last - first);
+}
+
+double DurationTolerance(int sampleRate) { return 2048.0 / sampleRate + 0.03; }
+
+}  // namespace sonvera::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "components/AudioFile2.h"
+#include "components/AudioFile2LameEnc.h"
+#include "components/Unknown.h"
+
+namespace sonvera::test {
+
+ComPtr<AudioFile2> MakeWriter();
+ComPtr<AudioFile2LameEnc> MakeLameEncoder();
+
+constexpr double kToneHz = 440.0;
+
+// Writes `seconds` of a 440 Hz sine of the given format through the writer,
+// in blocks of an odd size so that no block lines up with an encoder frame.
+void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels);
+
+// CreateOutput, SetInputFormat, the tone, Close.
+void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, double seconds = 2.0,
+                int sampleRate = 44100, int channels = 2);
+
+// The frequency the independent decoder hears in a file (from zero crossings
+// of its first channel), or -1 when it cannot decode it.
+double DecodedToneHz(const std::string &path);
+
+// How far an output's duration may be from its source's: one frame of the
+// largest encoder block plus a little padding.
+double DurationTolerance(int sampleRate);
+
+}  // namespace sonvera::test
