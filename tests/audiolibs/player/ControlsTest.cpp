@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <memory>
+#include <ostream>
 #include <vector>
 
 #include "TestApplication.h"
@@ -19,9 +21,10 @@ protected:
     void SetUp() override {
         test::EnsureApplication();
         test::RegisterAllComponents();
-        window.resize(640, 120);
+        window = std::make_unique<QWidget>();
+        window->resize(640, 120);
     }
-    QWidget window;
+    std::unique_ptr<QWidget> window;
 };
 
 // ---- play button -----------------------------------------------------------
@@ -31,9 +34,9 @@ protected:
     void SetUp() override {
         ControlsTest::SetUp();
         button = CreateInstance<PlayButton2>(clsid::PlayButton);
-        widget = button->CreateWidget(&window);
+        widget = button->CreateWidget(window.get());
         button->OnCommand([this](int command) { commands.push_back(command); });  // after creation on purpose
-        window.show();
+        window->show();
         playPause = widget->findChild<QToolButton *>("playPause");
         stop = widget->findChild<QToolButton *>("stop");
         ASSERT_TRUE(playPause && stop);
@@ -56,6 +59,10 @@ struct ClickCase {
     bool onStop;
     std::vector<int> expected;
 };
+
+void PrintTo(const ClickCase &c, std::ostream *out) {
+    *out << (c.onStop ? "stop" : "play/pause") << " in state " << c.state;
+}
 
 class PlayButtonClickTest : public PlayButtonTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -106,11 +113,11 @@ protected:
         slider = CreateInstance<PositionSlider2>(clsid::PositionSlider);
         slider->OnPressed([this] { notes.push_back("pressed"); });
         slider->OnReleased([this] { notes.push_back("released at " + std::to_string(slider->Position())); });
-        widget = qobject_cast<QAbstractSlider *>(slider->CreateWidget(&window));
+        widget = qobject_cast<QAbstractSlider *>(slider->CreateWidget(window.get()));
         ASSERT_TRUE(widget);
         slider->SetRange(0, 100);
         widget->setGeometry(10, 10, 500, 16);
-        window.show();
+        window->show();
     }
     QPoint at(double fraction) const {
         return {static_cast<int>(widget->width() * fraction), widget->height() / 2};

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QThread>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "PlayerClockControl.h"
@@ -265,6 +266,10 @@ struct BlockSizeCase {
     int milliseconds;
     std::int64_t elements;
 };
+
+void PrintTo(const BlockSizeCase &c, std::ostream *out) {
+    *out << c.rate << " Hz x" << c.channels << ", " << c.milliseconds << " ms";
+}
 
 class PlayerBlockSizeTest : public PlayerTest, public ::testing::WithParamInterface<BlockSizeCase> {};
 
