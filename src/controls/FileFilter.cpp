@@ -15,7 +15,7 @@ QString TranslateFileFilter(const std::string &filter) {
             const QString p = pattern.trimmed();
             patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
         }
-        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        if (patterns.isEmpty()) break;  // an empty pattern ends the filter
         entries << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
