@@ -64,16 +64,14 @@ void DeviceOutput::finish() {
 std::int64_t DeviceOutput::framesHeard() {
     if (!sink_) return heard_;
     if (drained()) return heard_ = sourceWritten_;
-    const std::int64_t buffered = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / deviceFrameBytes_;
-    const std::int64_t played = std::max<std::int64_t>(0, deviceBytesWritten_ / deviceFrameBytes_ - buffered);
-    heard_ = std::clamp(toSourceFrames(played), heard_, sourceWritten_);
+    heard_ = std::clamp(toSourceFrames(deviceFramesPlayed()), heard_, sourceWritten_);
     return heard_;
 }
 
 bool DeviceOutput::drained() {
     pushStaged();
-    if (!finished_ || !staged_.isEmpty()) return false;
-    return deviceEmpty() || sinceFinish_.elapsed() > kDrainGraceMs;
+    if (!finished_ || !staged_.isEmpty() || !sink_) return false;
+    return deviceFramesPlayed() >= deviceBytesWritten_ / deviceFrameBytes_ || sinceFinish_.elapsed() > kDrainGraceMs;
 }
 
 bool DeviceOutput::failed() {
@@ -102,7 +100,11 @@ void DeviceOutput::pushStaged() {
     deviceBytesWritten_ += taken;
 }
 
-bool DeviceOutput::deviceEmpty() const { return sink_ && sink_->bytesFree() >= sink_->bufferSize(); }
+std::int64_t DeviceOutput::deviceFramesPlayed() const {
+    // The sink's processed time is what the sound server has played.
+    const std::int64_t played = sink_->processedUSecs() * deviceRate_ / 1'000'000;
+    return std::min(played, deviceBytesWritten_ / deviceFrameBytes_);
+}
 
 std::int64_t DeviceOutput::toSourceFrames(std::int64_t deviceFrames) const {
     return deviceRate_ == sourceRate_ ? deviceFrames : deviceFrames * sourceRate_ / deviceRate_;

@@ -33,7 +33,7 @@ public:
 
 private:
     void pushStaged();
-    bool deviceEmpty() const;
+    std::int64_t deviceFramesPlayed() const;
     std::int64_t toSourceFrames(std::int64_t deviceFrames) const;
 
     std::unique_ptr<QAudioSink> sink_;
