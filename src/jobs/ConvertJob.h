@@ -22,6 +22,7 @@ struct ConvertJob {
     std::string durationText;
     std::string sizeText;
     std::string statusText = "--";
+    std::string statusReason;  // why the last run failed this job; shown as the Status cell's tip
     bool checked = true;
     JobTags tags;
 };

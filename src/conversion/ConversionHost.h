@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace sonvera {
+
+// What the conversion run needs of the main window.
+class ConversionHost {
+public:
+    virtual ~ConversionHost() = default;
+    // Handles every pending window event, then returns.
+    virtual void PumpMessages() = 0;
+    virtual void SetConvertButtonText(const std::string &text) = 0;
+    virtual void SetControlsEnabled(bool enabled) = 0;
+    virtual void RefreshCommandStates() = 0;
+    // Stops the preview unless it is already stopped.
+    virtual void StopPreview() = 0;
+    virtual std::string OutputFolderText() = 0;
+    // The format selector's current item, -1 when it has none.
+    virtual int FormatSelectorItem() = 0;
+};
+
+}  // namespace sonvera

@@ -1,0 +1,85 @@
+#include "OutputNaming.h"
+
+#include <algorithm>
+
+#include "FolderHelpers.h"
+#include "app/UserMessages.h"
+
+namespace sonvera {
+namespace {
+
+bool renaming(const OutputSettings &s) { return s.OutputFileNameIndex != 0 && s.OutputFormatIndex < 5; }
+
+// A tag may neither leave the output folder nor make the name invalid.
+std::string cleanForFileName(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(),
+        [](char c) {
+            return c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+                   c == '|';
+        },
+        '_');
+    return text;
+}
+
+// File systems hold names of at most 255 bytes: shorten a long base name at
+// a character boundary, leaving room for a numbering suffix and the extension.
+std::string fitFileName(std::string base, const std::string &extension) {
+    constexpr std::size_t kMaxName = 255;
+    constexpr std::size_t kSuffixRoom = 6;
+    const std::size_t limit = kMaxName - kSuffixRoom - extension.size();
+    if (base.size() <= limit) return base;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+    return base;
+}
+
+}  // namespace
+
+std::string OutputExtension(int formatItem) {
+    switch (formatItem) {
+        case 1: return ".wma";
+        case 2: return ".wav";
+        case 3: return ".ogg";
+        case 4: return ".mp2";
+        default: return ".mp3";
+    }
+}
+
+std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings) {
+    if (renaming(settings)) {
+        const std::string title = cleanForFileName(job.tags.title);
+        const std::string artist = cleanForFileName(job.tags.artist);
+        switch (settings.RenameOutputFileIndex) {
+            case 0: return title;
+            case 1: return title + "(" + artist + ")";
+            case 2: return title + " - " + artist;
+            case 3: return artist + " - " + title;
+            default: return {};
+        }
+    }
+    const auto slash = job.sourcePath.rfind('/');
+    const std::string fileName = slash == std::string::npos ? job.sourcePath : job.sourcePath.substr(slash + 1);
+    const auto dot = fileName.rfind('.');
+    return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+}
+
+std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                            int formatItem) {
+    const std::string extension = OutputExtension(formatItem);
+    const std::string base = outputFolder + fitFileName(OutputBaseName(job, settings), extension);
+    std::string candidate = base + extension;
+    for (int n = 1; FileExists(candidate); ++n) candidate = base + "_" + std::to_string(n) + extension;
+    return candidate;
+}
+
+bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings) {
+    if (!renaming(settings) || !job.tags.title.empty()) return true;
+    userMessages().Show("The title of " + job.sourcePath +
+                            " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!",
+                        MessageIcon::Warning);
+    return false;
+}
+
+}  // namespace sonvera

@@ -1,0 +1,90 @@
+#include "SourceAdder.h"
+
+#include <filesystem>
+
+#include "JobFormat.h"
+#include "SourceType.h"
+
+namespace sonvera {
+
+namespace fs = std::filesystem;
+
+SourceAdder::SourceAdder(JobList &jobs, AudioComponents &components) : jobs_(jobs), components_(components) {}
+
+bool SourceAdder::probeDurationMs(const std::string &path, bool wma, std::int64_t &durationMs) {
+    try {
+        if (wma) {
+            components_.wmaFile->Open(path);
+            durationMs = components_.wmaFile->GetDurationMs();
+            components_.wmaFile->Close();
+        } else {
+            components_.reader->Open(path, 0, 1);
+            durationMs = components_.reader->GetDurationMs();
+            components_.reader->Close();
+        }
+        return true;
+    } catch (const ComponentError &) {
+        try {
+            wma ? components_.wmaFile->Close() : components_.reader->Close();
+        } catch (const ComponentError &) {
+        }
+        return false;
+    }
+}
+
+JobTags SourceAdder::readTags(const std::string &path) {
+    JobTags tags;
+    try {
+        auto &t = *components_.tags.operator->();
+        t.Open(path);
+        tags.title = t.Title();
+        tags.album = t.Album();
+        tags.artist = t.Artist();
+        tags.comments = t.Comments();
+        tags.genre = t.Genre();
+        tags.year = t.Year();
+        tags.track = t.Track();
+    } catch (const ComponentError &) {
+        // The audio is readable; the job goes in with empty tags.
+        tags = JobTags{};
+    }
+    return tags;
+}
+
+bool SourceAdder::AddSourceFile(const std::string &path, bool skipUnsupported) {
+    const std::string type = ClassifySourceType(path);
+    if (skipUnsupported && type == "UNSUPPORT") return false;
+    std::int64_t durationMs = 0;
+    if (!probeDurationMs(path, IsWmaSourceType(type), durationMs)) return false;
+
+    ConvertJob job;
+    job.sourcePath = path;
+    job.durationText = FormatDuration(static_cast<double>(durationMs / 1000));
+    job.sizeText = FormatSizeMB(GetSourceFileSize(path));
+    job.tags = readTags(path);
+    jobs_.Append(std::move(job));
+    return true;
+}
+
+void SourceAdder::ScanFolder(const std::string &folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry &entry = *it;
+        std::error_code typeError;
+        if (entry.is_directory(typeError) && !entry.is_symlink(typeError))
+            ScanFolder(entry.path().string());
+        else
+            AddSourceFile(entry.path().string(), true);
+    }
+}
+
+void SourceAdder::AddDropped(const std::vector<std::string> &paths) {
+    for (const std::string &path : paths) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) continue;
+        AddSourceFile(path, true);
+    }
+}
+
+}  // namespace sonvera

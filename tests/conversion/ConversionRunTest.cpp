@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "TestSupport.h"
+#include "app/ComponentLibraries.h"
+#include "conversion/ConversionRun.h"
+#include "jobs/SourceAdder.h"
+
+namespace sonvera {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stands in for the main window: records what the run asks of it and lets a
+// test act between blocks, as a user clicking during the run would.
+class FakeHost : public ConversionHost {
+public:
+    void PumpMessages() override {
+        ++pumps;
+        if (onPump) onPump(pumps);
+    }
+    void SetConvertButtonText(const std::string &text) override { buttonText = text; }
+    void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
+    void RefreshCommandStates() override { ++refreshes; }
+    void StopPreview() override { ++previewStops; }
+    std::string OutputFolderText() override { return folder; }
+    int FormatSelectorItem() override { return item; }
+
+    std::string folder;
+    int item = 0;
+    std::string buttonText = "Con&vert";
+    bool controlsEnabled = true;
+    int pumps = 0;
+    int refreshes = 0;
+    int previewStops = 0;
+    std::function<void(int)> onPump;
+};
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::RegisterAllComponents();
+        ASSERT_TRUE(CreateAudioComponents(components));
+        settings.SetFilePath(base() + "/no-such-param.ini");
+        settings.Load();
+        host.folder = base() + "/out/";
+    }
+    std::string base() const { return dir.path().toStdString(); }
+
+    // A generated source in its own folder, added the way "Add Files" does.
+    std::string addSource(const std::string &relative, double seconds, const std::vector<std::string> &codec,
+                          const std::string &title = "") {
+        const std::string path = base() + "/in/" + relative;
+        fs::create_directories(fs::path(path).parent_path());
+        std::vector<std::string> args = codec;
+        if (!title.empty()) args.insert(args.end(), {"-metadata", "title=" + title, "-metadata", "artist=Band"});
+        test::MakeTone(path, seconds, 44100, 2, args);
+        EXPECT_TRUE(adder.AddSourceFile(path, false)) << path;
+        return path;
+    }
+    std::string status(int i) { return jobs.At(i)->statusText; }
+    bool checked(int i) { return jobs.At(i)->checked; }
+
+    QTemporaryDir dir;
+    AudioComponents components;
+    JobList jobs;
+    OutputSettings settings;
+    FakeHost host;
+    ConversionRun run{jobs, components, settings, host};
+    SourceAdder adder{jobs, components};
+    test::RecordingMessages messages;
+};
+
+TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
+    addSource("one/a.wav", 2.5, {"-c:a", "pcm_s16le"}, "First Song");
+    addSource("two/a.mp3", 1.5, {"-c:a", "libmp3lame"}, "Second Song");
+    addSource("skipped.wav", 1.0, {"-c:a", "pcm_s16le"});
+    jobs.SetChecked(2, false);
+    jobs.At(1)->tags.genre = 17;
+    jobs.At(1)->tags.year = 2001;
+
+    run.OnConvert();
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(status(0), "OK");
+    EXPECT_EQ(status(1), "OK");
+    EXPECT_EQ(status(2), "--") << "an unchecked job is left alone";
+    EXPECT_FALSE(checked(0));
+    EXPECT_FALSE(checked(1));
+    EXPECT_FALSE(run.converting());
+    EXPECT_EQ(host.buttonText, "Convert");
+    EXPECT_TRUE(host.controlsEnabled);
+    EXPECT_EQ(host.previewStops, 1);
+    EXPECT_GE(host.pumps, 4) << "events are handled after every block";
+
+    const auto first = test::Probe(host.folder + "a.mp3");
+    const auto second = test::Probe(host.folder + "a_1.mp3");
+    ASSERT_TRUE(first.ok && second.ok);
+    EXPECT_EQ(first.codec, "mp3");
+    EXPECT_NEAR(first.duration, 2.5, 0.1);
+    EXPECT_NEAR(second.duration, 1.5, 0.1);
+    EXPECT_EQ(first.tags.at("title"), "First Song");
+    EXPECT_EQ(second.tags.at("title"), "Second Song");
+    EXPECT_EQ(second.tags.at("artist"), "Band");
+    EXPECT_EQ(second.tags.at("genre"), "Rock");
+    EXPECT_FALSE(fs::exists(host.folder + "skipped.mp3"));
+}
+
+TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
+    for (const char *name : {"a.wav", "b.wav", "c.wav"}) addSource(name, 3.0, {"-c:a", "pcm_s16le"});
+    host.item = 2;  // WAV
+    int pumpsAtSecondJob = -1;
+    host.onPump = [&](int pump) {
+        if (status(0) == "OK" && pumpsAtSecondJob < 0) pumpsAtSecondJob = pump;
+        if (pumpsAtSecondJob > 0 && pump == pumpsAtSecondJob + 1) run.OnConvert();  // the click on "Stop"
+    };
+
+    run.OnConvert();
+
+    EXPECT_EQ(status(0), "OK");
+    EXPECT_FALSE(checked(0));
+    EXPECT_EQ(status(1), "X");
+    EXPECT_FALSE(checked(1));
+    EXPECT_EQ(jobs.At(1)->statusReason, "Stopped by the user");
+    EXPECT_EQ(status(2), "--");
+    EXPECT_TRUE(checked(2)) << "later jobs wait for the next run";
+    EXPECT_TRUE(fs::exists(host.folder + "b.wav")) << "the partial output stays";
+    EXPECT_FALSE(fs::exists(host.folder + "c.wav"));
+    EXPECT_EQ(host.buttonText, "Convert");
+    EXPECT_TRUE(host.controlsEnabled);
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(ConversionRunTest, AClickWhileAStopIsPendingStartsNoSecondRun) {
+    addSource("a.wav", 3.0, {"-c:a", "pcm_s16le"});
+    addSource("b.wav", 3.0, {"-c:a", "pcm_s16le"});
+    int nested = 0;
+    host.onPump = [&](int pump) {
+        if (pump == 1) {
+            run.OnConvert();  // stop
+            const int before = host.pumps;
+            run.OnConvert();  // an impatient second click before the run has ended
+            nested += host.pumps - before;
+        }
+    };
+    run.OnConvert();
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(status(0), "X");
+    EXPECT_EQ(status(1), "--");
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(ConversionRunTest, AMissingSourceFailsAloneAndTheRunGoesOn) {
+    const std::string gone = addSource("gone.wav", 1.0, {"-c:a", "pcm_s16le"});
+    addSource("kept.wav", 1.0, {"-c:a", "pcm_s16le"});
+    fs::remove(gone);
+    run.OnConvert();
+    EXPECT_EQ(status(0), "X");
+    EXPECT_FALSE(checked(0));
+    EXPECT_NE(jobs.At(0)->statusReason.find("Cannot open the source"), std::string::npos);
+    EXPECT_EQ(status(1), "OK");
+    EXPECT_FALSE(fs::exists(host.folder + "gone.mp3"));
+}
+
+TEST_F(ConversionRunTest, AnEncoderThatRefusesFailsEachJobWithItsReasonAndLeavesNoFile) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
+    addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
+    settings.Mp2Frequency = 96000;
+    host.item = 4;
+    run.OnConvert();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(status(i), "X");
+        EXPECT_FALSE(jobs.At(i)->statusReason.empty());
+    }
+    EXPECT_TRUE(fs::is_empty(host.folder));
+}
+
+TEST_F(ConversionRunTest, RenamingWithAnEmptyTitleStartsNothing) {
+    addSource("titled.wav", 1.0, {"-c:a", "pcm_s16le"}, "Named");
+    const std::string untitled = addSource("untitled.wav", 1.0, {"-c:a", "pcm_s16le"});
+    jobs.SetStatusText(0, "OK");
+    settings.OutputFileNameIndex = 1;
+    run.OnConvert();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              "The title of " + untitled + " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!");
+    EXPECT_EQ(status(0), "--") << "jobs before the refused one were reset";
+    EXPECT_TRUE(fs::is_empty(host.folder) || !fs::exists(host.folder));
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(ConversionRunTest, RenamedOutputsStayInsideTheOutputFolder) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "../up/and:out");
+    settings.OutputFileNameIndex = 1;
+    settings.RenameOutputFileIndex = 2;
+    host.item = 3;
+    run.OnConvert();
+    EXPECT_EQ(status(0), "OK");
+    EXPECT_TRUE(fs::exists(host.folder + ".._up_and_out - Band.ogg"));
+}
+
+TEST_F(ConversionRunTest, CreatesMissingOutputFoldersOrRefuses) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
+    host.folder = base() + "/new/deeper/";
+    run.OnConvert();
+    EXPECT_EQ(status(0), "OK");
+    EXPECT_TRUE(fs::exists(host.folder + "a.mp3"));
+
+    jobs.SetChecked(0, true);
+    std::ofstream(base() + "/blocker") << "a file where a folder should be";
+    host.folder = base() + "/blocker/out/";
+    run.OnConvert();
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Create output directory failed!\nPlease change output "
+                                                       "directory with clicking the Change button! "});
+    EXPECT_EQ(status(0), "OK") << "nothing started";
+    EXPECT_FALSE(run.running());
+}
+
+TEST_F(ConversionRunTest, NoFormatChosenRefusesToStart) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
+    host.item = -1;
+    run.OnConvert();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(status(0), "--");
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(fs::exists(host.folder + "a.mp3"));
+}
+
+// Records what the run shows in the Status cell.
+class ProgressView : public JobListView {
+public:
+    int InsertRow(int row, const std::string &) override { return rows++, row; }
+    bool SetCellText(int, int column, const std::string &text) override {
+        if (column == column::Status) texts.push_back(text);
+        return true;
+    }
+    bool DeleteRow(int) override { return --rows, true; }
+    bool DeleteAllRows() override { return rows = 0, true; }
+    bool SetCheckState(int, int, int) override { return true; }
+    int GetCheckState(int, int) const override { return 1; }
+    void SelectRow(int) override {}
+    int GetSelectedRow() const override { return -1; }
+    void EnsureVisible(int) override {}
+    bool ShowProgress(int, int column, bool, const std::string &) override {
+        shown += column == column::Status;
+        return true;
+    }
+    void SetProgressPercent(int, int, int percent) override { percents.push_back(percent); }
+    void HideProgress(int, int) override { ++hidden; }
+
+    int rows = 0, shown = 0, hidden = 0;
+    std::vector<int> percents;
+    std::vector<std::string> texts;
+};
+
+TEST_F(ConversionRunTest, ProgressClimbsToOneHundredThenTheStatusShows) {
+    ProgressView view;
+    jobs.SetView(&view);
+    addSource("a.wav", 3.0, {"-c:a", "pcm_s16le"});
+    run.OnConvert();
+    EXPECT_EQ(view.shown, 1);
+    EXPECT_EQ(view.hidden, 1);
+    ASSERT_EQ(view.percents.size(), 3u) << "one step per second of audio";
+    EXPECT_EQ(view.percents[0], 33);
+    EXPECT_EQ(view.percents[1], 66);
+    EXPECT_EQ(view.percents[2], 100);
+    ASSERT_FALSE(view.texts.empty());
+    EXPECT_EQ(view.texts.back(), "OK");
+    jobs.SetView(nullptr);
+}
+
+}  // namespace
+}  // namespace sonvera

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "conversion/FolderHelpers.h"
+#include "conversion/OutputNaming.h"
+
+namespace sonvera {
+namespace {
+
+namespace fs = std::filesystem;
+
+ConvertJob jobFor(const std::string &path, const std::string &title = "", const std::string &artist = "") {
+    ConvertJob job;
+    job.sourcePath = path;
+    job.tags.title = title;
+    job.tags.artist = artist;
+    return job;
+}
+
+OutputSettings renameWith(int rule) {
+    OutputSettings s;
+    s.OutputFileNameIndex = 1;
+    s.RenameOutputFileIndex = rule;
+    return s;
+}
+
+TEST(OutputNaming, BaseNameFromTheSourceFile) {
+    const OutputSettings keep;
+    const std::pair<const char *, const char *> cases[] = {
+        {"/music/a.mp3", "a"},       {"/music/a.b.mp3", "a.b"}, {"/music/live.at.home.wav", "live.at.home"},
+        {"/music/noext", ""},        {"/dir.v2/noext", ""},     {"relative.ogg", "relative"},
+        {"/music/.hidden.mp3", ".hidden"},
+    };
+    for (const auto &[path, base] : cases) EXPECT_EQ(OutputBaseName(jobFor(path, "Title"), keep), base) << path;
+}
+
+TEST(OutputNaming, BaseNameFromTheTags) {
+    struct Case {
+        int rule;
+        const char *title, *artist, *base;
+    };
+    const Case cases[] = {
+        {0, "Song", "Band", "Song"},          {1, "Song", "Band", "Song(Band)"},
+        {2, "Song", "Band", "Song - Band"},   {3, "Song", "Band", "Band - Song"},
+        {1, "Song", "", "Song()"},            {3, "Song", "", " - Song"},
+        {4, "Song", "Band", ""},              {-1, "Song", "Band", ""},
+        {0, "a/b:c*d?e\"f<g>h|i\\j", "", "a_b_c_d_e_f_g_h_i_j"},
+        {2, "../..", "x/y", ".._.. - x_y"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OutputBaseName(jobFor("/m/src.mp3", c.title, c.artist), renameWith(c.rule)), c.base)
+            << c.rule << " " << c.title;
+
+    OutputSettings noFormat = renameWith(0);
+    noFormat.OutputFormatIndex = 5;  // renaming applies only to the five formats
+    EXPECT_EQ(OutputBaseName(jobFor("/m/src.mp3", "Song"), noFormat), "src");
+}
+
+TEST(OutputNaming, ExtensionFollowsTheSelectorItem) {
+    const std::pair<int, const char *> cases[] = {{0, ".mp3"}, {1, ".wma"}, {2, ".wav"}, {3, ".ogg"},
+                                                  {4, ".mp2"}, {5, ".mp3"}, {-1, ".mp3"}};
+    for (const auto &[item, ext] : cases) EXPECT_EQ(OutputExtension(item), ext) << item;
+}
+
+TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    const OutputSettings keep;
+    auto touch = [&](const std::string &name) { std::ofstream(folder + name) << "x"; };
+
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
+    touch("a_1.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3") << "a_1 alone takes no turn";
+    touch("a.mp3");
+    touch("a_2.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_3.mp3");
+    fs::remove(folder + "a_1.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_1.mp3") << "lowest free number";
+
+    // The output folder is the source's folder: the source itself is taken.
+    touch("song.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor(folder + "song.mp3"), folder, keep, 0), folder + "song_1.mp3");
+    // A folder of that name counts as taken too.
+    fs::create_directory(folder + "b.ogg");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/b.mp3"), folder, keep, 3), folder + "b_1.ogg");
+    // No base name: the extension alone, then numbered.
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/noext"), folder, keep, 2), folder + ".wav");
+}
+
+TEST(OutputNaming, TagsCannotLeaveTheOutputFolderOrExceedANameLength) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/out/";
+    const std::string path = BuildOutputPath(jobFor("/in/a.mp3", "../../etc/passwd: x"), folder, renameWith(0), 0);
+    EXPECT_EQ(fs::path(path).parent_path().string() + "/", folder);
+
+    std::string longTitle;
+    for (int i = 0; i < 200; ++i) longTitle += "é";  // 400 bytes
+    const std::string longPath = BuildOutputPath(jobFor("/in/a.mp3", longTitle), folder, renameWith(0), 0);
+    const std::string name = fs::path(longPath).filename().string();
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
+    EXPECT_EQ((name.size() - 4) % 2, 0u) << "cut at a character boundary, between two-byte characters";
+}
+
+TEST(OutputNaming, TitleCheckOnlyWhileRenaming) {
+    test::RecordingMessages messages;
+    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3"), OutputSettings{}));
+    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3", "T"), renameWith(0)));
+    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3", "T", ""), renameWith(3))) << "only the title is needed";
+    OutputSettings beyond = renameWith(0);
+    beyond.OutputFormatIndex = 7;
+    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3"), beyond));
+    EXPECT_TRUE(messages.shown.empty());
+
+    EXPECT_FALSE(CheckTitleForRename(jobFor("/m/a.mp3"), renameWith(1)));
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"The title of /m/a.mp3 is empty.\n\nPlease cick \"Edit Tag\" button to edit "
+                                       "the title!"});
+}
+
+TEST(FolderHelpers, CreatesMissingLevelsAndRefusesFilesInTheWay) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    EXPECT_TRUE(FolderExists(base));
+    EXPECT_FALSE(FolderExists(base + "/one"));
+    EXPECT_TRUE(CreateFolderPath(base + "/one/two/"));
+    EXPECT_TRUE(FolderExists(base + "/one/two"));
+    EXPECT_TRUE(CreateFolderPath(base + "/one/two")) << "an existing folder is fine";
+
+    std::ofstream(base + "/file") << "x";
+    EXPECT_TRUE(FileExists(base + "/file"));
+    EXPECT_FALSE(FolderExists(base + "/file"));
+    EXPECT_FALSE(CreateFolderPath(base + "/file/sub/"));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(CreateFolderPath(""));
+}
+
+}  // namespace
+}  // namespace sonvera
