@@ -15,6 +15,7 @@
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 
@@ -103,6 +104,13 @@ void TagsImpl::Open(const std::string &path) {
     TagLib::FileRef file(path.c_str(), false);
     if (file.isNull() || !file.file()->isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
     readFrom(file.tag());
+    if (values_.comments.empty()) {
+        // Some taggers keep the comment in a user text frame named "comment".
+        const TagLib::PropertyMap properties = file.file()->properties();
+        const auto comment = properties.find("COMMENT");
+        if (comment != properties.end() && !comment->second.isEmpty())
+            values_.comments = fromTag(comment->second.front());
+    }
 }
 
 namespace {

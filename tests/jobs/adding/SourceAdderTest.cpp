@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "app/ComponentLibraries.h"
+#include "jobs/SourceAdder.h"
+
+namespace sonvera {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SourceAdderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::RegisterAllComponents();
+        ASSERT_TRUE(CreateAudioComponents(components));
+    }
+    std::string make(const std::string &relative, const std::vector<std::string> &codec, double seconds = 1.0) {
+        const std::string path = dir.path().toStdString() + "/" + relative;
+        fs::create_directories(fs::path(path).parent_path());
+        test::MakeTone(path, seconds, 22050, 1, codec);
+        return path;
+    }
+    std::vector<std::string> paths() {
+        std::vector<std::string> result;
+        for (int i = 0; i < jobs.Count(); ++i) result.push_back(jobs.At(i)->sourcePath);
+        return result;
+    }
+    QTemporaryDir dir;
+    AudioComponents components;
+    JobList jobs;
+    SourceAdder adder{jobs, components};
+};
+
+TEST_F(SourceAdderTest, AJobCarriesTheFileFactsAndTags) {
+    const std::string path =
+        make("Song.MP3", {"-c:a", "libmp3lame", "-metadata", "title=Tïtle", "-metadata", "album=Album", "-metadata",
+                          "artist=Artist", "-metadata", "comment=Note", "-metadata", "genre=Rock", "-metadata",
+                          "date=1987", "-metadata", "track=4"},
+             125.4);
+    ASSERT_TRUE(adder.AddSourceFile(path, false));
+    ASSERT_EQ(jobs.Count(), 1);
+    const ConvertJob &job = *jobs.At(0);
+    EXPECT_EQ(job.sourcePath, path);
+    EXPECT_EQ(job.durationText, "00:02:05.0") << "whole seconds, tenths always 0";
+    EXPECT_EQ(job.statusText, "--");
+    EXPECT_TRUE(job.checked);
+    char expectedSize[32];
+    std::snprintf(expectedSize, sizeof expectedSize, "%.2f", fs::file_size(path) / 1048576.0);
+    EXPECT_EQ(job.sizeText, expectedSize);
+    EXPECT_EQ(job.tags.title, "Tïtle");
+    EXPECT_EQ(job.tags.album, "Album");
+    EXPECT_EQ(job.tags.artist, "Artist");
+    EXPECT_EQ(job.tags.comments, "Note");
+    EXPECT_EQ(job.tags.genre, 17);
+    EXPECT_EQ(job.tags.year, 1987);
+    EXPECT_EQ(job.tags.track, 4);
+
+    ASSERT_TRUE(adder.AddSourceFile(path, false)) << "the same file may be added twice";
+    EXPECT_EQ(jobs.Count(), 2);
+    EXPECT_EQ(jobs.At(1)->tags.title, "Tïtle");
+}
+
+TEST_F(SourceAdderTest, FilesThatCannotBeOpenedAreLeftOutAndTheRestAdded) {
+    const std::string good1 = make("a.wav", {"-c:a", "pcm_s16le"});
+    const std::string notes = dir.path().toStdString() + "/notes.txt";
+    std::ofstream(notes) << "plain text";
+    const std::string fake = dir.path().toStdString() + "/fake.mp3";
+    std::ofstream(fake) << "plain text in disguise";
+    const std::string good2 = make("talk.Wma", {"-c:a", "wmav2"});
+
+    for (const std::string &p : {good1, notes, fake, good2, dir.path().toStdString() + "/missing.ogg"})
+        adder.AddSourceFile(p, false);
+    EXPECT_EQ(paths(), (std::vector<std::string>{good1, good2}));
+}
+
+TEST_F(SourceAdderTest, FolderWalkFollowsTheFileSystemOrderDepthFirst) {
+    make("tree/a.mp3", {"-c:a", "libmp3lame"});
+    make("tree/sub/b.ogg", {"-c:a", "libvorbis"});
+    make("tree/sub/deeper/d.mp2", {"-c:a", "mp2"});
+    make("tree/c.wav", {"-c:a", "pcm_s16le"});
+    std::ofstream(dir.path().toStdString() + "/tree/readme.txt") << "skipped without opening";
+    std::ofstream(dir.path().toStdString() + "/tree/sub/broken.wav") << "not audio";
+
+    // What the walk must produce: each folder's entries in the order the file
+    // system lists them, a subfolder's files where the subfolder is met.
+    std::vector<std::string> expected;
+    std::function<void(const fs::path &)> walk = [&](const fs::path &folder) {
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            if (entry.is_directory())
+                walk(entry.path());
+            else if (entry.path().extension() != ".txt" && entry.path().filename() != "broken.wav")
+                expected.push_back(entry.path().string());
+        }
+    };
+    walk(dir.path().toStdString() + "/tree");
+
+    adder.ScanFolder(dir.path().toStdString() + "/tree");
+    EXPECT_EQ(paths(), expected);
+    EXPECT_EQ(jobs.Count(), 4);
+}
+
+TEST_F(SourceAdderTest, FolderWalkEndsDespiteLinkCyclesAndUnreadableFolders) {
+    const std::string root = dir.path().toStdString() + "/loop";
+    make("loop/a.wav", {"-c:a", "pcm_s16le"});
+    fs::create_directories(root + "/inner");
+    fs::create_directory_symlink(root, root + "/inner/back-to-root");
+    fs::create_directory_symlink(root + "/inner", root + "/inner/self.mp3");
+    fs::create_directories(root + "/locked");
+    make("loop/locked/hidden.wav", {"-c:a", "pcm_s16le"});
+    fs::permissions(root + "/locked", fs::perms::none);
+
+    adder.ScanFolder(root);
+    const bool root_user = geteuid() == 0;  // root reads the locked folder anyway
+    EXPECT_EQ(jobs.Count(), root_user ? 2 : 1);
+    fs::permissions(root + "/locked", fs::perms::owner_all);
+}
+
+TEST_F(SourceAdderTest, DropsSkipFoldersAndUnsupportedFiles) {
+    const std::string a = make("a.wav", {"-c:a", "pcm_s16le"});
+    const std::string folder = dir.path().toStdString() + "/folder.mp3";
+    fs::create_directory(folder);
+    make("folder.mp3/inside.wav", {"-c:a", "pcm_s16le"});
+    const std::string text = dir.path().toStdString() + "/notes.txt";
+    std::ofstream(text) << "x";
+    const std::string b = make("b.ogg", {"-c:a", "libvorbis"});
+    adder.AddDropped({a, folder, text, b});
+    EXPECT_EQ(paths(), (std::vector<std::string>{a, b}));
+}
+
+}  // namespace
+}  // namespace sonvera
