@@ -106,7 +106,8 @@ void CXHeaderCtrl::PaintItem(QPainter &painter, QRect q, int column) {
                                  imageSize_.height() * images_[static_cast<size_t>(image)].devicePixelRatio()));
         q.setLeft(q.left() + imageSize_.width() + spacing_);
     }
-    const QString caption = model() ? model()->headerData(column, orientation(), Qt::DisplayRole).toString() : QString();
+    const QString caption =
+        model() ? model()->headerData(column, orientation(), Qt::DisplayRole).toString() : QString();
     if (q.width() <= 0 || caption.isEmpty()) return;
     painter.setPen(QColor(0, 0, 255));
     const QString fitted =

@@ -129,7 +129,8 @@ void JobList::setSelectedIndex(int index) {
 
 void JobList::SyncCheckedFromView() {
     if (!view_) return;
-    for (int i = 0; i < Count(); ++i) jobs_[static_cast<size_t>(i)].checked = view_->GetCheckState(i, column::Check) == 1;
+    for (int i = 0; i < Count(); ++i)
+        jobs_[static_cast<size_t>(i)].checked = view_->GetCheckState(i, column::Check) == 1;
 }
 
 }  // namespace sonvera

@@ -10,7 +10,8 @@ namespace sonvera {
 
 DialogUnits::DialogUnits(const QFont &font) {
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int letters = metrics.horizontalAdvance(alphabet);
     baseX_ = (letters / 26 + 1) / 2;
     baseY_ = metrics.height();
 }

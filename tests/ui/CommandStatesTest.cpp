@@ -1,0 +1,199 @@
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "MainWindowFixture.h"
+
+namespace sonvera::test {
+namespace {
+
+using namespace ids;
+
+struct StateCase {
+    int rows;
+    int selected;
+    int checked;
+    int formatIndex;
+    int previewState;
+    // Expected: Remove, Clear, Move Up, Move Down, Edit Tag, Convert, preview controls.
+    bool remove, clear, up, down, editTag, convert, preview;
+};
+
+void PrintTo(const StateCase &c, std::ostream *os) {
+    *os << "rows " << c.rows << ", selected " << c.selected << ", checked " << c.checked << ", format "
+        << c.formatIndex << ", preview " << c.previewState;
+}
+
+class CommandStates : public MainWindowTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(CommandStates, FollowTheRules) {
+    const StateCase &c = GetParam();
+    AddJobs(c.rows, c.checked);
+    window->jobs().setSelectedIndex(c.selected);
+    settings().OutputFormatIndex = c.formatIndex;
+    window->previewState = c.previewState;
+    window->RefreshCommandStates();
+
+    EXPECT_EQ(Button(IDC_REMOVE)->isEnabled(), c.remove);
+    EXPECT_EQ(Button(IDC_CLEAR)->isEnabled(), c.clear);
+    EXPECT_EQ(Button(IDC_MOVE_UP)->isEnabled(), c.up);
+    EXPECT_EQ(Button(IDC_MOVE_DOWN)->isEnabled(), c.down);
+    EXPECT_EQ(Button(IDC_EDIT_TAG)->isEnabled(), c.editTag);
+    EXPECT_EQ(Button(IDC_CONVERT)->isEnabled(), c.convert);
+    EXPECT_EQ(Control(IDC_PLAY_BUTTON)->isEnabled(), c.preview);
+    EXPECT_EQ(Control(IDC_POSITION_SLIDER)->isEnabled(), c.preview);
+    for (int id : {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_CHANGE_FOLDER, IDC_SETTING})
+        EXPECT_TRUE(Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(window->formatSelector()->isEnabled());
+
+    // The menu items follow their buttons when a popup opens.
+    QMenu *file = window->mainMenu()->actions()[0]->menu();
+    window->UpdateMenuItemStates(file);
+    const std::pair<int, int> pairs[] = {{ID_ADD_FILES, IDC_ADD_FILES}, {ID_ADD_FOLDER, IDC_ADD_FOLDER},
+                                         {ID_REMOVE_FILE, IDC_REMOVE},  {ID_CLEAR, IDC_CLEAR},
+                                         {ID_MOVE_UP, IDC_MOVE_UP},     {ID_MOVE_DOWN, IDC_MOVE_DOWN},
+                                         {ID_EDIT_TAG, IDC_EDIT_TAG}};
+    for (const auto &[command, button] : pairs) {
+        QAction *item = file->findChild<QAction *>(QString::number(command));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isEnabled(), Button(button)->isEnabled()) << command;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandStates,
+    ::testing::Values(
+        //        rows sel chk fmt prv  remove clear  up     down   tag    convert preview
+        StateCase{0, -1, 0, 0, 2, false, false, false, false, false, false, false},
+        StateCase{1, 0, 1, 0, 2, true, true, false, false, true, true, true},
+        StateCase{3, 0, 3, 0, 2, true, true, false, true, true, true, true},
+        StateCase{3, 1, 3, 3, 2, true, true, true, true, true, true, true},
+        StateCase{3, 2, 0, 0, 2, true, true, true, false, true, false, true},
+        StateCase{3, -1, 2, 0, 2, false, true, false, false, false, true, false},
+        StateCase{3, -1, 2, 0, 1, false, true, false, false, false, true, true},
+        StateCase{0, -1, 0, 0, 0, false, false, false, false, false, false, true},
+        StateCase{2, 1, 1, 5, 2, true, true, true, false, false, true, true},
+        StateCase{2, 0, 1, 4, 2, true, true, false, true, true, true, true},
+        StateCase{2, 0, 1, 9, 2, true, true, false, true, false, true, true}));
+
+TEST_F(MainWindowTest, NewWindowGreysTheListCommandsInTheFileMenu) {
+    QMenu *file = window->mainMenu()->actions()[0]->menu();
+    window->UpdateMenuItemStates(file);
+    for (int id : {ID_REMOVE_FILE, ID_CLEAR, ID_MOVE_UP, ID_MOVE_DOWN, ID_EDIT_TAG})
+        EXPECT_FALSE(file->findChild<QAction *>(QString::number(id))->isEnabled()) << id;
+    for (int id : {ID_ADD_FILES, ID_ADD_FOLDER, ID_EXIT})
+        EXPECT_TRUE(file->findChild<QAction *>(QString::number(id))->isEnabled()) << id;
+}
+
+TEST_F(MainWindowTest, ConvertingLocksControlsAndGreysExitAndSettings) {
+    AddJobs(3, 3);
+    window->jobs().setSelectedIndex(1);
+    window->RefreshCommandStates();
+    window->converting = true;
+    window->SetControlsEnabled(false);
+    for (int id : {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_EDIT_TAG,
+                   IDC_SETTING, IDC_CHANGE_FOLDER})
+        EXPECT_FALSE(Button(id)->isEnabled()) << id;
+    EXPECT_FALSE(window->formatSelector()->isEnabled());
+    EXPECT_FALSE(Control(IDC_PLAY_BUTTON)->isEnabled());
+    EXPECT_TRUE(Button(IDC_CONVERT)->isEnabled());
+
+    for (int popup : {0, 1}) window->UpdateMenuItemStates(window->mainMenu()->actions()[popup]->menu());
+    for (int id : {ID_EXIT, ID_OUTPUT_FORMAT_SETTING, ID_OUTPUT_FILE_NAME_SETTING, ID_REMOVE_FILE})
+        EXPECT_FALSE(window->mainMenu()->findChild<QAction *>(QString::number(id))->isEnabled()) << id;
+    QMenu *help = window->mainMenu()->actions()[2]->menu();
+    window->UpdateMenuItemStates(help);
+    for (QAction *item : help->actions()) EXPECT_TRUE(item->isEnabled());
+
+    // Clicks, header clicks and right clicks change nothing while a run goes on.
+    QRect cell;
+    ASSERT_TRUE(window->listView()->GetCellRect(2, 1, cell));
+    QTest::mouseClick(window->listView()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(window->listView()->viewport(), Qt::RightButton, {}, cell.center());
+    window->listView()->Header()->sectionClicked(1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (int id : {IDC_REMOVE, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_EDIT_TAG}) EXPECT_FALSE(Button(id)->isEnabled()) << id;
+}
+
+TEST_F(MainWindowTest, CheckBoxClicksEnableAndDisableConvert) {
+    AddJobs(2, 2);
+    window->RefreshCommandStates();
+    ASSERT_TRUE(Button(IDC_CONVERT)->isEnabled());
+    auto click = [&](int row) {
+        QRect cell;
+        ASSERT_TRUE(window->listView()->GetCellRect(row, 0, cell));
+        QTest::mouseClick(window->listView()->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    click(0);
+    click(1);
+    EXPECT_EQ(window->jobs().CheckedCount(), 0);
+    EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled());
+    click(1);
+    EXPECT_TRUE(window->jobs().At(1)->checked);
+    EXPECT_TRUE(Button(IDC_CONVERT)->isEnabled());
+
+    // The header box ticks the whole column, and the refresh follows it.
+    window->listView()->Header()->sectionClicked(0);
+    EXPECT_EQ(window->jobs().CheckedCount(), 2);
+    window->listView()->Header()->sectionClicked(0);
+    EXPECT_EQ(window->jobs().CheckedCount(), 0);
+    EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled());
+}
+
+TEST_F(MainWindowTest, FormatBeyondTheListKeepsEditTagOffUntilAFormatIsChosen) {
+    AddJobs(2, 1);
+    settings().OutputFormatIndex = 5;
+    window->jobs().setSelectedIndex(0);
+    window->RefreshCommandStates();
+    EXPECT_FALSE(Button(IDC_EDIT_TAG)->isEnabled());
+    window->formatSelector()->setCurrentIndex(3);
+    window->formatSelector()->activated(3);
+    EXPECT_EQ(settings().OutputFormatIndex, 3);
+    EXPECT_TRUE(Button(IDC_EDIT_TAG)->isEnabled());
+}
+
+TEST_F(MainWindowTest, ContextMenuOffersTheListCommandsWithTheirStates) {
+    AddJobs(2, 1);
+    QRect cell;
+    ASSERT_TRUE(window->listView()->GetCellRect(1, 1, cell));
+    QStringList texts;
+    QList<bool> enabled;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *action : menu->actions()) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + " " + action->text());
+            if (!action->isSeparator()) enabled << action->isEnabled();
+        }
+        menu->close();
+    });
+    QTest::mouseClick(window->listView()->viewport(), Qt::RightButton, {}, cell.center());
+    // The right click selected the row before the menu asked for states.
+    EXPECT_EQ(window->jobs().selectedIndex(), 1);
+    EXPECT_EQ(texts, QStringList({"32780 &Add Files", "32772 Add Folder", "-", "32773 Remove File", "32774 Clear", "-",
+                                  "32781 Move Up", "32782 Move Down", "-", "32784 Edit Tag"}));
+    EXPECT_EQ(enabled, QList<bool>({true, true, true, true, true, false, true}));
+}
+
+TEST_F(MainWindowTest, ChangeFolderWritesTheChosenFolderAndCancelKeepsIt) {
+    const std::string before = settings().OutputPath;
+    choosers.folder.clear();
+    window->OnCommand(IDC_CHANGE_FOLDER);
+    ASSERT_EQ(choosers.titles, std::vector<std::string>({"Select output folder."}));
+    EXPECT_EQ(window->OutputFolderText(), before);
+    EXPECT_EQ(settings().OutputPath, before);
+
+    choosers.folder = "/data/M\u00fcsic";
+    window->OnCommand(IDC_CHANGE_FOLDER);
+    EXPECT_EQ(window->OutputFolderText(), "/data/M\u00fcsic/");
+    EXPECT_EQ(settings().OutputPath, "/data/M\u00fcsic/");
+
+    choosers.folder.clear();
+    window->OnCommand(IDC_CHANGE_FOLDER);
+    EXPECT_EQ(window->OutputFolderText(), "/data/M\u00fcsic/");
+    EXPECT_EQ(settings().OutputPath, "/data/M\u00fcsic/");
+}
+
+}  // namespace
+}  // namespace sonvera::test

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "FakeChoosers.h"
+#include "TestSupport.h"
+#include "controls/CXListCtrl.h"
+#include "resources/ids.h"
+#include "settings/OutputSettings.h"
+#include "ui/CConverterDlg.h"
+
+namespace sonvera::test {
+
+// A main window initialised with every component, a settings file of its
+// own, recorded message boxes and answered choosers.
+class MainWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    RecordingMessages messages;
+    FakeChoosers choosers;
+    std::unique_ptr<CConverterDlg> window;
+
+    std::string SettingsFile() const { return folder.filePath(QStringLiteral("param.ini")).toStdString(); }
+
+    void SetUp() override {
+        RegisterAllComponents();
+        settings().SetFilePath(SettingsFile());
+        window = std::make_unique<CConverterDlg>();
+        ASSERT_TRUE(window->OnInitDialog());
+        window->SetChoosers(&choosers);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    QPushButton *Button(int id) const { return window->button(id); }
+    QWidget *Control(int id) const { return window->findChild<QWidget *>(QString::number(id)); }
+
+    // Appends jobs named job0, job1, ... whose first `checked` are checked.
+    void AddJobs(int count, int checked) {
+        for (int i = 0; i < count; ++i) {
+            ConvertJob job;
+            job.sourcePath = "/music/job" + std::to_string(i) + ".mp3";
+            job.durationText = "00:00:0" + std::to_string(i) + ".0";
+            job.sizeText = std::to_string(i) + ".00";
+            job.checked = i < checked;
+            job.tags.title = "title " + std::to_string(i);
+            window->jobs().Append(job);
+        }
+    }
+};
+
+}  // namespace sonvera::test

@@ -1,0 +1,137 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "ui/DialogTemplate.h"
+
+namespace sonvera::test {
+namespace {
+
+using namespace ids;
+
+TEST_F(MainWindowTest, WindowHasCaptionFixedSizeAndTemplateLayout) {
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Sonvera"));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(window->acceptDrops());
+
+    const DialogUnits units(DialogFont());
+    const int top = window->mainMenu()->height();
+    EXPECT_EQ(window->width(), units.X(438));
+    EXPECT_EQ(window->height(), top + units.Y(268));
+    EXPECT_EQ(Control(IDC_JOB_LIST)->geometry(), units.Rect(4, 1, 375, 208).translated(0, top));
+    EXPECT_EQ(Control(IDC_CONVERT)->geometry(), units.Rect(385, 167, 50, 42).translated(0, top));
+    EXPECT_EQ(Control(IDC_OUTPUT_FOLDER)->geometry(), units.Rect(61, 250, 318, 14).translated(0, top));
+    EXPECT_EQ(Control(IDC_POSITION_SLIDER)->geometry(), units.Rect(60, 215, 321, 8).translated(0, top));
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
+    const struct {
+        int id;
+        const char *text;
+        bool enabled;
+    } buttons[] = {
+        {IDC_ADD_FILES, "&Add Files", true},   {IDC_ADD_FOLDER, "Add F&older", true},
+        {IDC_REMOVE, "&Remove", false},        {IDC_CLEAR, "&Clear", false},
+        {IDC_MOVE_UP, "Move &Up", false},      {IDC_MOVE_DOWN, "Move &Down", false},
+        {IDC_CHANGE_FOLDER, "C&hange...", true}, {IDC_SETTING, "&Setting...", true},
+        {IDC_CONVERT, "Con&vert", false},      {IDC_EDIT_TAG, "&Edit Tag", false},
+    };
+    for (const auto &b : buttons) {
+        ASSERT_NE(Button(b.id), nullptr) << b.id;
+        EXPECT_EQ(Button(b.id)->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(Button(b.id)->isEnabled(), b.enabled) << b.id;
+    }
+    QStringList labels;
+    for (QLabel *label : window->findChildren<QLabel *>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Output Format:")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Output Folder:")));
+
+    auto *folder = qobject_cast<QLineEdit *>(Control(IDC_OUTPUT_FOLDER));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->isReadOnly());
+    EXPECT_EQ(folder->text().toStdString(), settings().OutputPath);
+    EXPECT_EQ(window->formatSelector()->count(), 5);
+    EXPECT_EQ(window->formatSelector()->itemText(3), QStringLiteral("OGG"));
+    EXPECT_EQ(window->FormatSelectorIndex(), settings().OutputFormatIndex);
+    EXPECT_TRUE(window->formatSelector()->isEnabled());
+    EXPECT_FALSE(Control(IDC_PLAY_BUTTON)->isEnabled());
+    EXPECT_FALSE(Control(IDC_POSITION_SLIDER)->isEnabled());
+    EXPECT_EQ(window->previewState, 2);
+    EXPECT_FALSE(window->converting);
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), 1);
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(1), 0);
+}
+
+TEST_F(MainWindowTest, TabOrderIsTheCreationOrder) {
+    const int expected[] = {IDC_JOB_LIST,      IDC_ADD_FILES, IDC_ADD_FOLDER,  IDC_REMOVE,      IDC_CLEAR,
+                            IDC_MOVE_UP,       IDC_MOVE_DOWN, IDC_OUTPUT_FOLDER, IDC_OUTPUT_FORMAT,
+                            IDC_CHANGE_FOLDER, IDC_SETTING,   IDC_CONVERT,     IDC_PLAY_BUTTON, IDC_POSITION_SLIDER,
+                            IDC_EDIT_TAG};
+    std::vector<int> order;
+    QWidget *w = Control(IDC_JOB_LIST);
+    do {
+        bool number = false;
+        const int id = w->objectName().toInt(&number);
+        if (number && id >= 1000 && std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+        w = w->nextInFocusChain();
+    } while (w != Control(IDC_JOB_LIST));
+    EXPECT_EQ(order, std::vector<int>(std::begin(expected), std::end(expected)));
+}
+
+// The texts of a popup; separators as "-", each item as "id text".
+QStringList Items(const QMenu *menu) {
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + " " + action->text());
+    return items;
+}
+
+TEST_F(MainWindowTest, MainMenuHasTheExactTitlesItemsAndNumbers) {
+    const QList<QAction *> popups = window->mainMenu()->actions();
+    ASSERT_EQ(popups.size(), 3);
+    EXPECT_EQ(popups[0]->text(), QStringLiteral("    File    "));
+    EXPECT_EQ(popups[1]->text(), QStringLiteral("   Setting   "));
+    EXPECT_EQ(popups[2]->text(), QStringLiteral("     Help     "));
+    EXPECT_EQ(Items(popups[0]->menu()),
+              QStringList({"32780 Add Files", "32772 Add Folder", "-", "32773 Remove File", "32774 Clear", "-",
+                           "32781 Move Up", "32782 Move Down", "-", "32784 Edit Tag", "-", "32775 Exit"}));
+    EXPECT_EQ(Items(popups[1]->menu()),
+              QStringList({"32776 Output Format Settting ...", "32783 Output File Name Setting ..."}));
+    EXPECT_EQ(Items(popups[2]->menu()), QStringList({"32778 Help Content", "32785 Homepage", "-", "32779 About"}));
+}
+
+TEST_F(MainWindowTest, ExitEscapeAndEnterClose) {
+    window->OnCommand(ID_EXIT);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+
+    window->show();
+    window->listView()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, EnterOnAFocusedButtonClicksItInsteadOfClosing) {
+    AddJobs(2, 2);
+    window->jobs().setSelectedIndex(1);
+    window->RefreshCommandStates();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    Button(IDC_MOVE_UP)->setFocus();
+    QTest::keyClick(Button(IDC_MOVE_UP), Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->jobs().At(0)->tags.title, "title 1");
+}
+
+}  // namespace
+}  // namespace sonvera::test

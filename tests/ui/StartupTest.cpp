@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "TestSupport.h"
+#include "app/CConverterApp.h"
+#include "app/ComponentLibraries.h"
+#include "components/ComponentRegistry.h"
+#include "settings/OutputSettings.h"
+#include "ui/CConverterDlg.h"
+
+namespace sonvera::test {
+namespace {
+
+// An application folder holding links to the real libraries, with some of
+// them missing or replaced.
+class AppFolder {
+public:
+    explicit AppFolder(const std::map<std::string, std::string> &replacements = {},
+                       const std::vector<std::string> &missing = {}) {
+        for (const char *name : kComponentLibraries) {
+            if (std::find(missing.begin(), missing.end(), name) != missing.end()) continue;
+            const auto replaced = replacements.find(name);
+            const std::string target = replaced != replacements.end() ? replaced->second : BinDir() + name;
+            QFile::link(QString::fromStdString(target), dir_.filePath(QString::fromUtf8(name)));
+        }
+        settings().SetFilePath(SettingsFile());
+    }
+    std::string Path() const { return dir_.path().toStdString() + "/"; }
+    std::string SettingsFile() const { return dir_.filePath(QStringLiteral("param.ini")).toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+std::map<std::string, std::string> Replace(const std::string &name, const std::string &by) { return {{name, by}}; }
+
+bool AnyMainWindowShown() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<CConverterDlg *>(widget)) return true;
+    return false;
+}
+
+TEST(Startup, MissingLibraryStopsBeforeAnyWindow) {
+    RecordingMessages messages;
+    AppFolder folder({}, {"ZOVDuvuvAraruruzeze2.so"});
+    CConverterApp app(folder.Path());
+    EXPECT_EQ(app.InitInstance(), exitcode::RegistrationFailed);
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>({"LoadLibrary:" + folder.Path() + "ZOVDuvuvAraruruzeze2.so failed!"}));
+    EXPECT_FALSE(AnyMainWindowShown());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.SettingsFile())));
+}
+
+TEST(Startup, LibraryWithoutRegistrationExportStops) {
+    RecordingMessages messages;
+    AppFolder folder(Replace("ZOVAudioDesign2.so", SONVERA_FAKE_NO_EXPORT));
+    CConverterApp app(folder.Path());
+    EXPECT_NE(app.InitInstance(), 0);
+    EXPECT_EQ(messages.shown, std::vector<std::string>({"DllRegisterServer failed:" + folder.Path() +
+                                                        "ZOVAudioDesign2.so"}));
+}
+
+TEST(Startup, ComponentThatCannotBeCreatedEndsWithoutSavingSettings) {
+    RecordingMessages messages;
+    AppFolder folder(Replace("NCTWMAFile2.so", SONVERA_FAKE_REGISTERS_NOTHING));
+    ComponentRegistry::instance().Unregister(clsid::WMAFile2);
+    CConverterApp app(folder.Path());
+    EXPECT_EQ(app.InitInstance(), exitcode::StartFailed);
+    EXPECT_EQ(messages.shown, std::vector<std::string>({"Can't create WMAFile2 control"}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.SettingsFile())));
+}
+
+TEST(Startup, BothReadersFailWithTheSameMessage) {
+    RegisterAllComponents();
+    RecordingMessages messages;
+    AppFolder folder;
+    ComponentRegistry::instance().Unregister(clsid::AudioFile2);
+    CConverterDlg window;
+    EXPECT_FALSE(window.OnInitDialog());
+    EXPECT_EQ(messages.shown, std::vector<std::string>({"Can't create AudioFile2 control"}));
+}
+
+TEST(Startup, NormalCloseExitsWithZeroAndSavesSettings) {
+    RecordingMessages messages;
+    AppFolder folder;
+    CConverterApp app(folder.Path());
+    bool sawWindow = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<CConverterDlg *>(QApplication::activeModalWidget());
+        sawWindow = window != nullptr;
+        if (window) window->OnCommand(32775);
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_TRUE(sawWindow);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder.SettingsFile())));
+}
+
+}  // namespace
+}  // namespace sonvera::test
