@@ -147,7 +147,7 @@ void AudioPlayer2Impl::pump() {
     }
     if (!endQueued_ && !blockRequested_ && queue_.frames() < kBlocksAhead * blockFrames_) {
         blockRequested_ = true;
-        if (!notify(playerevent::NextBlock, 0)) return;
+        notify(playerevent::NextBlock, 0);  // the answer arrives through WriteBlock
     }
 }
 

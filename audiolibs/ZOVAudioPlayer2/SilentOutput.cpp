@@ -14,7 +14,7 @@ SilentOutput::SilentOutput(double clockSpeed) : clockSpeed_(clockSpeed > 0 ? clo
 
 bool SilentOutput::start(int sampleRate, int) {
     sampleRate_ = sampleRate;
-    bufferFrames_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(sampleRate * kBufferSeconds * clockSpeed_));
+    bufferFrames_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(sampleRate * kBufferSeconds));
     written_ = heard_ = 0;
     carry_ = 0;
     clock_.start();
