@@ -108,8 +108,8 @@ void PlanMp2(const OutputRequest &request, OutputPlan &plan) {
     plan.sampleRate = request.sampleRate;
     plan.channels = request.channels;
     plan.bitRate = request.bitrate * 1000LL;
-    plan.description =
-        RateText(request.sampleRate) + ", " + ChannelsText(request.channels) + ", " + std::to_string(request.bitrate) + " kbps";
+    plan.description = RateText(request.sampleRate) + ", " + ChannelsText(request.channels) + ", " +
+                       std::to_string(request.bitrate) + " kbps";
 
     const MpegVersion *version = FindVersion(Mp2Versions(), request.sampleRate);
     const bool mpeg1 = version == &Mp2Versions().front();

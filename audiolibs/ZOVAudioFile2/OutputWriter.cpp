@@ -18,6 +18,14 @@ constexpr int kChunkFrames = 4096;  // per call for encoders that take any count
     throw ComponentError(result, "AudioFile2", reason);
 }
 
+// Only a regular file is ours to remove; a device given as the path stays.
+void RemoveOutputFile(const std::string &path) {
+    std::error_code ignored;
+    const std::filesystem::path file(path);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ignored)))
+        std::filesystem::remove(file, ignored);
+}
+
 }  // namespace
 
 struct OutputWriter::State {
@@ -136,10 +144,7 @@ void OutputWriter::Create(const std::string &path, int formatCode) {
     } catch (const ComponentError &) {
         const bool created = encoder->FileCreated();
         encoder.reset();
-        if (created) {
-            std::error_code ignored;
-            std::filesystem::remove(std::filesystem::path(path), ignored);
-        }
+        if (created) RemoveOutputFile(path);
         throw;
     }
     state_->encoder = std::move(encoder);
@@ -212,8 +217,7 @@ void OutputWriter::Abandon() {
     // A broken output is not left behind to look like a converted file.
     state_->encoder.reset();
     state_->stage.reset();
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(state_->path), ignored);
+    RemoveOutputFile(state_->path);
 }
 
 }  // namespace sonvera

@@ -37,6 +37,28 @@ std::string Describe(const OutputPlan &plan) {
     return std::to_string(plan.sampleRate) + " Hz " + (plan.channels == 1 ? "mono" : "stereo");
 }
 
+bool ManagedBitrateWorks(const OutputPlan &plan, long kbps) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    const bool works = vorbis_encode_setup_managed(&info, plan.channels, plan.sampleRate, -1, kbps * 1000, -1) == 0 &&
+                       vorbis_encode_setup_init(&info) == 0;
+    vorbis_info_clear(&info);
+    return works;
+}
+
+// Which of the usual bitrates libvorbis manages at this rate and channel count.
+std::string BitrateRangeHint(const OutputPlan &plan) {
+    static const long offered[] = {8, 16, 24, 32, 48, 56, 64, 96, 112, 128, 160, 192, 224, 256, 320};
+    long lowest = 0, highest = 0;
+    for (long kbps : offered) {
+        if (!ManagedBitrateWorks(plan, kbps)) continue;
+        if (!lowest) lowest = kbps;
+        highest = kbps;
+    }
+    if (!lowest) return " (no bitrate mode exists there; quality mode does)";
+    return " (" + std::to_string(lowest) + "\u2013" + std::to_string(highest) + " kbps work there)";
+}
+
 // Configures quality or bitrate management; returns the reason when libvorbis refuses.
 std::string Configure(vorbis_info &info, const OutputPlan &plan) {
     const bool bounded = plan.vorbisMin > 0 || plan.vorbisMax > 0;
@@ -52,7 +74,7 @@ std::string Configure(vorbis_info &info, const OutputPlan &plan) {
             manage.bitrate_average_kbps = 0;
             manage.bitrate_average_damping = 1.5;
             const long span = plan.vorbisMax > 0 ? plan.vorbisMax : plan.vorbisMin;
-            manage.bitrate_limit_reservoir_bits = span * 2;
+            manage.bitrate_limit_reservoir_bits = span;
             manage.bitrate_limit_reservoir_bias = 0.1;
             if (vorbis_encode_ctl(&info, OV_ECTL_RATEMANAGE2_SET, &manage) != 0)
                 return "Vorbis cannot bound this quality to these bitrates";
@@ -60,7 +82,7 @@ std::string Configure(vorbis_info &info, const OutputPlan &plan) {
     } else if (vorbis_encode_setup_managed(&info, plan.channels, plan.sampleRate, plan.vorbisMax,
                                            plan.vorbisNominal, plan.vorbisMin) != 0) {
         return "Vorbis cannot encode " + Describe(plan) + " at " + std::to_string(plan.vorbisNominal / 1000) +
-               " kbps";
+               " kbps" + BitrateRangeHint(plan);
     }
     if (vorbis_encode_setup_init(&info) != 0) return "Vorbis refuses these parameters for " + Describe(plan);
     return {};

@@ -21,7 +21,7 @@ ComPtr<AudioFile2LameEnc> MakeLameEncoder() {
     return CreateInstance<AudioFile2LameEnc>(clsid::AudioFile2LameEnc);
 }
 
-void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels) {
+void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels, bool distinctChannels) {
     const long long total = std::llround(seconds * sampleRate);
     const long long blockFrames = 7001;
     for (long long start = 0; start < total; start += blockFrames) {
@@ -30,8 +30,11 @@ void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels)
         block.samples.resize(static_cast<std::size_t>(frames * channels));
         for (long long i = 0; i < frames; ++i) {
             const double t = static_cast<double>(start + i) / sampleRate;
-            const float value = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * kToneHz * t));
-            for (int c = 0; c < channels; ++c) block.samples[static_cast<std::size_t>(i * channels + c)] = value;
+            for (int c = 0; c < channels; ++c) {
+                const double hz = distinctChannels && c == 1 ? 1250.0 : kToneHz;
+                block.samples[static_cast<std::size_t>(i * channels + c)] =
+                    static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * t));
+            }
         }
         writer.WriteBlock(block);
     }
@@ -39,10 +42,10 @@ void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels)
 }
 
 void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, double seconds, int sampleRate,
-                int channels) {
+                int channels, bool distinctChannels) {
     writer.CreateOutput(path, formatCode);
     writer.SetInputFormat(channels, sampleRate);
-    WriteTone(writer, seconds, sampleRate, channels);
+    WriteTone(writer, seconds, sampleRate, channels, distinctChannels);
     writer.Close();
 }
 

@@ -16,11 +16,12 @@ constexpr double kToneHz = 440.0;
 
 // Writes `seconds` of a 440 Hz sine of the given format through the writer,
 // in blocks of an odd size so that no block lines up with an encoder frame.
-void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels);
+// With distinctChannels the second channel carries a 1250 Hz tone instead.
+void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels, bool distinctChannels = false);
 
 // CreateOutput, SetInputFormat, the tone, Close.
 void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, double seconds = 2.0,
-                int sampleRate = 44100, int channels = 2);
+                int sampleRate = 44100, int channels = 2, bool distinctChannels = false);
 
 // The frequency the independent decoder hears in a file (from zero crossings
 // of its first channel), or -1 when it cannot decode it.

@@ -44,6 +44,7 @@ std::vector<MpegFrame> ReadMpegFrames(const std::string &path) {
         frame.bitrateKbps = kBitrates[mpeg1][frame.layer - 1][bitrateIndex];
         frame.sampleRate = kRates[rateIndex] / (mpeg1 ? 1 : frame.version == 2 ? 2 : 4);
         frame.modeBits = h[3] >> 6;
+        frame.midSide = frame.modeBits == 1 && frame.layer == 3 && (h[3] & 0x20);
         const int padding = (h[2] >> 1) & 1;
         std::size_t length;
         if (frame.layer == 1)
