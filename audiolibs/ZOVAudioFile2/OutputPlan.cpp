@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <vector>
 
 #include "WmaProfiles.h"
@@ -258,7 +257,8 @@ void PlanWma(const OutputRequest &request, OutputPlan &plan) {
     plan.sampleRate = profile.sampleRate;
     plan.channels = profile.channels;
     plan.bitRate = profile.bitrateKbps * 1000LL;
-    if (request.wmaMode != 1) plan.unsupported = "WMA mode " + std::to_string(request.wmaMode) + " is not known";
+    // 1 is the profile mode; 0 means the mode was never set, which is the same.
+    if (request.wmaMode != 0 && request.wmaMode != 1) plan.unsupported = "WMA mode " + std::to_string(request.wmaMode) + " is not known";
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ void OutputWriter::SetWmaMode(int mode) { state_->Start(OutputFamily::Wma).wmaMo
 void OutputWriter::SetWmaProfile(int profileNumber) { state_->Start(OutputFamily::Wma).wmaProfile = profileNumber; }
 
 std::string OutputWriter::FormatText() const {
+    if (state_->request.family == OutputFamily::None) return "no output format set";
     OutputPlan plan = PlanOutput(state_->request);
     if (plan.supported()) {
         // The encoder itself has the last word; trying it costs no file.

@@ -10,15 +10,16 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "AudioEncoder.h"
 #include "FfmpegReader.h"
+#include "components/ComponentError.h"
 
 namespace sonvera {
 
 namespace {
 
 [[noreturn]] void Fail(const char *what, int error) {
-    ThrowWriteError("(sample conversion)", std::string(what) + ": " + FfmpegErrorText(error));
+    throw ComponentError(hr::E_FAIL_, "AudioFile2", std::string("sample conversion failed in the ") + what + ": " +
+                                                        FfmpegErrorText(error));
 }
 
 // Mono is spread to both sides at full level and stereo is averaged to mono,

@@ -28,9 +28,15 @@ struct MatrixCase {
 
 std::ostream &operator<<(std::ostream &out, const MatrixCase &c) { return out << c.name; }
 
+std::string SourceSuffix(int sourceRate, int sourceChannels) {
+    if (sourceRate == 44100 && sourceChannels == 2) return "";
+    return "_from" + std::to_string(sourceRate) + "x" + std::to_string(sourceChannels);
+}
+
 MatrixCase Mp3(int rate, int channelMode, int kbps, int sourceRate = 44100, int sourceChannels = 2) {
     const int channels = channelMode == 0 ? 1 : 2;
-    return {"mp3_" + std::to_string(rate) + "_mode" + std::to_string(channelMode) + "_" + std::to_string(kbps),
+    return {"mp3_" + std::to_string(rate) + "_mode" + std::to_string(channelMode) + "_" + std::to_string(kbps) +
+                SourceSuffix(sourceRate, sourceChannels),
             [=](AudioFile2 &w, AudioFile2LameEnc &lame) {
                 lame.SetSampleRate(rate);
                 lame.SetBitrate(kbps);
@@ -49,7 +55,8 @@ MatrixCase Mp2(int rate, int channels, int kbps, int sourceRate = 44100, int sou
 
 MatrixCase Pcm(int rate, int channels, int bits, int sourceRate = 44100, int sourceChannels = 2) {
     const char *codecs[] = {"pcm_u8", "pcm_s16le", "pcm_s24le", "pcm_s32le"};
-    return {"wav_pcm_" + std::to_string(rate) + "_ch" + std::to_string(channels) + "_" + std::to_string(bits),
+    return {"wav_pcm_" + std::to_string(rate) + "_ch" + std::to_string(channels) + "_" + std::to_string(bits) +
+                SourceSuffix(sourceRate, sourceChannels),
             [=](AudioFile2 &w, AudioFile2LameEnc &) { w.SetWavPcm(rate, channels, bits); },
             outputcode::Wav, codecs[bits / 8 - 1], rate, channels, 0, bits, sourceRate, sourceChannels};
 }
@@ -89,6 +96,8 @@ const MatrixCase kCases[] = {
     {"wav_dsp", [](AudioFile2 &w, AudioFile2LameEnc &) { w.SetWavDsp(); }, outputcode::Wav, "pcm_mulaw", 8000, 1,
      64000, 0, 22050, 1},
     Adpcm(8000, 1), Adpcm(44100, 2, 22050, 1), Adpcm(96000, 2),
+    // A 5.1 source is mixed down.
+    Mp3(44100, 2, 192, 48000, 6), Pcm(22050, 1, 16, 48000, 6),
 };
 
 class FormatMatrix : public ::testing::TestWithParam<MatrixCase> {};

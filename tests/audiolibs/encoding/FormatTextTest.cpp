@@ -72,6 +72,8 @@ TEST_P(FormatText, DescribesTheEffectiveParameters) {
 INSTANTIATE_TEST_SUITE_P(Formats, FormatText, ::testing::ValuesIn(kTexts),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(FormatTextOrder, NothingSetIsSaid) { EXPECT_EQ(MakeWriter()->GetFormatText(), "no output format set"); }
+
 TEST(FormatTextOrder, TheLastFormatSetIsDescribed) {
     auto writer = MakeWriter();
     writer->SetWavPcm(44100, 2, 16);

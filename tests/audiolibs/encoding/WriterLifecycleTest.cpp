@@ -71,6 +71,21 @@ TEST(WriterOrder, BlocksBeforeTheInputFormatOrOfBrokenFramesAreRefused) {
     writer->Close();
 }
 
+TEST(WriterOrder, TheInputFormatMayChangeBetweenBlocks) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("changed.wav").toStdString();
+    auto writer = MakeWriter();
+    writer->SetWavPcm(44100, 2, 16);
+    writer->CreateOutput(path, outputcode::Wav);
+    writer->SetInputFormat(2, 44100);
+    WriteTone(*writer.get(), 1.0, 44100, 2);
+    writer->SetInputFormat(1, 22050);
+    WriteTone(*writer.get(), 1.0, 22050, 1);
+    writer->Close();
+    EXPECT_NEAR(static_cast<double>(DecodedFrames(path)), 88200.0, 4.0);
+    EXPECT_NEAR(DecodedToneHz(path), kToneHz, kToneHz * 0.02);
+}
+
 TEST(WriterOrder, PcmKeepsEveryFrameAcrossOddBlocks) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("exact.wav").toStdString();
