@@ -165,16 +165,6 @@ void CConverterDlg::OnFormatSelChange(int index) {
     button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && jobs_.selectedIndex() != -1);
 }
 
-void CConverterDlg::BuildFormatSummary() {
-    const QSignalBlocker blocker(formatSelector_);
-    formatSelector_->clear();
-    formatSelector_->addItems({QStringLiteral("MP3"), QStringLiteral("WMA"), QStringLiteral("WAV"),
-                               QStringLiteral("OGG"), QStringLiteral("MP2")});
-    formatSelector_->setCurrentIndex(settings().OutputFormatIndex < formatSelector_->count()
-                                         ? settings().OutputFormatIndex
-                                         : -1);
-}
-
 void CConverterDlg::OnChangeFolder() {
     std::string folder = OutputFolderText();
     if (!choosers().ChooseFolder(folder, "Select output folder.", this)) {

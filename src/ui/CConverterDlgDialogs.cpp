@@ -1,10 +1,36 @@
-// The settings dialog, the output file name dialog and the tag editor.
+// The settings dialog, the output file name dialog, the tag editor and the
+// format selector's summaries.
+#include <QComboBox>
+
 #include "CConverterDlg.h"
+#include "app/UserMessages.h"
+#include "settings/FormatSummary.h"
+#include "settings/OutputSettings.h"
 
 namespace sonvera {
 
 void CConverterDlg::OnSetting() {}
 void CConverterDlg::OnOutputFileNameSetting() {}
 void CConverterDlg::OnEditTag() {}
+
+void CConverterDlg::BuildFormatSummary() {
+    std::string failures;
+    {
+        const QSignalBlocker blocker(formatSelector_);
+        formatSelector_->clear();
+        if (components_.writer && components_.lameEnc) {
+            for (const FormatSummaryItem &item :
+                 ComposeFormatSummary(settings(), *components_.writer.get(), *components_.lameEnc.get())) {
+                formatSelector_->addItem(QString::fromStdString(item.text));
+                if (!item.error.empty()) failures += (failures.empty() ? "" : "\n") + item.error;
+            }
+        } else {
+            for (int i = 0; i < 5; ++i) formatSelector_->addItem(FormatName(static_cast<OutputFormat>(i)));
+        }
+        const int index = settings().OutputFormatIndex;
+        formatSelector_->setCurrentIndex(index >= 0 && index < formatSelector_->count() ? index : -1);
+    }
+    if (!failures.empty()) userMessages().Show(failures, MessageIcon::Error);
+}
 
 }  // namespace sonvera
