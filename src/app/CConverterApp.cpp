@@ -3,6 +3,7 @@
 #include "ComponentLibraries.h"
 #include "resources/ids.h"
 #include "ui/CConverterDlg.h"
+#include "ui/HelpWindow.h"
 #include "ui/Skin.h"
 
 namespace sonvera {
@@ -20,8 +21,12 @@ int CConverterApp::InitInstance() {
     int code = exitcode::Normal;
     {
         CConverterDlg dialog;
+        // Modal without an owner: it must not block the help window.
+        dialog.setWindowModality(Qt::WindowModal);
         if (dialog.DoModal() < 0) code = exitcode::StartFailed;
     }
+    // The help window stays open after the main window has closed.
+    HelpWindow::WaitUntilClosed();
     return ExitInstance(code);
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+namespace sonvera {
+
+class CLinkLabel;
+
+// The about box (template 100): the name and version line, the homepage and
+// technical support links.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    // appFolder (ending in '/') holds the app.ini with the version text.
+    explicit CAboutDlg(std::string appFolder, QWidget *parent = nullptr);
+
+    static constexpr const char *kDefaultVersion = "1.0.1";
+    static constexpr int kVersionLength = 14;
+    // The "AppVer" value of section "main" of app.ini in appFolder, cut to
+    // 14 characters; "1.0.1" without the file or the key.
+    static QString ReadVersion(const std::string &appFolder);
+
+    CLinkLabel *HomepageLink() const { return homepage_; }
+    CLinkLabel *SupportLink() const { return support_; }
+    QString NameLine() const;
+
+private:
+    void BuildWindow();
+    QWidget *CreateCustomControl(int index);
+    void OnInitDialog();
+
+    std::string appFolder_;
+    CLinkLabel *homepage_ = nullptr;
+    CLinkLabel *support_ = nullptr;
+};
+
+}  // namespace sonvera
