@@ -2,9 +2,15 @@
 
 #include <lame/lame.h>
 
+#include "components/ComponentError.h"
+
 namespace sonvera {
 
 namespace {
+
+[[noreturn]] void Fail(const char *what, int code) {
+    throw ComponentError(hr::E_FAIL_, "AudioFile2", std::string(what) + " (error " + std::to_string(code) + ")");
+}
 
 MPEG_mode ModeOf(const LameSettings &s) {
     if (s.channels == 1) return MONO;
@@ -56,14 +62,14 @@ void LameEncoder::Encode(const std::uint8_t *const *planes, int frames) {
     buffer_.resize(frames + frames / 4 + 7200);
     const int bytes = lame_encode_buffer_ieee_float(lame_, left, right, frames, buffer_.data(),
                                                     static_cast<int>(buffer_.size()));
-    if (bytes < 0) ThrowUnsupported("LAME failed to encode (error " + std::to_string(bytes) + ")");
+    if (bytes < 0) Fail("LAME failed to encode", bytes);
     file_.Write(buffer_.data(), bytes);
 }
 
 void LameEncoder::Finish() {
     buffer_.resize(7200);
     const int bytes = lame_encode_flush(lame_, buffer_.data(), static_cast<int>(buffer_.size()));
-    if (bytes < 0) ThrowUnsupported("LAME failed to finish (error " + std::to_string(bytes) + ")");
+    if (bytes < 0) Fail("LAME failed to finish", bytes);
     file_.Write(buffer_.data(), bytes);
     // The first frame was a placeholder for this tag.
     const std::size_t tagSize = lame_get_lametag_frame(lame_, buffer_.data(), buffer_.size());
