@@ -54,4 +54,59 @@ constexpr int IDC_ABOUT_NAME = 1074;
 constexpr int IDC_ABOUT_HOMEPAGE = 1075;
 constexpr int IDC_ABOUT_SUPPORT = 1077;
 
+// Dialog buttons.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// The settings dialog and its format pages.
+constexpr int IDD_SETTING_DIALOG = 134;
+constexpr int IDD_MP3_PAGE = 135;
+constexpr int IDD_WMA_PAGE = 136;
+constexpr int IDD_WAV_PAGE = 138;
+constexpr int IDD_OGG_PAGE = 140;
+constexpr int IDD_MP2_PAGE = 158;
+constexpr int IDC_SETTING_FORMAT = 1017;
+constexpr int IDC_PAGE_AREA = 1018;
+constexpr int IDC_WMA_PROFILES = 1019;
+constexpr int IDC_FREQUENCY = 1020;
+constexpr int IDC_MONO = 1021;
+constexpr int IDC_STEREO = 1022;
+constexpr int IDC_BITS_PER_SAMPLE = 1023;
+constexpr int IDC_WAV_FORMAT = 1024;
+constexpr int IDC_OGG_NOMINAL_BITRATE = 1028;
+constexpr int IDC_OGG_VBR_ENABLED = 1029;
+constexpr int IDC_OGG_QUALITY_ENABLED = 1030;
+constexpr int IDC_MIN_BITRATE = 1031;
+constexpr int IDC_MAX_BITRATE = 1032;
+constexpr int IDC_QUALITY = 1033;
+constexpr int IDC_MP3_CHANNEL_MODE = 1035;
+constexpr int IDC_BITRATE = 1036;
+constexpr int IDC_MP3_VBR_ENABLED = 1037;
+
+// The tag editor.
+constexpr int IDD_TAG_EDIT = 143;
+constexpr int IDC_TAG_TITLE = 1041;
+constexpr int IDC_TAG_ALBUM = 1042;
+constexpr int IDC_TAG_ARTIST = 1043;
+constexpr int IDC_TAG_COMMENTS = 1044;
+constexpr int IDC_TAG_YEAR = 1045;
+constexpr int IDC_TAG_GENRE = 1046;
+constexpr int IDC_TAG_TRACK = 1047;
+constexpr int IDC_ALL_ALBUM = 1064;
+constexpr int IDC_ALL_ARTIST = 1065;
+constexpr int IDC_ALL_GENRE = 1066;
+constexpr int IDC_ALL_COMMENTS = 1067;
+constexpr int IDC_ALL_YEAR = 1068;
+constexpr int IDC_SAME_AS_FILE_NAME = 1069;
+constexpr int IDC_SET_TO_ALL_FILES = 1070;
+
+// The output file name dialog.
+constexpr int IDD_OUTPUT_FILE_NAME = 160;
+constexpr int IDC_SAME_AS_SOURCE = 1057;
+constexpr int IDC_RENAME_OUTPUT = 1058;
+constexpr int IDC_RULE_ARTIST_TITLE = 1060;
+constexpr int IDC_RULE_TITLE_PAREN_ARTIST = 1061;
+constexpr int IDC_RULE_TITLE_ARTIST = 1062;
+constexpr int IDC_RULE_TITLE = 1063;
+
 }  // namespace sonvera::ids
