@@ -1,6 +1,7 @@
 #include "CXListCtrl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -382,6 +383,8 @@ void CXListCtrl::focusOutEvent(QFocusEvent *event) {
     QTableWidget::focusOutEvent(event);
     viewport()->update();
 }
+
+void CXListCtrl::contextMenuEvent(QContextMenuEvent *event) { event->accept(); }
 
 void CXListCtrl::changeEvent(QEvent *event) {
     QTableWidget::changeEvent(event);

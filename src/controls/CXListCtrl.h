@@ -79,6 +79,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // The parent shows its menu on rightClicked; the desktop's own context-menu event stops here.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     using RowCells = std::vector<ListCellData>;

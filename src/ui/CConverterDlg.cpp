@@ -90,6 +90,8 @@ void CConverterDlg::BuildWindow() {
 
     formatSelector_ = findChild<QComboBox *>(QString::number(IDC_OUTPUT_FORMAT));
     outputFolder_ = findChild<QLineEdit *>(QString::number(IDC_OUTPUT_FOLDER));
+    formatSelector_->addItems({QStringLiteral("MP3"), QStringLiteral("WMA"), QStringLiteral("WAV"),
+                               QStringLiteral("OGG"), QStringLiteral("MP2")});
     for (int id : kInitiallyDisabled) button(id)->setEnabled(false);
     jobs_.SetView(list_);
 }
@@ -200,6 +202,9 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:
         reject();
+        return;
+    case Qt::Key_F1:
+        OnHelpContent();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

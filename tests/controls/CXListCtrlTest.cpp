@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -183,6 +184,20 @@ TEST(CXListCtrlHover, RestingPointerSelectsTheRowUnderIt) {
     ASSERT_TRUE(hovered.wait(2000));
     EXPECT_EQ(list->GetSelectedRow(), 2);
     EXPECT_EQ(hovered.at(0).at(0).toInt(), 2);
+}
+
+TEST(CXListCtrlRightClick, ReportsTheClickAndKeepsTheDesktopMenuEventToItself) {
+    auto list = MakeJobListControl(2);
+    QSignalSpy rightClicked(list.get(), &CXListCtrl::rightClicked);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, CellCentre(*list, 1, 1));
+    EXPECT_EQ(rightClicked.count(), 1);
+    EXPECT_EQ(list->GetSelectedRow(), 1);
+
+    const QPoint point = CellCentre(*list, 1, 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
+    event.ignore();
+    QApplication::sendEvent(list->viewport(), &event);
+    EXPECT_TRUE(event.isAccepted());
 }
 
 }  // namespace
