@@ -118,6 +118,13 @@ bool CXListCtrl::SetCellText(int row, int column, const std::string &text) {
     return true;
 }
 
+void CXListCtrl::SetCellToolTip(int row, int column, const std::string &text) {
+    if (!IsValidCell(row, column)) return;
+    QTableWidgetItem *cell = item(row, column);
+    if (!cell) setItem(row, column, cell = new QTableWidgetItem);
+    cell->setToolTip(QString::fromStdString(text));
+}
+
 std::string CXListCtrl::GetCellText(int row, int column) const {
     if (!IsValidCell(row, column)) return {};
     const QTableWidgetItem *cell = item(row, column);

@@ -31,6 +31,7 @@ public:
 
     int InsertRow(int row, const std::string &firstColumnText) override;
     bool SetCellText(int row, int column, const std::string &text) override;
+    void SetCellToolTip(int row, int column, const std::string &text) override;
     std::string GetCellText(int row, int column) const;
     bool DeleteRow(int row) override;
     bool DeleteAllRows() override;

@@ -46,8 +46,8 @@ void closeQuietly(F &&close) {
 }  // namespace
 
 ConversionRun::ConversionRun(JobList &jobs, AudioComponents &components, OutputSettings &settings,
-                             ConversionHost &host)
-    : jobs_(jobs), components_(components), settings_(settings), host_(host) {}
+                             ConversionHost &host, bool &converting)
+    : jobs_(jobs), components_(components), settings_(settings), host_(host), converting_(converting) {}
 
 int ConversionRun::FormatCode(int formatItem) {
     switch (formatItem) {

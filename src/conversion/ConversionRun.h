@@ -14,14 +14,16 @@ namespace sonvera {
 // click on "Stop" arrives.
 class ConversionRun {
 public:
-    ConversionRun(JobList &jobs, AudioComponents &components, OutputSettings &settings, ConversionHost &host);
+    // `converting` is the window's lock-out flag: set while a run is in
+    // progress and no stop has been requested.
+    ConversionRun(JobList &jobs, AudioComponents &components, OutputSettings &settings, ConversionHost &host,
+                  bool &converting);
 
     // The handler of the Convert/Stop button.
     void OnConvert();
     // Asks the run to stop after its current block (closing the window does).
     void RequestStop() { converting_ = false; }
 
-    // Set while a run is in progress and no stop has been requested.
     bool converting() const { return converting_; }
     // Set from the start of a run until it has completely ended.
     bool running() const { return running_; }
@@ -39,7 +41,7 @@ private:
     AudioComponents &components_;
     OutputSettings &settings_;
     ConversionHost &host_;
-    bool converting_ = false;
+    bool &converting_;
     bool running_ = false;
 };
 

@@ -32,6 +32,7 @@ void InsertViewRow(JobListView &view, int row, const ConvertJob &job) {
     view.SetCellText(row, column::Duration, job.durationText);
     view.SetCellText(row, column::Size, job.sizeText);
     view.SetCellText(row, column::Status, job.statusText);
+    view.SetCellToolTip(row, column::Status, job.statusReason);
     view.SetCheckState(row, column::Check, job.checked ? 1 : 0);
 }
 
@@ -95,7 +96,10 @@ void JobList::SetStatusText(int index, const std::string &text) {
     ConvertJob *job = At(index);
     if (!job) return;
     job->statusText = text;
-    if (view_) view_->SetCellText(index, column::Status, text);
+    if (view_) {
+        view_->SetCellText(index, column::Status, text);
+        view_->SetCellToolTip(index, column::Status, job->statusReason);
+    }
 }
 
 void JobList::ShowProgress(int index) {

@@ -21,6 +21,8 @@ public:
     virtual bool ShowProgress(int row, int column, bool showCaption, const std::string &format) = 0;
     virtual void SetProgressPercent(int row, int column, int percent) = 0;
     virtual void HideProgress(int row, int column) = 0;
+    // The tip a cell shows under the pointer (why a job failed).
+    virtual void SetCellToolTip(int /*row*/, int /*column*/, const std::string & /*text*/) {}
 };
 
 namespace column {

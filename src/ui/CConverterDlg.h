@@ -21,6 +21,9 @@ class QPushButton;
 namespace sonvera {
 
 class CXListCtrl;
+class ConversionRun;
+class ConversionHost;
+class SourceAdder;
 
 // The main window: the job list, the command buttons, the format selector,
 // the output folder and the preview controls, with menu 129 and the job
@@ -111,7 +114,13 @@ public:
     void OnSliderPressed();
     void OnSliderReleased();
     void OnPlayerEvent(int dispId, long long argument);
+    void StartPreview();
+    void FeedPreviewBlock();
+    void PausePreview();
     void StopPreview();
+    void OnPlayerPosition(long long frames);
+    // Element count of one 200 ms block, asked from the player at each start.
+    long long previewBlockElements = 0;
 
     // Whether the window may close now (a running conversion decides).
     bool CanClose();
@@ -147,6 +156,13 @@ private:
     JobList jobs_;
     PlatformChoosers platformChoosers_;
     Choosers *choosers_ = &platformChoosers_;
+    // Adding sources and the conversion run (CConverterDlgAdding.cpp, CConverterDlgConversion.cpp).
+    SourceAdder &adder();
+    ConversionRun &conversionRun();
+    std::shared_ptr<SourceAdder> adder_;
+    std::shared_ptr<ConversionHost> conversionHost_;
+    std::shared_ptr<ConversionRun> run_;
+    bool closeAfterRun_ = false;
     bool settingsLoaded_ = false;
     bool settingsSaved_ = false;
 };

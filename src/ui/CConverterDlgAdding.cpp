@@ -1,10 +1,58 @@
 // Adding sources: the file chooser, the folder walk and dropped files.
 #include "CConverterDlg.h"
+#include "controls/CFileDialogEx.h"
+#include "jobs/SourceAdder.h"
 
 namespace sonvera {
+namespace {
 
-void CConverterDlg::OnAddFiles() {}
-void CConverterDlg::OnAddFolder() {}
-void CConverterDlg::OnDropFiles(const QStringList &) {}
+const char *const kSourceFilter =
+    "All suported files|*.mp3;*.mp2;*.mp1;*.wav;*.wma;*.ogg;*.avi;*.mpc;*.mp+|"
+    "MPEG files(*.mp3, *.mp2, *.mp1)|*.mp3;*.mp2;*.mp1|"
+    "WMA files(*.wma)|*.wma|"
+    "Wav files(*.wav)|*.wav|"
+    "Ogg Vorbis files(*.ogg)|*.ogg|"
+    "AVI files(*.avi)|*.avi|"
+    "MMPlus files(*.mpc, *.mp+)|*.mpc;*.mp+|"
+    "|";
+
+}  // namespace
+
+SourceAdder &CConverterDlg::adder() {
+    if (!adder_) adder_ = std::make_shared<SourceAdder>(jobs_, components_);
+    return *adder_;
+}
+
+void CConverterDlg::OnAddFiles() {
+    FileChooserRequest request;
+    request.title = "Add audio files";
+    request.filter = kSourceFilter;
+    request.flags = ofn::AllowMultiSelect | ofn::FileMustExist | ofn::PathMustExist | ofn::Explorer;
+    std::vector<std::string> paths;
+    if (choosers().ChooseFiles(request, this, paths) != CFileDialogEx::IDOK) return;
+    if (previewState != 2) StopPreview();
+    for (const std::string &path : paths) adder().AddSourceFile(path, false);
+    jobs_.setSelectedIndex(jobs_.Count() - 1);
+    RefreshCommandStates();
+}
+
+void CConverterDlg::OnAddFolder() {
+    std::string folder;
+    if (!choosers().ChooseFolder(folder, "Select Directory.", this) || folder.empty()) return;
+    if (previewState != 2) StopPreview();
+    adder().ScanFolder(folder);
+    jobs_.setSelectedIndex(jobs_.Count() - 1);
+    RefreshCommandStates();
+}
+
+void CConverterDlg::OnDropFiles(const QStringList &paths) {
+    if (converting) return;
+    if (previewState != 2) StopPreview();
+    std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString &path : paths) files.push_back(path.toStdString());
+    adder().AddDropped(files);
+    RefreshCommandStates();
+}
 
 }  // namespace sonvera

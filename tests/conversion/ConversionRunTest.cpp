@@ -70,7 +70,8 @@ protected:
     JobList jobs;
     OutputSettings settings;
     FakeHost host;
-    ConversionRun run{jobs, components, settings, host};
+    bool converting = false;
+    ConversionRun run{jobs, components, settings, host, converting};
     SourceAdder adder{jobs, components};
     test::RecordingMessages messages;
 };

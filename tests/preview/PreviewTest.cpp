@@ -1,0 +1,117 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "MainWindowFixture.h"
+#include "PlayerClockControl.h"
+#include "resources/ids.h"
+
+namespace sonvera::test {
+namespace {
+
+using namespace ids;
+
+constexpr double kClockSpeed = 8.0;
+
+class PreviewTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        auto clock = queryInterface<PlayerClockControl>(window->components().player.get());
+        ASSERT_TRUE(clock);
+        clock->UseSilentOutput(kClockSpeed);
+    }
+    std::string addTone(const std::string &name, double seconds, const std::vector<std::string> &codec) {
+        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+        MakeTone(path, seconds, 44100, 2, codec);
+        choosers.files = {path};
+        window->OnCommand(IDC_ADD_FILES);
+        return path;
+    }
+    int slider() { return window->positionSlider()->Position(); }
+    bool waitFor(const std::function<bool()> &condition, int ms = 10000) { return QTest::qWaitFor(condition, ms); }
+};
+
+TEST_F(PreviewTest, PlaysToTheEndThenStops) {
+    addTone("a.mp3", 4.0, {"-c:a", "libmp3lame"});
+    int highest = 0;
+    window->OnPlayButtonCommand(1);
+    EXPECT_EQ(window->previewState, 0);
+    ASSERT_TRUE(waitFor([&] {
+        highest = std::max(highest, slider());
+        return window->previewState == 2;
+    })) << "the end event stops the preview";
+    EXPECT_GE(highest, 80);
+    EXPECT_EQ(slider(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PreviewTest, PauseThenPlayResumesWhereItWas) {
+    addTone("a.wav", 8.0, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(1);
+    ASSERT_TRUE(waitFor([&] { return slider() >= 25; }));
+    window->OnPlayButtonCommand(2);
+    EXPECT_EQ(window->previewState, 1);
+    const long long pausedAt = window->previewPositionBase;
+    const int sliderAtPause = slider();
+    EXPECT_GT(pausedAt, 44100LL * 8 / 5);
+    QTest::qWait(300);
+    EXPECT_EQ(slider(), sliderAtPause) << "nothing moves while paused";
+
+    window->OnPlayButtonCommand(1);
+    EXPECT_EQ(window->previewState, 0);
+    ASSERT_TRUE(waitFor([&] { return slider() > sliderAtPause; }));
+    EXPECT_GE(slider(), sliderAtPause) << "the slider continues from the paused place";
+    window->OnPlayButtonCommand(3);
+    EXPECT_EQ(window->previewState, 2);
+    EXPECT_EQ(slider(), 0);
+}
+
+TEST_F(PreviewTest, ReleasingTheSliderRestartsThereAndReportsWaitWhileHeld) {
+    addTone("a.wav", 10.0, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(1);
+    ASSERT_TRUE(waitFor([&] { return slider() >= 3; }));
+    window->OnSliderPressed();
+    EXPECT_TRUE(window->seeking);
+    window->positionSlider()->SetPosition(50);
+    window->OnPlayerEvent(playerevent::Position, 44100);  // a late report
+    EXPECT_EQ(slider(), 50) << "reports are ignored while the slider is held";
+    window->OnSliderReleased();
+    EXPECT_FALSE(window->seeking);
+    EXPECT_EQ(window->previewPositionBase, 220500) << "half of the length";
+    ASSERT_TRUE(waitFor([&] { return slider() >= 55; }));
+    window->OnPlayButtonCommand(3);
+}
+
+TEST_F(PreviewTest, UnlistedCommandsAreHarmless) {
+    addTone("a.wav", 2.0, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(2);  // pause while stopped
+    window->OnPlayButtonCommand(3);  // stop while stopped
+    window->OnPlayButtonCommand(7);
+    EXPECT_EQ(window->previewState, 2);
+    window->jobs().setSelectedIndex(-1);
+    window->OnPlayButtonCommand(1);
+    EXPECT_EQ(window->previewState, 2) << "play without a selected job does nothing";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PreviewTest, ASourceThatCannotBeOpenedSaysSo) {
+    const std::string path = addTone("a.wav", 1.0, {"-c:a", "pcm_s16le"});
+    std::filesystem::remove(path);
+    window->OnPlayButtonCommand(1);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Fail to open the audio file"});
+    EXPECT_EQ(window->previewState, 2);
+}
+
+TEST_F(PreviewTest, AddingFilesStopsThePreviewFirst) {
+    addTone("a.wav", 6.0, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(1);
+    ASSERT_EQ(window->previewState, 0);
+    addTone("b.wav", 1.0, {"-c:a", "pcm_s16le"});
+    EXPECT_EQ(window->previewState, 2);
+    EXPECT_EQ(window->jobs().Count(), 2);
+}
+
+}  // namespace
+}  // namespace sonvera::test
