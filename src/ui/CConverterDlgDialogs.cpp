@@ -3,15 +3,34 @@
 #include <QComboBox>
 
 #include "CConverterDlg.h"
+#include "COutputFileNameDlg.h"
+#include "CSettingDlg.h"
+#include "CTagEditDlg.h"
 #include "app/UserMessages.h"
 #include "settings/FormatSummary.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 
-void CConverterDlg::OnSetting() {}
-void CConverterDlg::OnOutputFileNameSetting() {}
-void CConverterDlg::OnEditTag() {}
+void CConverterDlg::OnSetting() {
+    if (previewState != 2) StopPreview();
+    {
+        CSettingDlg dialog(settings(), components_.wmaFile.get(), this);
+        dialog.exec();
+    }
+    BuildFormatSummary();
+}
+
+void CConverterDlg::OnOutputFileNameSetting() {
+    COutputFileNameDlg dialog(settings(), this);
+    dialog.exec();
+}
+
+void CConverterDlg::OnEditTag() {
+    if (!jobs_.At(jobs_.selectedIndex())) return;
+    CTagEditDlg dialog(jobs_, components_.tags.get(), this);
+    dialog.exec();
+}
 
 void CConverterDlg::BuildFormatSummary() {
     std::string failures;

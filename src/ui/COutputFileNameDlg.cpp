@@ -1,0 +1,79 @@
+#include "COutputFileNameDlg.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+
+#include "DialogControls.h"
+#include "Skin.h"
+#include "resources/ids.h"
+
+namespace sonvera {
+
+using namespace ids;
+using K = DialogControlKind;
+
+namespace {
+
+constexpr int kTemplateWidth = 234;
+constexpr int kTemplateHeight = 173;
+// Group 2's buttons come in the order of the rules they store (0-3).
+constexpr DialogControl kTemplate160[] = {
+    {IDC_SAME_AS_SOURCE, K::RadioFirst, "Same as the source audio file name.", 21, 20, 156, 10},
+    {IDC_RENAME_OUTPUT, K::Radio, "Rename output file name as below:", 21, 35, 148, 10},
+    {IDC_RULE_TITLE, K::RadioFirst, "Title", 51, 47, 72, 10},
+    {IDC_RULE_TITLE_PAREN_ARTIST, K::Radio, "Tile(Artist)", 136, 47, 72, 10},
+    {IDC_RULE_TITLE_ARTIST, K::Radio, "Title - Artist", 51, 62, 72, 10},
+    {IDC_RULE_ARTIST_TITLE, K::Radio, "Artist - Title", 136, 62, 72, 10},
+    {IDOK, K::DefaultButton, "OK", 125, 152, 50, 14},
+    {IDCANCEL, K::PushButton, "Cancel", 177, 152, 50, 14},
+    {0, K::StaticText, "Set Output File Name: ", 7, 7, 89, 8},
+    {0, K::GroupBox, " Notice ", 7, 80, 220, 58},
+    {0, K::StaticText,
+     "1. If you want to rename the output file name, please confirm that the titles of these output files are not "
+     "empty.",
+     15, 95, 208, 19},
+    {0, K::StaticText, "2. Please click \"Edit tags\" button to edit the titles.", 15, 122, 208, 12},
+};
+
+}  // namespace
+
+COutputFileNameDlg::COutputFileNameDlg(OutputSettings &settings, QWidget *parent)
+    : QDialog(parent), settings_(settings) {
+    setObjectName(QString::number(IDD_OUTPUT_FILE_NAME));
+    setWindowTitle(QStringLiteral("Output File Name Setting"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    skin::Apply(this);
+
+    const DialogUnits units(font());
+    BuildDialogControls(this, kTemplate160, units);
+    setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    for (QLabel *label : findChildren<QLabel *>()) label->setWordWrap(true);
+    connect(findChild<QPushButton *>(QString::number(IDOK)), &QPushButton::clicked, this, &QDialog::accept);
+    connect(findChild<QPushButton *>(QString::number(IDCANCEL)), &QPushButton::clicked, this, &QDialog::reject);
+
+    naming_ = RadioGroupOf(this, IDC_SAME_AS_SOURCE);
+    rules_ = RadioGroupOf(this, IDC_RULE_TITLE);
+    if (QAbstractButton *button = naming_->button(settings_.OutputFileNameIndex)) button->setChecked(true);
+    if (QAbstractButton *button = rules_->button(settings_.RenameOutputFileIndex)) button->setChecked(true);
+    EnableRules(settings_.OutputFileNameIndex == 1);
+
+    connect(naming_, &QButtonGroup::idClicked, this, &COutputFileNameDlg::OnNamingClicked);
+    connect(rules_, &QButtonGroup::idClicked, this, &COutputFileNameDlg::OnRuleClicked);
+}
+
+void COutputFileNameDlg::OnNamingClicked(int position) {
+    settings_.OutputFileNameIndex = position;
+    EnableRules(position == 1);
+}
+
+void COutputFileNameDlg::OnRuleClicked(int position) { settings_.RenameOutputFileIndex = position; }
+
+void COutputFileNameDlg::EnableRules(bool enable) {
+    for (QAbstractButton *button : rules_->buttons()) button->setEnabled(enable);
+}
+
+}  // namespace sonvera

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+#include "settings/OutputSettings.h"
+
+class QButtonGroup;
+
+namespace sonvera {
+
+// Template 160, "Output File Name Setting": whether outputs keep the source
+// name or are named from the tags, and by which rule. Every click is stored
+// at once; the dialog itself saves nothing.
+class COutputFileNameDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit COutputFileNameDlg(OutputSettings &settings, QWidget *parent = nullptr);
+
+private:
+    void OnNamingClicked(int position);
+    void OnRuleClicked(int position);
+    void EnableRules(bool enable);
+
+    OutputSettings &settings_;
+    QButtonGroup *naming_ = nullptr;
+    QButtonGroup *rules_ = nullptr;
+};
+
+}  // namespace sonvera

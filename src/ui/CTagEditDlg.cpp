@@ -1,0 +1,186 @@
+#include "CTagEditDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <charconv>
+
+#include "DialogControls.h"
+#include "Skin.h"
+#include "app/UserMessages.h"
+#include "components/ComponentError.h"
+#include "components/DuvuvAraruruzeze2.h"
+#include "resources/ids.h"
+
+namespace sonvera {
+
+using namespace ids;
+using K = DialogControlKind;
+
+namespace {
+
+constexpr int kTemplateWidth = 292;
+constexpr int kTemplateHeight = 160;
+constexpr DialogControl kTemplate143[] = {
+    {IDOK, K::DefaultButton, "OK", 175, 142, 50, 14},
+    {IDCANCEL, K::PushButton, "Cancel", 238, 142, 50, 14},
+    {0, K::StaticText, "Album:", 15, 27, 25, 8},
+    {0, K::StaticText, "Artist:", 15, 45, 29, 8},
+    {0, K::StaticText, "Comments:", 15, 79, 37, 8},
+    {0, K::StaticText, "Title:", 15, 9, 25, 8},
+    {0, K::StaticText, "Year:", 15, 97, 21, 8},
+    {IDC_TAG_TITLE, K::Edit, nullptr, 55, 9, 153, 14},
+    {IDC_TAG_ALBUM, K::Edit, nullptr, 55, 27, 153, 14},
+    {IDC_TAG_ARTIST, K::Edit, nullptr, 55, 45, 153, 14},
+    {IDC_TAG_COMMENTS, K::Edit, nullptr, 55, 79, 153, 14},
+    {IDC_TAG_YEAR, K::Edit, nullptr, 55, 97, 153, 14},
+    {0, K::StaticText, "Genere:", 15, 63, 29, 8},
+    {IDC_TAG_GENRE, K::DropDownList, nullptr, 55, 63, 153, 148},
+    {0, K::StaticText, "Track:", 15, 115, 25, 8},
+    {IDC_TAG_TRACK, K::Edit, nullptr, 55, 115, 153, 14},
+    {IDC_ALL_ALBUM, K::CheckBox, nullptr, 4, 27, 10, 10},
+    {IDC_ALL_ARTIST, K::CheckBox, nullptr, 4, 45, 10, 10},
+    {IDC_ALL_GENRE, K::CheckBox, nullptr, 4, 63, 10, 10},
+    {IDC_ALL_COMMENTS, K::CheckBox, nullptr, 4, 79, 10, 10},
+    {IDC_ALL_YEAR, K::CheckBox, nullptr, 4, 97, 10, 10},
+    {IDC_SAME_AS_FILE_NAME, K::PushButton, "Same as File Name", 211, 9, 77, 14},
+    {IDC_SET_TO_ALL_FILES, K::MultiLineButton, "  Set selected items to all files", 211, 45, 77, 34},
+};
+
+std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
+
+}  // namespace
+
+std::string TitleFromFileName(const std::string &sourcePath) {
+    const std::size_t slash = sourcePath.find_last_of('/');
+    const std::string fileName = slash == std::string::npos ? sourcePath : sourcePath.substr(slash + 1);
+    const std::size_t dot = fileName.find_last_of('.');
+    return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+}
+
+std::optional<int> ParseWholeNumber(const std::string &text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    if (begin < end && text[begin] == '+') ++begin;
+    int value = 0;
+    const char *first = text.data() + begin;
+    const char *last = text.data() + end;
+    const auto [stop, error] = std::from_chars(first, last, value);
+    if (first == last || error != std::errc() || stop != last) return std::nullopt;
+    return value;
+}
+
+CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent) : QDialog(parent), jobs_(jobs) {
+    setObjectName(QString::number(IDD_TAG_EDIT));
+    setWindowTitle(QStringLiteral("Edit Tag"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    skin::Apply(this);
+
+    const DialogUnits units(font());
+    BuildDialogControls(this, kTemplate143, units);
+    setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    const auto edit = [this](int id) { return findChild<QLineEdit *>(QString::number(id)); };
+    const auto check = [this](int id) { return findChild<QCheckBox *>(QString::number(id)); };
+    title_ = edit(IDC_TAG_TITLE);
+    album_ = edit(IDC_TAG_ALBUM);
+    artist_ = edit(IDC_TAG_ARTIST);
+    comments_ = edit(IDC_TAG_COMMENTS);
+    year_ = edit(IDC_TAG_YEAR);
+    track_ = edit(IDC_TAG_TRACK);
+    genre_ = findChild<QComboBox *>(QString::number(IDC_TAG_GENRE));
+    allAlbum_ = check(IDC_ALL_ALBUM);
+    allArtist_ = check(IDC_ALL_ARTIST);
+    allGenre_ = check(IDC_ALL_GENRE);
+    allComments_ = check(IDC_ALL_COMMENTS);
+    allYear_ = check(IDC_ALL_YEAR);
+
+    const auto button = [this](int id) { return findChild<QPushButton *>(QString::number(id)); };
+    connect(button(IDOK), &QPushButton::clicked, this, &CTagEditDlg::accept);
+    connect(button(IDCANCEL), &QPushButton::clicked, this, &CTagEditDlg::reject);
+    connect(button(IDC_SAME_AS_FILE_NAME), &QPushButton::clicked, this, &CTagEditDlg::OnSameAsFileName);
+    connect(button(IDC_SET_TO_ALL_FILES), &QPushButton::clicked, this, &CTagEditDlg::OnSetToAllFiles);
+
+    if (tags) FillGenres(*tags);
+    if (const ConvertJob *job = jobs_.At(jobs_.selectedIndex())) {
+        album_->setText(QString::fromStdString(job->tags.album));
+        artist_->setText(QString::fromStdString(job->tags.artist));
+        title_->setText(QString::fromStdString(job->tags.title));
+        comments_->setText(QString::fromStdString(job->tags.comments));
+        const int genre = job->tags.genre;
+        genre_->setCurrentIndex(genre >= 0 && genre < genre_->count() ? genre : -1);
+        year_->setText(QString::number(job->tags.year));
+        track_->setText(QString::number(job->tags.track));
+    }
+    for (QCheckBox *box : {allAlbum_, allArtist_, allGenre_, allComments_, allYear_}) box->setChecked(true);
+    for (QLineEdit *field : {title_, album_, artist_, comments_, year_, track_}) field->setCursorPosition(0);
+}
+
+void CTagEditDlg::FillGenres(DuvuvAraruruzeze2 &tags) {
+    try {
+        for (int i = 0; i < DuvuvAraruruzeze2::kGenreCount; ++i)
+            genre_->addItem(QString::fromStdString(tags.GetGenreName(i)));
+    } catch (const ComponentError &e) {
+        // The names listed so far keep their positions, which are the genre numbers.
+        userMessages().Show(e.what(), MessageIcon::Error);
+    }
+    genre_->setCurrentIndex(-1);
+}
+
+bool CTagEditDlg::ReadNumbers(int &year, int &track) {
+    for (QLineEdit *field : {year_, track_}) {
+        const std::optional<int> value = ParseWholeNumber(Text(field));
+        if (!value) {
+            userMessages().Show("Please enter an integer.", MessageIcon::Warning);
+            field->setFocus();
+            field->selectAll();
+            return false;
+        }
+        (field == year_ ? year : track) = *value;
+    }
+    return true;
+}
+
+void CTagEditDlg::OnSameAsFileName() {
+    // Only the title is proposed; the other fields keep what was typed.
+    if (const ConvertJob *job = jobs_.At(jobs_.selectedIndex())) {
+        title_->setText(QString::fromStdString(TitleFromFileName(job->sourcePath)));
+        title_->setCursorPosition(0);
+    }
+}
+
+void CTagEditDlg::OnSetToAllFiles() {
+    int year = 0, track = 0;
+    if (!ReadNumbers(year, track)) return;
+    if (!userMessages().AskOkCancel("Set the selected items to all files?", MessageIcon::Information)) return;
+    for (int i = 0; i < jobs_.Count(); ++i) {
+        JobTags &tags = jobs_.At(i)->tags;
+        if (allAlbum_->isChecked()) tags.album = Text(album_);
+        if (allArtist_->isChecked()) tags.artist = Text(artist_);
+        if (allComments_->isChecked()) tags.comments = Text(comments_);
+        if (allGenre_->isChecked()) tags.genre = genre_->currentIndex();
+        if (allYear_->isChecked()) tags.year = year;
+    }
+    userMessages().Show("Set the selected items to all files successfuly!", MessageIcon::Information);
+}
+
+void CTagEditDlg::accept() {
+    int year = 0, track = 0;
+    if (!ReadNumbers(year, track)) return;
+    if (ConvertJob *job = jobs_.At(jobs_.selectedIndex())) {
+        job->tags.album = Text(album_);
+        job->tags.artist = Text(artist_);
+        job->tags.title = Text(title_);
+        job->tags.comments = Text(comments_);
+        job->tags.genre = genre_->currentIndex();
+        job->tags.year = year;
+        job->tags.track = track;
+    }
+    QDialog::accept();
+}
+
+}  // namespace sonvera
