@@ -2,6 +2,8 @@
 //   sonvera_screenshots <output folder>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -10,7 +12,9 @@
 #include "controls/CXListCtrl.h"
 #include "resources/ids.h"
 #include "settings/OutputSettings.h"
+#include "ui/CAboutDlg.h"
 #include "ui/CConverterDlg.h"
+#include "ui/MainMenus.h"
 #include "ui/Skin.h"
 
 using namespace sonvera;
@@ -92,5 +96,24 @@ int main(int argc, char **argv) {
     window.button(ids::IDC_ADD_FILES)->setFocus();
     ok = Save(window, folder, "main-selected-no-focus.png") && ok;
     ok = Save(*window.listView(), folder, "job-list.png") && ok;
+
+    // The menus with their item states as they open.
+    const char *menuFiles[] = {"menu-file.png", "menu-setting.png", "menu-help.png"};
+    const QList<QAction *> popups = window.mainMenu()->actions();
+    for (int i = 0; i < popups.size() && i < 3; ++i) {
+        QMenu *popup = popups[i]->menu();
+        window.UpdateMenuItemStates(popup);
+        popup->ensurePolished();
+        popup->adjustSize();
+        ok = Save(*popup, folder, menuFiles[i]) && ok;
+    }
+    std::unique_ptr<QMenu> context(LoadPopup(ContextMenuTemplate().front(), &window));
+    window.UpdateMenuItemStates(context.get());
+    context->adjustSize();
+    ok = Save(*context, folder, "menu-context.png") && ok;
+
+    CAboutDlg about(SONVERA_BIN_DIR "/", &window);
+    about.show();
+    ok = Save(about, folder, "about.png") && ok;
     return ok ? 0 : 1;
 }
