@@ -43,6 +43,9 @@ void checkReadable(const std::string &path) {
     if (ec || !std::filesystem::exists(status))
         fail(hr::E_FILE_NOT_FOUND_, "Cannot open \"" + path + "\": the file does not exist");
     if (std::filesystem::is_directory(status)) fail(hr::E_INVALIDARG_, "Cannot open \"" + path + "\": it is a folder");
+    // A pipe or a device would block the open or never end.
+    if (!std::filesystem::is_regular_file(status))
+        fail(hr::E_INVALIDARG_, "Cannot open \"" + path + "\": it is not a regular file");
 }
 
 // Maps a genre name to its index in the standard list, -1 when it is not there.

@@ -129,6 +129,9 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
         fail(interface_, hr::E_FILE_NOT_FOUND_, "Cannot open \"" + path + "\": the file does not exist");
     if (std::filesystem::is_directory(status))
         fail(interface_, hr::E_INVALIDARG_, "Cannot open \"" + path + "\": it is a folder");
+    // A pipe or a device would block the open or never end.
+    if (!std::filesystem::is_regular_file(status))
+        fail(interface_, hr::E_INVALIDARG_, "Cannot open \"" + path + "\": it is not a regular file");
 
     auto state = std::make_unique<State>();
     AVDictionary *options = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <climits>
 
 namespace sonvera {
@@ -93,6 +94,9 @@ IniFile::IniFile(std::string_view text) {
 std::optional<IniFile> IniFile::Read(const std::string &path) {
     QFile file(QString::fromStdString(path));
     if (!file.exists()) return IniFile();
+    // A pipe would block the read; neither it nor a folder is ours to replace.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
