@@ -1,5 +1,6 @@
 #include "ConversionRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -137,7 +138,8 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
         const int channels = reader.Channels();
         const int sampleRate = reader.SampleRate();
         const std::int64_t blockSize = static_cast<std::int64_t>(sampleRate) * channels;
-        const std::int64_t total = reader.Length() * channels;
+        // A damaged header may state any length; keep the arithmetic in range.
+        const double total = static_cast<double>(reader.Length()) * channels;
         ApplyFormatSettings(static_cast<OutputFormat>(formatItem), settings_, *writer,
                             *components_.lameEnc.operator->());
         writer->CreateOutput(output, FormatCode(formatItem));
@@ -153,7 +155,7 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
             written += static_cast<std::int64_t>(block.elementCount());
             block = {};
             host_.PumpMessages();
-            const int percent = total > 0 ? static_cast<int>(static_cast<double>(written) / total * 100.0) : 0;
+            const int percent = total > 0 ? static_cast<int>(std::min(100.0, written / total * 100.0)) : 0;
             jobs_.SetProgressPercent(index, percent);
             if (!converting_) {
                 closeQuietly([&] { reader.Close(); });
