@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "BenchClock.h"
+#include "BenchCommands.h"
+#include "app/ComponentLibraries.h"
+#include "jobs/SourceAdder.h"
+
+namespace sonvera::bench {
+
+int RunAdd(const std::vector<std::string> &args) {
+    if (args.empty()) {
+        std::fputs("sonvera-bench add: name at least one file or folder\n", stderr);
+        return kUsageError;
+    }
+    AudioComponents components;
+    if (!CreateAudioComponents(components)) return 1;
+    JobList jobs;
+    SourceAdder adder(jobs, components);
+
+    bool everyFileAdded = true;
+    const Clock::time_point start = Clock::now();
+    for (const std::string &path : args) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            adder.ScanFolder(path);  // "Add Folder"
+        } else if (!adder.AddSourceFile(path, false)) {  // "Add Files"
+            std::fprintf(stderr, "not added: %s\n", path.c_str());
+            everyFileAdded = false;
+        }
+    }
+    const double seconds = SecondsBetween(start, Clock::now());
+
+    for (int i = 0; i < jobs.Count(); ++i) {
+        const ConvertJob &job = *jobs.At(i);
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", job.sourcePath.c_str(), job.durationText.c_str(),
+                    job.sizeText.c_str(), job.tags.title.c_str(), job.tags.artist.c_str(), job.tags.album.c_str());
+    }
+    std::printf("total\t%d jobs\t%.3f s\n", jobs.Count(), seconds);
+    // Adding runs without pumping the window's events: the whole of it is one gap.
+    std::printf("largest pump gap\t%.1f ms\n", seconds * 1000.0);
+    std::printf("peak memory\t%.1f MB\n", PeakMemoryMB());
+    return everyFileAdded ? 0 : 1;
+}
+
+}  // namespace sonvera::bench

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+
+namespace sonvera::bench {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to);
+
+// The largest resident set of the process so far, in MB.
+double PeakMemoryMB();
+
+}  // namespace sonvera::bench

@@ -1,0 +1,153 @@
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "BenchClock.h"
+#include "BenchCommands.h"
+#include "BenchHost.h"
+#include "BenchJobView.h"
+#include "app/ComponentLibraries.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/OutputNaming.h"
+#include "jobs/SourceAdder.h"
+#include "jobs/SourceType.h"
+
+namespace sonvera::bench {
+
+namespace {
+
+struct ConvertOptions {
+    std::string settingsPath;
+    std::string outputFolder;
+    std::optional<int> formatItem;
+    std::vector<std::string> files;
+};
+
+std::optional<int> FormatItemOf(const std::string &name) {
+    static const std::map<std::string, int> items = {{"mp3", 0}, {"wma", 1}, {"wav", 2}, {"ogg", 3}, {"mp2", 4}};
+    const auto found = items.find(name);
+    if (found == items.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<ConvertOptions> ParseOptions(const std::vector<std::string> &args) {
+    ConvertOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--settings" && hasValue) {
+            options.settingsPath = args[++i];
+        } else if (arg == "--out" && hasValue) {
+            options.outputFolder = args[++i];
+        } else if (arg == "--format" && hasValue) {
+            options.formatItem = FormatItemOf(args[++i]);
+            if (!options.formatItem) return std::nullopt;
+        } else if (arg.rfind("--", 0) == 0) {
+            return std::nullopt;
+        } else {
+            options.files.push_back(arg);
+        }
+    }
+    if (options.settingsPath.empty() || options.outputFolder.empty() || options.files.empty()) return std::nullopt;
+    if (options.outputFolder.back() != '/') options.outputFolder += '/';
+    return options;
+}
+
+// The source's length as the run's reader sees it, for the audio-seconds total.
+double SourceSeconds(AudioComponents &components, const std::string &path) {
+    try {
+        std::int64_t ms = 0;
+        if (IsWmaSourceType(ClassifySourceType(path))) {
+            components.wmaFile->Open(path);
+            ms = components.wmaFile->GetDurationMs();
+            components.wmaFile->Close();
+        } else {
+            components.reader->Open(path, 0, 1);
+            ms = components.reader->GetDurationMs();
+            components.reader->Close();
+        }
+        return static_cast<double>(ms) / 1000.0;
+    } catch (const ComponentError &) {
+        return 0;
+    }
+}
+
+int FirstCheckedJob(const JobList &jobs) {
+    for (int i = 0; i < jobs.Count(); ++i)
+        if (jobs.At(i)->checked) return i;
+    return -1;
+}
+
+}  // namespace
+
+int RunConvert(const std::vector<std::string> &args) {
+    const std::optional<ConvertOptions> options = ParseOptions(args);
+    if (!options) {
+        std::fputs("usage: sonvera-bench convert --settings PARAM_INI --out DIR [--format mp3|wma|wav|ogg|mp2] "
+                   "FILE...\n",
+                   stderr);
+        return kUsageError;
+    }
+    OutputSettings &outputSettings = settings();
+    outputSettings.SetFilePath(options->settingsPath);
+    outputSettings.Load();
+    const int formatItem = options->formatItem.value_or(outputSettings.OutputFormatIndex);
+
+    AudioComponents components;
+    if (!CreateAudioComponents(components)) return 1;
+    BenchJobView view;
+    JobList jobs(&view);
+    SourceAdder adder(jobs, components);
+
+    bool everyFileAdded = true;
+    const Clock::time_point addStart = Clock::now();
+    for (const std::string &path : options->files) {
+        if (!adder.AddSourceFile(path, false)) {
+            std::fprintf(stderr, "not added: %s\n", path.c_str());
+            everyFileAdded = false;
+        }
+    }
+    const double addSeconds = SecondsBetween(addStart, Clock::now());
+    double audioSeconds = 0;
+    for (int i = 0; i < jobs.Count(); ++i) audioSeconds += SourceSeconds(components, jobs.At(i)->sourcePath);
+
+    BenchHost host(options->outputFolder, formatItem);
+    // The run asks for the folder just before it names the next job's output,
+    // which is the first job still checked; naming it here gives the same name.
+    std::vector<std::string> outputs(static_cast<std::size_t>(jobs.Count()));
+    std::vector<Clock::time_point> started(static_cast<std::size_t>(jobs.Count()));
+    host.SetFolderListener([&] {
+        const int next = FirstCheckedJob(jobs);
+        if (next < 0) return;
+        started[static_cast<std::size_t>(next)] = Clock::now();
+        outputs[static_cast<std::size_t>(next)] =
+            BuildOutputPath(*jobs.At(next), options->outputFolder, outputSettings, formatItem);
+    });
+
+    bool converting = false;
+    ConversionRun run(jobs, components, outputSettings, host, converting);
+    host.Start();
+    const Clock::time_point runStart = Clock::now();
+    run.OnConvert();
+    const double wallSeconds = SecondsBetween(runStart, Clock::now());
+    host.Finish();
+
+    bool everyJobOk = jobs.Count() > 0;
+    for (int i = 0; i < jobs.Count(); ++i) {
+        const ConvertJob &job = *jobs.At(i);
+        const auto index = static_cast<std::size_t>(i);
+        const bool ok = job.statusText == "OK";
+        everyJobOk = everyJobOk && ok;
+        const std::string status = ok ? "OK" : "X (" + job.statusReason + ")";
+        const double seconds = view.FinishedAt(i) > started[index] ? SecondsBetween(started[index], view.FinishedAt(i)) : 0;
+        std::printf("%s\t%s\t%s\t%.3f s\n", status.c_str(), job.sourcePath.c_str(), outputs[index].c_str(), seconds);
+    }
+    std::printf("total\t%d jobs\t%.3f audio s\t%.3f wall s\t%.1f audio s per wall s\n", jobs.Count(), audioSeconds,
+                wallSeconds, wallSeconds > 0 ? audioSeconds / wallSeconds : 0.0);
+    std::printf("adding\t%.3f s\n", addSeconds);
+    std::printf("largest pump gap\t%.1f ms\n", host.LargestGapSeconds() * 1000.0);
+    std::printf("peak memory\t%.1f MB\n", PeakMemoryMB());
+    return everyJobOk && everyFileAdded ? 0 : 1;
+}
+
+}  // namespace sonvera::bench
