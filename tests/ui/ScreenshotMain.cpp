@@ -14,6 +14,7 @@
 #include "settings/OutputSettings.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CConverterDlg.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainMenus.h"
 #include "ui/Skin.h"
 
@@ -115,5 +116,12 @@ int main(int argc, char **argv) {
     CAboutDlg about(SONVERA_BIN_DIR "/", &window);
     about.show();
     ok = Save(about, folder, "about.png") && ok;
+    about.close();
+
+    HelpWindow *help = HelpWindow::ShowTopic(SONVERA_BIN_DIR "/help/", QStringLiteral("Overview.htm"));
+    ok = Save(*help, folder, "help-overview.png") && ok;
+    help->Browser()->setSource(QUrl(QStringLiteral("OutputFolder.htm")));
+    ok = Save(*help, folder, "help-output-folder.png") && ok;
+    help->close();
     return ok ? 0 : 1;
 }
