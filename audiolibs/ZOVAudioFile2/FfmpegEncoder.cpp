@@ -60,9 +60,9 @@ void FfmpegEncoder::Open(const std::string &path) {
     err = avcodec_parameters_from_context(stream_->codecpar, codec_);
     if (err < 0) Fail(err);
     // "file:" keeps FFmpeg from reading protocol names or options into the path.
-    created_ = true;
     err = avio_open(&format_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
     if (err < 0) Fail(err);
+    created_ = true;
     err = avformat_write_header(format_, nullptr);
     if (err < 0) Fail(err);
 }

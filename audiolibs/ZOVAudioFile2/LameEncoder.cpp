@@ -52,8 +52,8 @@ LameEncoder::~LameEncoder() {
 }
 
 void LameEncoder::Open(const std::string &path) {
-    created_ = true;
     file_.Open(path);
+    created_ = true;
 }
 
 void LameEncoder::Encode(const std::uint8_t *const *planes, int frames) {

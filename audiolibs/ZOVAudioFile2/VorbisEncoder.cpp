@@ -101,8 +101,8 @@ VorbisEncoder::VorbisEncoder(const OutputPlan &plan) : codec_(std::make_unique<C
 VorbisEncoder::~VorbisEncoder() = default;
 
 void VorbisEncoder::Open(const std::string &path) {
-    created_ = true;
     file_.Open(path);
+    created_ = true;
     ogg_stream_init(&codec_->stream, static_cast<int>(std::random_device{}() & 0x7fffffff));
     codec_->streamReady = true;
     ogg_packet id, comments, books;

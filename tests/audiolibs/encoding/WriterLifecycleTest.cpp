@@ -124,6 +124,21 @@ TEST(WriterFailures, AMissingFolderIsReportedAndTheWriterStaysUsable) {
     for (const char *name : {"x.wav", "x.ogg", "x.mp3"}) EXPECT_NEAR(Probe(good(name)).duration, 2.0, 0.1) << name;
 }
 
+TEST(WriterFailures, APathThatCannotBeOpenedIsLeftAsItWas) {
+    QTemporaryDir dir;
+    const std::string folder = dir.filePath("folder.wav").toStdString();
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(folder + ".mp3");
+    auto writer = MakeWriter();
+    writer->SetWavPcm(44100, 2, 16);
+    EXPECT_THROW(writer->CreateOutput(folder, outputcode::Wav), ComponentError);
+    auto lame = MakeLameEncoder();
+    writer->SetMp3Encoder(lame.get());
+    EXPECT_THROW(writer->CreateOutput(folder + ".mp3", outputcode::Mp3), ComponentError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + ".mp3"));
+}
+
 TEST(WriterFailures, AFullDiskFailsTheOutputWithTheSystemsReason) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     auto writer = MakeWriter();
