@@ -38,7 +38,6 @@ struct OutputPlan {
     std::string encoderName;
     std::string muxerName;
     long long bitRate = 0;  // bit/s, 0 for codecs without one
-    bool unofficialCodecUse = false;
     // LAME route
     LameSettings mp3;
     // Vorbis route (bit/s; -1 = no bound)
