@@ -135,7 +135,9 @@ std::optional<IniFile::KeyLine> IniFile::FindKey(std::string_view section, std::
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
     const auto found = FindKey(section, key);
     if (!found) return std::nullopt;
-    return std::string(Trim(std::string_view(lines_[found->index].text).substr(found->valueStart)));
+    // A lone carriage return ends the value: SetValue could not store what follows it.
+    std::string_view value = std::string_view(lines_[found->index].text).substr(found->valueStart);
+    return std::string(Trim(value.substr(0, value.find('\r'))));
 }
 
 std::string IniFile::StringValue(std::string_view section, std::string_view key, const std::string &fallback) const {
