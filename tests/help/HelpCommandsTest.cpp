@@ -8,6 +8,7 @@
 
 #include "RecordingOpener.h"
 #include "TestSupport.h"
+#include "app/CConverterApp.h"
 #include "controls/CLinkLabel.h"
 #include "resources/ProductLinks.h"
 #include "resources/ids.h"
@@ -115,6 +116,46 @@ TEST_F(HelpCommandsTest, MenuAndSystemMenuShowTheSameAboutBox) {
     // The test program's folder has no app.ini.
     EXPECT_EQ(fromMenu.nameLine, QStringLiteral("Sonvera 1.0.1"));
     EXPECT_EQ(fromSystemMenu.nameLine, fromMenu.nameLine);
+}
+
+// Counts the help window being blocked by a modal window.
+class BlockedCounter : public QObject {
+public:
+    int blocked = 0;
+    bool eventFilter(QObject *object, QEvent *event) override {
+        if (event->type() == QEvent::WindowBlocked && qobject_cast<HelpWindow *>(object)) ++blocked;
+        return false;
+    }
+};
+
+TEST(HelpWhileRunning, TheRunningMainWindowDoesNotBlockHelpAndTheProgramWaitsForIt) {
+    RecordingMessages messages;
+    QTemporaryDir folder;
+    settings().SetFilePath(folder.filePath(QStringLiteral("param.ini")).toStdString());
+    BlockedCounter counter;
+    qApp->installEventFilter(&counter);
+    bool helpOpenAfterMainClosed = false;
+
+    QTimer::singleShot(0, [&] {
+        CConverterDlg *main = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<CConverterDlg *>(widget); dialog && dialog->isVisible()) main = dialog;
+        ASSERT_NE(main, nullptr);
+        main->OnCommand(ids::ID_HELP_CONTENT);
+        main->reject();
+        QTimer::singleShot(0, [&] {
+            HelpWindow *help = HelpWindow::Current();
+            helpOpenAfterMainClosed = help && help->isVisible();
+            if (help) help->close();
+        });
+    });
+    CConverterApp app(BinDir());
+    EXPECT_EQ(app.InitInstance(), exitcode::Normal);
+    qApp->removeEventFilter(&counter);
+
+    EXPECT_EQ(counter.blocked, 0);
+    EXPECT_TRUE(helpOpenAfterMainClosed);
+    EXPECT_EQ(HelpWindow::Current(), nullptr) << "the program ends only once help is closed";
 }
 
 }  // namespace
