@@ -110,9 +110,12 @@ void CXHeaderCtrl::PaintItem(QPainter &painter, QRect q, int column) {
         model() ? model()->headerData(column, orientation(), Qt::DisplayRole).toString() : QString();
     if (q.width() <= 0 || caption.isEmpty()) return;
     painter.setPen(QColor(0, 0, 255));
-    const QString fitted =
-        painter.fontMetrics().elidedText(caption.left(kMaxCaptionLength), Qt::ElideRight, q.width());
+    const QString fitted = FitCaption(caption, painter.fontMetrics(), q.width());
     painter.drawText(q, int(Qt::AlignCenter | Qt::TextSingleLine), fitted);
+}
+
+QString CXHeaderCtrl::FitCaption(const QString &caption, const QFontMetrics &metrics, int width) {
+    return metrics.elidedText(caption.left(kMaxCaptionLength), Qt::ElideRight, width);
 }
 
 }  // namespace sonvera

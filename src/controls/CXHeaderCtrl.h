@@ -27,6 +27,9 @@ public:
     int GetItemImage(int column) const;
     bool SetItemImage(int column, int image);
 
+    // A caption as painted: its first 79 characters, ending in an ellipsis when wider than width.
+    static QString FitCaption(const QString &caption, const QFontMetrics &metrics, int width);
+
     int Spacing() const { return spacing_; }
     void SetDoubleBuffered(bool on) { doubleBuffered_ = on; }
     const SystemColours &Colours() const { return colours_; }

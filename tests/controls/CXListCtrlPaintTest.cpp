@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+
 #include "controls/CellPainters.h"
 #include "ListTestSupport.h"
 
@@ -151,6 +153,48 @@ TEST(CXHeaderCtrlPaint, FrameEndsAtTheLastColumnAndCaptionsAreBlue) {
     EXPECT_GT(CountPixels(image, filePath, [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }),
               0);
     EXPECT_EQ(CountPixels(image, filePath, IsDark), 0);
+}
+
+TEST(CXHeaderCtrlPaint, LongCaptionsAreCutAndEndInAnEllipsis) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString hundred(100, QLatin1Char('x'));
+    EXPECT_EQ(CXHeaderCtrl::FitCaption(hundred, metrics, 100000), QString(79, QLatin1Char('x')));
+    const QString fitted = CXHeaderCtrl::FitCaption(QStringLiteral("Size(MB) and more"), metrics, 40);
+    EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(fitted), 40);
+    EXPECT_EQ(CXHeaderCtrl::FitCaption(QStringLiteral("Status"), metrics, 200), QStringLiteral("Status"));
+}
+
+// Records the paint events a widget gets.
+class PaintRecorder : public QObject {
+public:
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
+TEST(CXListCtrlPaint, CellChangesRepaintOnlyThatCellAtOnce) {
+    auto list = MakeJobListControl(3);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    list->viewport()->installEventFilter(&recorder);
+    QRect cell;
+    ASSERT_TRUE(list->GetCellRect(1, 4, cell));
+
+    list->ShowProgress(1, 4, true, "");
+    list->SetProgressPercent(1, 4, 30);
+    ASSERT_FALSE(recorder.rects.isEmpty());  // painted before the event loop ran again
+    for (const QRect &rect : recorder.rects) EXPECT_EQ(rect, cell);
+
+    recorder.rects.clear();
+    list->SetCheckState(2, 0, 0);
+    QRect box;
+    ASSERT_TRUE(list->GetCellRect(2, 0, box));
+    ASSERT_FALSE(recorder.rects.isEmpty());
+    EXPECT_EQ(recorder.rects.front(), box);
+    list->viewport()->removeEventFilter(&recorder);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -139,6 +140,20 @@ TEST_F(MainWindowTest, CheckBoxClicksEnableAndDisableConvert) {
     window->listView()->Header()->sectionClicked(0);
     EXPECT_EQ(window->jobs().CheckedCount(), 0);
     EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled());
+}
+
+TEST_F(MainWindowTest, HoverSelectionRefreshesTheCommands) {
+    AddJobs(3, 3);
+    window->listView()->SetHoverTime(1);
+    QSignalSpy hovered(window->listView(), &CXListCtrl::hoverSelected);
+    QRect cell;
+    ASSERT_TRUE(window->listView()->GetCellRect(2, 1, cell));
+    QTest::mouseMove(window->listView()->viewport(), cell.center());
+    ASSERT_TRUE(hovered.wait(2000));
+    EXPECT_EQ(window->jobs().selectedIndex(), 2);
+    EXPECT_TRUE(Button(IDC_REMOVE)->isEnabled());
+    EXPECT_TRUE(Button(IDC_MOVE_UP)->isEnabled());
+    EXPECT_FALSE(Button(IDC_MOVE_DOWN)->isEnabled());
 }
 
 TEST_F(MainWindowTest, FormatBeyondTheListKeepsEditTagOffUntilAFormatIsChosen) {
