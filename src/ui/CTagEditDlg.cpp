@@ -64,7 +64,10 @@ std::optional<int> ParseWholeNumber(const std::string &text) {
     std::size_t begin = 0, end = text.size();
     while (begin < end && blank(text[begin])) ++begin;
     while (end > begin && blank(text[end - 1])) --end;
-    if (begin < end && text[begin] == '+') ++begin;
+    if (begin < end && text[begin] == '+') {
+        ++begin;
+        if (begin < end && text[begin] == '-') return std::nullopt;
+    }
     int value = 0;
     const char *first = text.data() + begin;
     const char *last = text.data() + end;

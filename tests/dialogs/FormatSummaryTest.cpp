@@ -1,0 +1,170 @@
+#include <QTimer>
+
+#include "DialogTestSupport.h"
+#include "components/ComponentError.h"
+#include "resources/ids.h"
+#include "settings/ApplyFormatSettings.h"
+#include "settings/FormatSummary.h"
+#include "ui/CConverterDlg.h"
+#include "ui/CSettingDlg.h"
+#include "ui/CSettingPage.h"
+
+namespace sonvera::test {
+namespace {
+
+using namespace ids;
+
+class FormatSummaryTest : public DialogTest {
+protected:
+    // What the writer says about one format on its own.
+    std::string Described(OutputFormat format) {
+        ApplyFormatSettings(format, settings(), *components.writer.get(), *components.lameEnc.get());
+        return components.writer->GetFormatText();
+    }
+};
+
+TEST_F(FormatSummaryTest, FiveItemsEachWithTheWritersDescription) {
+    settings().Mp3VbrEnabled = 1;
+    settings().WavFormat = 1;
+    settings().OggQualityEnabled = 1;
+    const auto items = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
+    const char *names[] = {"MP3", "WMA", "WAV", "OGG", "MP2"};
+    for (int i = 0; i < 5; ++i) {
+        const std::string text = Described(static_cast<OutputFormat>(i));
+        EXPECT_FALSE(text.empty()) << names[i];
+        EXPECT_EQ(items[i].text, std::string(names[i]) + " [ " + text + " ]");
+        EXPECT_TRUE(items[i].error.empty()) << items[i].error;
+    }
+}
+
+TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {
+    const auto before = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
+    settings().Mp2Bitrate = 256;
+    settings().OggVbrEnabled = 1;
+    const auto after = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
+    EXPECT_EQ(after[0].text, before[0].text);
+    EXPECT_NE(after[3].text, before[3].text);
+    EXPECT_NE(after[4].text, before[4].text);
+}
+
+// Forwards to a real writer but refuses every WMA profile.
+class RefusingWmaWriter : public RefCounted<AudioFile2> {
+public:
+    explicit RefusingWmaWriter(AudioFile2 &real) : real_(real) {}
+    IUnknown *QueryInterface(const Guid &) override { return nullptr; }
+    void Open(const std::string &p, int a, int b) override { real_.Open(p, a, b); }
+    void Close() override { real_.Close(); }
+    void CreateOutput(const std::string &p, int code) override { real_.CreateOutput(p, code); }
+    void WriteBlock(const SampleBlock &block) override { real_.WriteBlock(block); }
+    SampleBlock ReadBlock(std::int64_t count) override { return real_.ReadBlock(count); }
+    std::int64_t Seek(std::int64_t position, int mode) override { return real_.Seek(position, mode); }
+    void SetInputFormat(int channels, int rate) override { real_.SetInputFormat(channels, rate); }
+    void SetWavPcm(int rate, int channels, int bits) override { real_.SetWavPcm(rate, channels, bits); }
+    void SetWavAdpcm(int rate, int channels) override { real_.SetWavAdpcm(rate, channels); }
+    void SetWavGsm(int rate) override { real_.SetWavGsm(rate); }
+    void SetWavDsp() override { real_.SetWavDsp(); }
+    void SetMp2(int rate, int bitrate, int channels) override { real_.SetMp2(rate, bitrate, channels); }
+    void SetMp3Encoder(AudioFile2LameEnc *encoder) override { real_.SetMp3Encoder(encoder); }
+    void SetOgg(int rate, int channels, int nominal, int minimum, int maximum, int quality) override {
+        real_.SetOgg(rate, channels, nominal, minimum, maximum, quality);
+    }
+    void SetWmaProfile(int) override { throw ComponentError(hr::E_INVALIDARG_, "AudioFile2", "no such profile"); }
+    std::int64_t GetLength() override { return real_.GetLength(); }
+    std::string GetFormatText() override { return real_.GetFormatText(); }
+    std::int64_t GetDurationMs() override { return real_.GetDurationMs(); }
+    int GetChannels() override { return real_.GetChannels(); }
+    int GetSampleRate() override { return real_.GetSampleRate(); }
+    void SetWmaMode(int mode) override { real_.SetWmaMode(mode); }
+
+private:
+    AudioFile2 &real_;
+};
+
+TEST_F(FormatSummaryTest, AFailingFormatKeepsItsPlaceAndSaysWhy) {
+    auto writer = ComPtr<AudioFile2>::adopt(new RefusingWmaWriter(*components.writer.get()));
+    const auto items = ComposeFormatSummary(settings(), *writer.get(), *components.lameEnc.get());
+    EXPECT_EQ(items[1].text, "WMA");
+    EXPECT_NE(items[1].error.find("no such profile"), std::string::npos);
+    for (int i : {0, 2, 3, 4}) {
+        EXPECT_TRUE(items[i].error.empty()) << i;
+        EXPECT_EQ(items[i].text.find(" [ "), 3u) << items[i].text;
+    }
+}
+
+// The main window's format selector, rebuilt after the settings dialog.
+class FormatSelectorTest : public DialogTest {
+protected:
+    std::unique_ptr<CConverterDlg> window;
+
+    void SetUp() override {
+        DialogTest::SetUp();
+        settings().Save();
+        window = std::make_unique<CConverterDlg>();
+        ASSERT_TRUE(window->OnInitDialog());
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    std::vector<std::string> SelectorItems() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < window->formatSelector()->count(); ++i)
+            texts.push_back(window->formatSelector()->itemText(i).toStdString());
+        return texts;
+    }
+
+    // Runs a command whose modal dialog `act` handles once it is open.
+    void RunWithDialog(int command, const std::function<void(CSettingDlg &)> &act) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<CSettingDlg *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            act(*dialog);
+            acted = true;
+        });
+        window->OnCommand(command);
+        EXPECT_TRUE(acted);
+    }
+};
+
+TEST_F(FormatSelectorTest, ListsTheFiveSummariesWithTheStoredFormatSelected) {
+    const auto items = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
+    const std::vector<std::string> expected = {items[0].text, items[1].text, items[2].text, items[3].text,
+                                               items[4].text};
+    EXPECT_EQ(SelectorItems(), expected);
+    EXPECT_EQ(window->FormatSelectorIndex(), 0);
+}
+
+TEST_F(FormatSelectorTest, CancelledSettingsStillRebuildTheItemsAndKeepTheSelection) {
+    window->formatSelector()->setCurrentIndex(2);
+    window->OnFormatSelChange(2);
+    const std::string oggBefore = SelectorItems().at(3);
+    RunWithDialog(IDC_SETTING, [](CSettingDlg &dialog) {
+        Pick(Combo(&dialog, IDC_SETTING_FORMAT), "OGG");
+        Pick(Combo(dialog.page(3), IDC_OGG_NOMINAL_BITRATE), "64 kbps");
+        Click(Button(&dialog, IDCANCEL));
+    });
+    EXPECT_EQ(settings().OggNormalBitrate, 64);
+    EXPECT_EQ(window->FormatSelectorIndex(), 2);
+    EXPECT_EQ(settings().OutputFormatIndex, 2);
+    ASSERT_EQ(SelectorItems().size(), 5u);
+    EXPECT_NE(SelectorItems().at(3), oggBefore);
+    EXPECT_EQ(SelectorItems().at(3).rfind("OGG [ ", 0), 0u);
+}
+
+TEST_F(FormatSelectorTest, AFormatOutsideTheListLeavesNothingSelected) {
+    settings().OutputFormatIndex = 9;
+    window->BuildFormatSummary();
+    EXPECT_EQ(window->FormatSelectorIndex(), -1);
+    EXPECT_EQ(SelectorItems().size(), 5u);
+}
+
+TEST_F(FormatSelectorTest, TheMenuCommandOpensTheSameDialog) {
+    RunWithDialog(ID_OUTPUT_FORMAT_SETTING, [](CSettingDlg &dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Setting");
+        dialog.close();
+    });
+}
+
+}  // namespace
+}  // namespace sonvera::test

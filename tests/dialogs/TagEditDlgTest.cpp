@@ -1,0 +1,283 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "DialogTestSupport.h"
+#include "components/DuvuvAraruruzeze2.h"
+#include "resources/ids.h"
+#include "ui/CTagEditDlg.h"
+#include "ui/DialogTemplate.h"
+
+namespace sonvera {
+
+inline bool operator==(const JobTags &a, const JobTags &b) {
+    return a.title == b.title && a.album == b.album && a.artist == b.artist && a.comments == b.comments &&
+           a.genre == b.genre && a.track == b.track && a.year == b.year;
+}
+
+inline void PrintTo(const JobTags &t, std::ostream *os) {
+    *os << "{" << t.title << "|" << t.album << "|" << t.artist << "|" << t.comments << "|" << t.genre << "|"
+        << t.track << "|" << t.year << "}";
+}
+
+}  // namespace sonvera
+
+namespace sonvera::test {
+namespace {
+
+using namespace ids;
+
+constexpr int kApplyToAll[] = {IDC_ALL_ALBUM, IDC_ALL_ARTIST, IDC_ALL_GENRE, IDC_ALL_COMMENTS, IDC_ALL_YEAR};
+
+JobTags SampleTags(int n) {
+    const std::string s = std::to_string(n);
+    return {"title " + s, "album " + s, "artist " + s, "comments " + s, n, 10 + n, 2000 + n};
+}
+
+class TagEditDlgTest : public DialogTest {
+protected:
+    JobList jobs;
+
+    // Three jobs with distinct tags; the middle one is selected.
+    void SetUp() override {
+        DialogTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            ConvertJob job;
+            job.sourcePath = "/music/song" + std::to_string(i) + ".mp3";
+            job.tags = SampleTags(i);
+            jobs.Append(job);
+        }
+        jobs.setSelectedIndex(1);
+    }
+
+    std::unique_ptr<CTagEditDlg> Open() {
+        auto dialog = std::make_unique<CTagEditDlg>(jobs, components.tags.get());
+        dialog->show();
+        QApplication::processEvents();
+        return dialog;
+    }
+    static QLineEdit *Edit(const QWidget *dialog, int id) { return Control<QLineEdit>(dialog, id); }
+    static void Type(const QWidget *dialog, int id, const char *text) {
+        Edit(dialog, id)->setText(QString::fromUtf8(text));
+    }
+    const JobTags &Tags(int i) { return jobs.At(i)->tags; }
+};
+
+TEST_F(TagEditDlgTest, OpensWithTheSelectedJobsTagsAndEveryBoxTicked) {
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Edit Tag");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_TITLE)->text().toStdString(), "title 1");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_ALBUM)->text().toStdString(), "album 1");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_ARTIST)->text().toStdString(), "artist 1");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_COMMENTS)->text().toStdString(), "comments 1");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_YEAR)->text().toStdString(), "2001");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_TRACK)->text().toStdString(), "11");
+    EXPECT_EQ(Combo(dialog.get(), IDC_TAG_GENRE)->currentIndex(), 1);
+    for (int id : kApplyToAll) EXPECT_TRUE(Button(dialog.get(), id)->isChecked()) << id;
+}
+
+TEST_F(TagEditDlgTest, TheGenreListHoldsTheComponentsNamesInIndexOrder) {
+    auto dialog = Open();
+    QComboBox *genres = Combo(dialog.get(), IDC_TAG_GENRE);
+    ASSERT_EQ(genres->count(), 147);
+    for (int i : {0, 79, 80, 146}) EXPECT_EQ(genres->itemText(i).toStdString(), components.tags->GetGenreName(i));
+}
+
+TEST_F(TagEditDlgTest, OkWritesAllSevenFieldsWhateverTheBoxesSay) {
+    auto dialog = Open();
+    for (int id : kApplyToAll) Click(Button(dialog.get(), id));
+    Type(dialog.get(), IDC_TAG_TITLE, "New Title");
+    Type(dialog.get(), IDC_TAG_ALBUM, "New Album");
+    Type(dialog.get(), IDC_TAG_ARTIST, "Ärtist ✓");
+    Type(dialog.get(), IDC_TAG_COMMENTS, "");
+    Type(dialog.get(), IDC_TAG_YEAR, " 1999 ");
+    Type(dialog.get(), IDC_TAG_TRACK, "-3");
+    Combo(dialog.get(), IDC_TAG_GENRE)->setCurrentIndex(146);
+    Click(Button(dialog.get(), IDOK));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Tags(1), (JobTags{"New Title", "New Album", "Ärtist ✓", "", 146, -3, 1999}));
+    EXPECT_EQ(Tags(0), SampleTags(0));
+    EXPECT_EQ(Tags(2), SampleTags(2));
+}
+
+TEST_F(TagEditDlgTest, CancelKeepsTheTags) {
+    auto dialog = Open();
+    Type(dialog.get(), IDC_TAG_TITLE, "changed");
+    Click(Button(dialog.get(), IDCANCEL));
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(Tags(1), SampleTags(1));
+}
+
+// A genre outside the list: nothing selected, OK stores -1, Cancel keeps it.
+TEST_F(TagEditDlgTest, AnUnknownGenreShowsNoSelection) {
+    jobs.At(1)->tags.genre = 255;
+    {
+        auto dialog = Open();
+        EXPECT_EQ(Combo(dialog.get(), IDC_TAG_GENRE)->currentIndex(), -1);
+        Click(Button(dialog.get(), IDCANCEL));
+        EXPECT_EQ(Tags(1).genre, 255);
+    }
+    auto dialog = Open();
+    Click(Button(dialog.get(), IDOK));
+    EXPECT_EQ(Tags(1).genre, -1);
+}
+
+TEST_F(TagEditDlgTest, AYearOfZeroShowsZero) {
+    jobs.At(1)->tags.year = 0;
+    jobs.At(1)->tags.track = 0;
+    auto dialog = Open();
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_YEAR)->text().toStdString(), "0");
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_TRACK)->text().toStdString(), "0");
+}
+
+// Entries of Year or Track that are not whole numbers: prompt once, focus the field, change no job.
+struct RefusedCase {
+    const char *name;
+    int field;
+    const char *text;
+    bool setToAll;  // pressed "Set selected items to all files" rather than OK
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+
+class RefusedNumberTest : public TagEditDlgTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedNumberTest, PromptsAndChangesNoJob) {
+    const RefusedCase &c = GetParam();
+    auto dialog = Open();
+    QApplication::setActiveWindow(dialog.get());
+    Type(dialog.get(), IDC_TAG_TITLE, "should not land");
+    Type(dialog.get(), c.field, c.text);
+    Click(Button(dialog.get(), c.setToAll ? IDC_SET_TO_ALL_FILES : IDOK));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Please enter an integer."});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->focusWidget(), Edit(dialog.get(), c.field));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Tags(i), SampleTags(i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedNumberTest,
+    ::testing::Values(RefusedCase{"LettersInYear", IDC_TAG_YEAR, "nineteen", false},
+                      RefusedCase{"TrailingLettersInYear", IDC_TAG_YEAR, "1999a", false},
+                      RefusedCase{"EmptyYear", IDC_TAG_YEAR, "", false},
+                      RefusedCase{"EmptyTrack", IDC_TAG_TRACK, "", false},
+                      RefusedCase{"FractionInTrack", IDC_TAG_TRACK, "2.5", false},
+                      RefusedCase{"TooLargeTrack", IDC_TAG_TRACK, "99999999999", false},
+                      RefusedCase{"LettersInYearBeforeCopying", IDC_TAG_YEAR, "abc", true},
+                      RefusedCase{"LettersInTrackBeforeCopying", IDC_TAG_TRACK, "x1", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TagEditDlgTest, CopyingOnlyTheGenreChangesNothingElse) {
+    auto dialog = Open();
+    for (int id : {IDC_ALL_ALBUM, IDC_ALL_ARTIST, IDC_ALL_COMMENTS, IDC_ALL_YEAR}) Click(Button(dialog.get(), id));
+    Combo(dialog.get(), IDC_TAG_GENRE)->setCurrentIndex(3);
+    Type(dialog.get(), IDC_TAG_ALBUM, "not copied");
+    Click(Button(dialog.get(), IDC_SET_TO_ALL_FILES));
+    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Set the selected items to all files?",
+                                                        "Set the selected items to all files successfuly!"}));
+    EXPECT_TRUE(dialog->isVisible());
+    for (int i = 0; i < 3; ++i) {
+        JobTags expected = SampleTags(i);
+        expected.genre = 3;
+        EXPECT_EQ(Tags(i), expected) << i;
+    }
+}
+
+TEST_F(TagEditDlgTest, CopyingTheTickedFieldsReachesEveryJobButNotTitleOrTrack) {
+    jobs.SetChecked(0, false);
+    auto dialog = Open();
+    Type(dialog.get(), IDC_TAG_TITLE, "edited title");
+    Type(dialog.get(), IDC_TAG_ALBUM, "Shared Album");
+    Type(dialog.get(), IDC_TAG_ARTIST, "Shared Artist");
+    Type(dialog.get(), IDC_TAG_COMMENTS, "Shared");
+    Type(dialog.get(), IDC_TAG_YEAR, "1984");
+    Type(dialog.get(), IDC_TAG_TRACK, "7");
+    Combo(dialog.get(), IDC_TAG_GENRE)->setCurrentIndex(-1);
+    Click(Button(dialog.get(), IDC_SET_TO_ALL_FILES));
+    Click(Button(dialog.get(), IDCANCEL));
+    for (int i = 0; i < 3; ++i) {
+        const JobTags original = SampleTags(i);
+        EXPECT_EQ(Tags(i), (JobTags{original.title, "Shared Album", "Shared Artist", "Shared", -1, original.track,
+                                    1984}))
+            << i;
+    }
+}
+
+TEST_F(TagEditDlgTest, NothingTickedChangesNoJobButStillReportsSuccess) {
+    auto dialog = Open();
+    for (int id : kApplyToAll) Click(Button(dialog.get(), id));
+    Type(dialog.get(), IDC_TAG_ALBUM, "ignored");
+    Click(Button(dialog.get(), IDC_SET_TO_ALL_FILES));
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], "Set the selected items to all files successfuly!");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Tags(i), SampleTags(i)) << i;
+}
+
+TEST_F(TagEditDlgTest, AnsweringCancelCopiesNothing) {
+    messages.answer = false;
+    auto dialog = Open();
+    Type(dialog.get(), IDC_TAG_ARTIST, "ignored");
+    Click(Button(dialog.get(), IDC_SET_TO_ALL_FILES));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Set the selected items to all files?"});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Tags(i), SampleTags(i)) << i;
+}
+
+struct FileNameCase {
+    const char *name;
+    const char *path;
+    const char *title;
+};
+
+void PrintTo(const FileNameCase &c, std::ostream *os) { *os << c.name; }
+
+class SameAsFileNameTest : public TagEditDlgTest, public ::testing::WithParamInterface<FileNameCase> {};
+
+TEST_P(SameAsFileNameTest, ProposesTheNameUpToItsLastDotWithoutChangingTheJob) {
+    const FileNameCase &c = GetParam();
+    jobs.At(1)->sourcePath = c.path;
+    auto dialog = Open();
+    Type(dialog.get(), IDC_TAG_ARTIST, "typed artist");
+    Click(Button(dialog.get(), IDC_SAME_AS_FILE_NAME));
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_TITLE)->text().toStdString(), c.title);
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_ARTIST)->text().toStdString(), "typed artist");
+    EXPECT_EQ(Tags(1), SampleTags(1));
+    EXPECT_EQ(TitleFromFileName(c.path), c.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SameAsFileNameTest,
+    ::testing::Values(FileNameCase{"SeveralDots", "/home/user/Music/live.at.home.mp3", "live.at.home"},
+                      FileNameCase{"NoDot", "/home/user/Music/README", ""},
+                      FileNameCase{"DotInFolderOnly", "/home/user/my.music/track", ""},
+                      FileNameCase{"LeadingDot", "/music/.hidden", ""},
+                      FileNameCase{"Unicode", "/music/Škoda – Ünïcode.ogg", "Škoda – Ünïcode"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ParseWholeNumber, AcceptsSignedDecimalsWithBlanksOnly) {
+    EXPECT_EQ(ParseWholeNumber("2024"), 2024);
+    EXPECT_EQ(ParseWholeNumber("  -7 "), -7);
+    EXPECT_EQ(ParseWholeNumber("+12"), 12);
+    EXPECT_EQ(ParseWholeNumber("2147483647"), 2147483647);
+    for (const char *refused : {"", " ", "-", "+-1", "1 2", "0x10", "12a", "2147483648", "١٢"})
+        EXPECT_FALSE(ParseWholeNumber(refused).has_value()) << refused;
+}
+
+TEST_F(TagEditDlgTest, ControlsSitAtTheirTemplatePositionsInTabOrder) {
+    auto dialog = Open();
+    const DialogUnits units(DialogFont());
+    EXPECT_EQ(dialog->size(), QSize(units.X(292), units.Y(160)));
+    EXPECT_EQ(Edit(dialog.get(), IDC_TAG_YEAR)->geometry(), units.Rect(55, 97, 153, 14));
+    EXPECT_EQ(Button(dialog.get(), IDC_SET_TO_ALL_FILES)->geometry(), units.Rect(211, 45, 77, 34));
+    EXPECT_EQ(Button(dialog.get(), IDC_SET_TO_ALL_FILES)->text().toStdString(), "  Set selected items to all files");
+    EXPECT_TRUE(Control<QPushButton>(dialog.get(), IDOK)->isDefault());
+
+    // The edit fields follow each other in the template's order.
+    const int order[] = {IDC_TAG_TITLE, IDC_TAG_ALBUM, IDC_TAG_ARTIST, IDC_TAG_COMMENTS, IDC_TAG_YEAR};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget *next = Edit(dialog.get(), order[i])->nextInFocusChain();
+        EXPECT_EQ(next, Edit(dialog.get(), order[i + 1])) << order[i];
+    }
+}
+
+}  // namespace
+}  // namespace sonvera::test
