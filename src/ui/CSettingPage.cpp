@@ -26,6 +26,7 @@ int PositionForValue(const QStringList &texts, int value, int fallbackPosition) 
 }
 
 CSettingPage::CSettingPage(OutputSettings &settings, QWidget *parent) : QWidget(parent), settings_(settings) {
+    // The font is the dialog's: one set here would not reach the labels once the skin's style sheet applies.
     hide();
 }
 

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -7,6 +8,8 @@
 #include "components/WMAFile2.h"
 #include "ui/CSettingDlg.h"
 #include "ui/CSettingPage.h"
+#include "ui/DialogTemplate.h"
+#include "ui/Skin.h"
 
 namespace sonvera::test {
 namespace {
@@ -313,6 +316,22 @@ TEST_F(SettingDialogTest, EnterAndEscapeInsideAPageCloseNothing) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+TEST_F(SettingDialogTest, SkinnedPagesKeepTheDialogFont) {
+    skin::Init();
+    ASSERT_TRUE(skin::Load(IDR_SKIN));
+    ASSERT_TRUE(skin::SetDialogScheme("Dialog"));
+    {
+        auto dialog = Open();
+        for (int format = 0; format < 5; ++format) {
+            Combo(dialog.get(), IDC_SETTING_FORMAT)->setCurrentIndex(format);
+            QApplication::processEvents();
+            for (QLabel *label : Page(*dialog, format)->findChildren<QLabel *>())
+                EXPECT_EQ(label->font().family(), DialogFont().family()) << label->text().toStdString();
+        }
+    }
+    skin::Exit();
+}
+
 TEST_F(SettingDialogTest, TheOkButtonIsTheDefault) {
     auto dialog = Open();
     auto *ok = Control<QPushButton>(dialog.get(), IDOK);
@@ -330,7 +349,8 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
         return list.join(',').toStdString();
     };
     EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2");
-    EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_FREQUENCY)), "8000,16000,24000,44100,11025,22050,32000,48000,88000,96000");
+    EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_FREQUENCY)),
+              "8000,16000,24000,44100,11025,22050,32000,48000,88000,96000");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_MP3_CHANNEL_MODE)),
               "Mono,Stereo,Joint Stereo,Forced Join Stereo,Dual Channel");
     EXPECT_EQ(texts(Combo(Page(*dialog, 4), IDC_BITRATE)), "8,16,24,32,48,56,64,96,112,128,160,192,224,256,320");
