@@ -1,6 +1,8 @@
 #include "ComponentLibraries.h"
 
 #include <QLibrary>
+#include <memory>
+#include <vector>
 
 #include "UserMessages.h"
 #include "components/ComponentRegistry.h"
@@ -8,11 +10,12 @@
 namespace sonvera {
 
 bool RegisterComponentLibrary(const std::string &path) {
-    // Loaded libraries stay loaded for the life of the process.
-    auto *library = new QLibrary(QString::fromStdString(path));
+    // Registered libraries stay loaded for the life of the process (a
+    // QLibrary does not unload when it is destroyed).
+    static std::vector<std::unique_ptr<QLibrary>> registered;
+    auto library = std::make_unique<QLibrary>(QString::fromStdString(path));
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library->load()) {
-        delete library;
         userMessages().Show("LoadLibrary:" + path + " failed!", MessageIcon::Error);
         return false;
     }
@@ -20,10 +23,10 @@ bool RegisterComponentLibrary(const std::string &path) {
     auto registerServer = reinterpret_cast<RegisterFunction>(library->resolve("DllRegisterServer"));
     if (!registerServer || registerServer() < 0) {
         library->unload();
-        delete library;
         userMessages().Show("DllRegisterServer failed:" + path, MessageIcon::Error);
         return false;
     }
+    registered.push_back(std::move(library));
     return true;
 }
 
