@@ -159,6 +159,20 @@ TEST_F(FormatSelectorTest, AFormatOutsideTheListLeavesNothingSelected) {
     EXPECT_EQ(SelectorItems().size(), 5u);
 }
 
+TEST_F(FormatSelectorTest, AFailingFormatIsReportedAndTheSelectorStaysUsable) {
+    const ComPtr<AudioFile2> real = window->components().writer;
+    window->components().writer = ComPtr<AudioFile2>::adopt(new RefusingWmaWriter(*real.get()));
+    settings().OutputFormatIndex = 3;
+    window->BuildFormatSummary();
+    window->components().writer = real;
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("no such profile"), std::string::npos);
+    ASSERT_EQ(SelectorItems().size(), 5u);
+    EXPECT_EQ(SelectorItems()[1], "WMA");
+    EXPECT_EQ(window->FormatSelectorIndex(), 3);
+    EXPECT_TRUE(window->formatSelector()->isEnabled());
+}
+
 TEST_F(FormatSelectorTest, TheMenuCommandOpensTheSameDialog) {
     RunWithDialog(ID_OUTPUT_FORMAT_SETTING, [](CSettingDlg &dialog) {
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Setting");
