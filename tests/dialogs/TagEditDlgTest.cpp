@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "DialogTestSupport.h"
+#include "components/ComponentError.h"
 #include "components/DuvuvAraruruzeze2.h"
 #include "resources/ids.h"
 #include "ui/CTagEditDlg.h"
@@ -252,6 +253,46 @@ INSTANTIATE_TEST_SUITE_P(
                       FileNameCase{"LeadingDot", "/music/.hidden", ""},
                       FileNameCase{"Unicode", "/music/Škoda – Ünïcode.ogg", "Škoda – Ünïcode"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Names genres until index 100, which fails.
+class FailingGenres : public RefCounted<DuvuvAraruruzeze2> {
+public:
+    IUnknown *QueryInterface(const Guid &) override { return nullptr; }
+    void Open(const std::string &) override {}
+    void SaveTo(const std::string &) override {}
+    std::string GetGenreName(int index) override {
+        if (index == 100) throw ComponentError(hr::E_FAIL_, "DuvuvAraruruzeze2", "genre table damaged");
+        return "genre " + std::to_string(index);
+    }
+    std::string Album() override { return {}; }
+    void SetAlbum(const std::string &) override {}
+    std::string Artist() override { return {}; }
+    void SetArtist(const std::string &) override {}
+    std::string Comments() override { return {}; }
+    void SetComments(const std::string &) override {}
+    std::int16_t Genre() override { return 0; }
+    void SetGenre(std::int16_t) override {}
+    std::string Title() override { return {}; }
+    void SetTitle(const std::string &) override {}
+    std::int32_t Year() override { return 0; }
+    void SetYear(std::int32_t) override {}
+    std::int16_t Track() override { return 0; }
+    void SetTrack(std::int16_t) override {}
+};
+
+TEST_F(TagEditDlgTest, AFailingGenreListIsReportedAndKeepsTheNamesItGot) {
+    jobs.At(1)->tags.genre = 120;
+    auto tags = ComPtr<DuvuvAraruruzeze2>::adopt(new FailingGenres);
+    CTagEditDlg dialog(jobs, tags.get());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("genre table damaged"), std::string::npos);
+    QComboBox *genres = Combo(&dialog, IDC_TAG_GENRE);
+    EXPECT_EQ(genres->count(), 100);
+    EXPECT_EQ(genres->currentIndex(), -1);
+    genres->setCurrentIndex(99);
+    Click(Button(&dialog, IDOK));
+    EXPECT_EQ(Tags(1).genre, 99);
+}
 
 TEST(ParseWholeNumber, AcceptsSignedDecimalsWithBlanksOnly) {
     EXPECT_EQ(ParseWholeNumber("2024"), 2024);
