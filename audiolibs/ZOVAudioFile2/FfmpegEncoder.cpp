@@ -1,5 +1,7 @@
 #include "FfmpegEncoder.h"
 
+#include <string_view>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -54,6 +56,10 @@ void FfmpegEncoder::Open(const std::string &path) {
     path_ = path;
     int err = avformat_alloc_output_context2(&format_, muxer_, nullptr, nullptr);
     if (err < 0) Fail(err);
+    // Without an encoder name the WAV muxer writes no INFO chunk before the
+    // audio, so the tags written afterwards go to the end of the file instead
+    // of moving all of its audio.
+    if (std::string_view(muxer_->name) == "wav") format_->flags |= AVFMT_FLAG_BITEXACT;
     stream_ = avformat_new_stream(format_, nullptr);
     if (!stream_) Fail(AVERROR(ENOMEM));
     stream_->time_base = codec_->time_base;
