@@ -100,6 +100,7 @@ int RunConvert(const std::vector<std::string> &args) {
     SourceAdder adder(jobs, components);
 
     bool everyFileAdded = true;
+    const double cpuAtStart = CpuSeconds();
     const Clock::time_point addStart = Clock::now();
     for (const std::string &path : options->files) {
         if (!adder.AddSourceFile(path, false)) {
@@ -108,6 +109,7 @@ int RunConvert(const std::vector<std::string> &args) {
         }
     }
     const double addSeconds = SecondsBetween(addStart, Clock::now());
+    const double addCpuSeconds = CpuSeconds() - cpuAtStart;
     double audioSeconds = 0;
     for (int i = 0; i < jobs.Count(); ++i) audioSeconds += SourceSeconds(components, jobs.At(i)->sourcePath);
 
@@ -127,9 +129,11 @@ int RunConvert(const std::vector<std::string> &args) {
     bool converting = false;
     ConversionRun run(jobs, components, outputSettings, host, converting);
     host.Start();
+    const double cpuAtRun = CpuSeconds();
     const Clock::time_point runStart = Clock::now();
     run.OnConvert();
     const double wallSeconds = SecondsBetween(runStart, Clock::now());
+    const double runCpuSeconds = CpuSeconds() - cpuAtRun;
     host.Finish();
 
     bool everyJobOk = jobs.Count() > 0;
@@ -145,6 +149,9 @@ int RunConvert(const std::vector<std::string> &args) {
     std::printf("total\t%d jobs\t%.3f audio s\t%.3f wall s\t%.1f audio s per wall s\n", jobs.Count(), audioSeconds,
                 wallSeconds, wallSeconds > 0 ? audioSeconds / wallSeconds : 0.0);
     std::printf("adding\t%.3f s\n", addSeconds);
+    // What a running window spends from adding the files to the end of the run.
+    std::printf("adding and converting\t%.3f wall s\t%.3f cpu s\n", addSeconds + wallSeconds,
+                addCpuSeconds + runCpuSeconds);
     std::printf("largest pump gap\t%.1f ms\n", host.LargestGapSeconds() * 1000.0);
     std::printf("peak memory\t%.1f MB\n", PeakMemoryMB());
     return everyJobOk && everyFileAdded ? 0 : 1;
