@@ -276,3 +276,37 @@ TEST_F(ConversionRunTest, ProgressClimbsToOneHundredThenTheStatusShows) {
 
 }  // namespace
 }  // namespace sonvera
+
+namespace sonvera {
+namespace {
+
+struct FormatCase {
+    int item;
+    const char *extension;
+    const char *codec;
+};
+
+class ConvertToEveryFormat : public ConversionRunTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ConvertToEveryFormat, GivesAPlayableTaggedFile) {
+    const FormatCase &c = GetParam();
+    addSource("song.mp3", 2.0, {"-c:a", "libmp3lame"}, "Every Format");
+    host.item = c.item;
+    run.OnConvert();
+    ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
+    const auto probe = test::Probe(host.folder + "song" + c.extension);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.codec, c.codec);
+    EXPECT_NEAR(probe.duration, 2.0, 0.15);
+    EXPECT_EQ(probe.tags.count("title") ? probe.tags.at("title") : "", "Every Format");
+    EXPECT_EQ(probe.tags.count("artist") ? probe.tags.at("artist") : "", "Band");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertToEveryFormat,
+                         ::testing::Values(FormatCase{0, ".mp3", "mp3"}, FormatCase{1, ".wma", "wmav2"},
+                                           FormatCase{2, ".wav", "pcm_s16le"}, FormatCase{3, ".ogg", "vorbis"},
+                                           FormatCase{4, ".mp2", "mp2"}),
+                         [](const auto &info) { return std::string(info.param.extension + 1); });
+
+}  // namespace
+}  // namespace sonvera
