@@ -190,10 +190,13 @@ std::string IniFile::Text() const {
 bool IniFile::Write(const std::string &path) const {
     // No direct-write fallback: a folder we cannot create files in fails
     // rather than risking a half-written file.
+    // Unbuffered: QSaveFile's commit does not notice a failed flush of its
+    // buffer (a full disk) and would rename an empty file over the old one.
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     const std::string text = Text();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.flush()) {
         file.cancelWriting();
         return false;
     }
