@@ -128,6 +128,19 @@ void writeCommon(TagLib::Tag *tag, const TagsImpl::Values &v, const TagLib::Stri
     tag->setTrack(v.track > 0 ? static_cast<unsigned>(v.track) : 0);
 }
 
+// The WMA header stores title, artist and comment with a 16-bit byte count,
+// so longer UTF-16 text would wrap the count and garble the header: keep
+// the longest whole-character start that fits.
+std::string fitWmaField(const std::string &text) {
+    constexpr unsigned kMaxUnits = 32766;  // 65535 bytes less the terminator, in UTF-16 units
+    const TagLib::String value = toTag(text);
+    if (value.size() <= kMaxUnits) return text;
+    unsigned cut = kMaxUnits;
+    const wchar_t last = value[static_cast<int>(cut) - 1];
+    if (last >= 0xD800 && last <= 0xDBFF) --cut;  // never split a surrogate pair
+    return fromTag(value.substr(0, cut));
+}
+
 }  // namespace
 
 void TagsImpl::SaveTo(const std::string &path) {
@@ -154,7 +167,9 @@ void TagsImpl::SaveTo(const std::string &path) {
     } else if (ext == ".wma" || ext == ".asf") {
         TagLib::ASF::File file(path.c_str(), false);
         if (file.isValid() && !file.readOnly()) {
-            writeCommon(file.tag(), values_, genre);
+            Values fitted = values_;
+            for (std::string *field : {&fitted.title, &fitted.artist, &fitted.comments}) *field = fitWmaField(*field);
+            writeCommon(file.tag(), fitted, genre);
             saved = file.save();
         }
     } else if (ext == ".ogg") {
