@@ -165,6 +165,8 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
             }
         }
         reader.Close();
+        // A damaged source can open yet yield nothing; an output without audio is no conversion.
+        if (written == 0) throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
         writer->Close();
     } catch (const ComponentError &e) {
         closeQuietly([&] { reader.Close(); });
