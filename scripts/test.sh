@@ -1,8 +1,39 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds with warnings as errors, and runs every test.
+# Sets up what is missing, builds with warnings as errors, and runs every test;
+# then the fault-prone parts again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzzer.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" -DSONVERA_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
-cd "${SONVERA_BUILD_DIR:-$here/build}"
-ctest --output-on-failure -j "$(nproc)"
+(
+  cd "${SONVERA_BUILD_DIR:-$here/build}"
+  ctest --output-on-failure -j "$(nproc)"
+)
+
+# The sanitizer suite: the components, adding, settings, the conversion run and
+# the fault tests. The window tests stay in the normal run: under the
+# sanitizers they take long and mostly exercise Qt.
+asan_build="${SONVERA_ASAN_BUILD_DIR:-$here/build-asan}"
+asan_tests=(app_tests audiolibs_tests encoding_tests jobs_tests adding_tests settings_tests conversion_tests
+  robustness_tests)
+cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_SANITIZE=ON -DSONVERA_WERROR=ON
+cmake --build "$asan_build" -j "$(nproc)" --target "${asan_tests[@]}"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0"
+# Each program runs all of its cases; the programs run side by side.
+logs="$asan_build/sanitizer-logs"
+rm -rf "$logs" && mkdir -p "$logs"
+if ! printf '%s\n' "${asan_tests[@]}" |
+  xargs -P "$(nproc)" -I{} sh -c '"$1/tests/$2" --gtest_brief=1 >"$3/$2.log" 2>&1 || { echo "$2 failed"; exit 1; }' \
+    sh "$asan_build" {} "$logs"; then
+  for log in "$logs"/*.log; do
+    grep -qE "FAILED|ERROR: (Address|Leak)Sanitizer|runtime error|hangs" "$log" && { echo "== $log"; cat "$log"; }
+  done
+  exit 1
+fi
+echo "Sanitizer suite passed: ${asan_tests[*]}"
+
+# Fuzzers: clang's libFuzzer over our readers, about a minute in all.
+"$here/fuzz/run.sh" 60
