@@ -57,7 +57,8 @@ protected:
         const std::set<QRgb> colours = Colours();
         QColor shown;
         int found = 0;
-        for (const QColor &candidate : {CLinkLabel::kLinkColour, CLinkLabel::kVisitedColour, CLinkLabel::kHoverColour}) {
+        const QColor candidates[] = {CLinkLabel::kLinkColour, CLinkLabel::kVisitedColour, CLinkLabel::kHoverColour};
+        for (const QColor &candidate : candidates) {
             if (colours.count(Rgb(candidate))) {
                 shown = candidate;
                 ++found;
