@@ -7,7 +7,7 @@
 #include "FolderHelpers.h"
 #include "OutputNaming.h"
 #include "app/UserMessages.h"
-#include "jobs/SourceType.h"
+#include "jobs/SourceReader.h"
 #include "settings/ApplyFormatSettings.h"
 
 namespace sonvera {
@@ -16,24 +16,6 @@ namespace {
 const char *const kFolderFailedMessage =
     "Create output directory failed!\nPlease change output directory with clicking the Change button! ";
 const char *const kNoFormatMessage = "Please choose an output format first!";
-
-// Reads from whichever component opened the source.
-class SourceReader {
-public:
-    SourceReader(AudioComponents &c, bool wma) : c_(c), wma_(wma) {}
-    void Open(const std::string &path) { wma_ ? c_.wmaFile->Open(path) : c_.reader->Open(path, 0, 1); }
-    int Channels() { return wma_ ? c_.wmaFile->GetChannels() : c_.reader->GetChannels(); }
-    int SampleRate() { return wma_ ? c_.wmaFile->GetSampleRate() : c_.reader->GetSampleRate(); }
-    std::int64_t Length() { return wma_ ? c_.wmaFile->GetLength() : c_.reader->GetLength(); }
-    SampleBlock ReadBlock(std::int64_t elements) {
-        return wma_ ? c_.wmaFile->ReadBlock(elements) : c_.reader->ReadBlock(elements);
-    }
-    void Close() { wma_ ? c_.wmaFile->Close() : c_.reader->Close(); }
-
-private:
-    AudioComponents &c_;
-    bool wma_;
-};
 
 // Closes a component on a path that is already failing; its own error adds nothing.
 template <typename F>
@@ -122,11 +104,11 @@ void ConversionRun::FinishJob(int index, const std::string &status, const std::s
 ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
     const ConvertJob job = *jobs_.At(index);
     const std::string output = BuildOutputPath(job, host_.OutputFolderText(), settings_, formatItem);
-    SourceReader reader(components_, IsWmaSourceType(ClassifySourceType(job.sourcePath)));
+    SourceReader reader = SourceReader::ForPath(components_, job.sourcePath);
     try {
         reader.Open(job.sourcePath);
     } catch (const ComponentError &e) {
-        closeQuietly([&] { reader.Close(); });
+        reader.CloseQuietly();
         FinishJob(index, "X", "Cannot open the source: " + e.reason());
         return Outcome::Failed;
     }
@@ -158,7 +140,7 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
             const int percent = total > 0 ? static_cast<int>(std::min(100.0, written / total * 100.0)) : 0;
             jobs_.SetProgressPercent(index, percent);
             if (!converting_) {
-                closeQuietly([&] { reader.Close(); });
+                reader.CloseQuietly();
                 closeQuietly([&] { writer->Close(); });
                 FinishJob(index, "X", "Stopped by the user");
                 return Outcome::Stopped;
@@ -169,7 +151,7 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
         if (written == 0) throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
         writer->Close();
     } catch (const ComponentError &e) {
-        closeQuietly([&] { reader.Close(); });
+        reader.CloseQuietly();
         if (writer) closeQuietly([&] { writer->Close(); });
         // An output cut short by a failure must not pass for a finished file.
         if (outputCreated) std::remove(output.c_str());

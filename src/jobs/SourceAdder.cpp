@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "JobFormat.h"
+#include "SourceReader.h"
 #include "SourceType.h"
 
 namespace sonvera {
@@ -11,23 +12,15 @@ namespace fs = std::filesystem;
 
 SourceAdder::SourceAdder(JobList &jobs, AudioComponents &components) : jobs_(jobs), components_(components) {}
 
-bool SourceAdder::probeDurationMs(const std::string &path, bool wma, std::int64_t &durationMs) {
+bool SourceAdder::probeDurationMs(const std::string &path, std::int64_t &durationMs) {
+    SourceReader reader = SourceReader::ForPath(components_, path);
     try {
-        if (wma) {
-            components_.wmaFile->Open(path);
-            durationMs = components_.wmaFile->GetDurationMs();
-            components_.wmaFile->Close();
-        } else {
-            components_.reader->Open(path, 0, 1);
-            durationMs = components_.reader->GetDurationMs();
-            components_.reader->Close();
-        }
+        reader.Open(path);
+        durationMs = reader.DurationMs();
+        reader.Close();
         return true;
     } catch (const ComponentError &) {
-        try {
-            wma ? components_.wmaFile->Close() : components_.reader->Close();
-        } catch (const ComponentError &) {
-        }
+        reader.CloseQuietly();
         return false;
     }
 }
@@ -55,7 +48,7 @@ bool SourceAdder::AddSourceFile(const std::string &path, bool skipUnsupported) {
     const std::string type = ClassifySourceType(path);
     if (skipUnsupported && type == "UNSUPPORT") return false;
     std::int64_t durationMs = 0;
-    if (!probeDurationMs(path, IsWmaSourceType(type), durationMs)) return false;
+    if (!probeDurationMs(path, durationMs)) return false;
 
     ConvertJob job;
     job.sourcePath = path;

@@ -27,7 +27,7 @@ public:
     void AddDropped(const std::vector<std::string> &paths);
 
 private:
-    bool probeDurationMs(const std::string &path, bool wma, std::int64_t &durationMs);
+    bool probeDurationMs(const std::string &path, std::int64_t &durationMs);
     JobTags readTags(const std::string &path);
 
     JobList &jobs_;

@@ -4,7 +4,7 @@
 #include "CConverterDlg.h"
 #include "app/UserMessages.h"
 #include "controls/CXListCtrl.h"
-#include "jobs/SourceType.h"
+#include "jobs/SourceReader.h"
 
 namespace sonvera {
 namespace {
@@ -16,18 +16,6 @@ constexpr int kPreviewBlockMs = 200;
 
 }  // namespace
 
-// The source being previewed: WMAFile2 for WMA files, else the first AudioFile2.
-struct PreviewSource {
-    AudioComponents &c;
-    bool wma;
-    std::int64_t Length() { return wma ? c.wmaFile->GetLength() : c.reader->GetLength(); }
-    void Seek(std::int64_t frame) { wma ? c.wmaFile->Seek(frame, kSeekFromStart) : c.reader->Seek(frame, kSeekFromStart); }
-    SampleBlock ReadBlock(std::int64_t elements) {
-        return wma ? c.wmaFile->ReadBlock(elements) : c.reader->ReadBlock(elements);
-    }
-    void Close() { wma ? c.wmaFile->Close() : c.reader->Close(); }
-};
-
 void CConverterDlg::OnPlayButtonCommand(int command) {
     switch (command) {
         case 1:
@@ -35,7 +23,7 @@ void CConverterDlg::OnPlayButtonCommand(int command) {
             if (previewState == kStopped) {
                 StartPreview();
             } else if (previewState == kPaused) {
-                PreviewSource source{components_, previewIsWma};
+                SourceReader source(components_, previewIsWma);
                 source.Seek(previewPositionBase);
                 components_.player->Start();
                 FeedPreviewBlock();
@@ -59,19 +47,10 @@ void CConverterDlg::StartPreview() {
     previewPositionBase = 0;
     const std::string path = list_->GetCellText(list_->GetSelectedRow(), column::Path);
     try {
-        previewIsWma = IsWmaSourceType(ClassifySourceType(path));
-        int channels = 0;
-        int sampleRate = 0;
-        if (previewIsWma) {
-            components_.wmaFile->Open(path);
-            channels = components_.wmaFile->GetChannels();
-            sampleRate = components_.wmaFile->GetSampleRate();
-        } else {
-            components_.reader->Open(path, 0, 1);
-            channels = components_.reader->GetChannels();
-            sampleRate = components_.reader->GetSampleRate();
-        }
-        components_.player->SetFormat(sampleRate, channels);
+        SourceReader source = SourceReader::ForPath(components_, path);
+        previewIsWma = source.IsWma();
+        source.Open(path);
+        components_.player->SetFormat(source.SampleRate(), source.Channels());
         previewBlockElements = components_.player->GetBlockSize(kPreviewBlockMs);
         components_.player->Start();
         FeedPreviewBlock();
@@ -79,16 +58,13 @@ void CConverterDlg::StartPreview() {
         if (playButton_) playButton_->ShowPlaying();
     } catch (const ComponentError &) {
         // Nothing is left half-open: the source closes again.
-        try {
-            PreviewSource{components_, previewIsWma}.Close();
-        } catch (const ComponentError &) {
-        }
+        SourceReader(components_, previewIsWma).CloseQuietly();
         userMessages().Show("Fail to open the audio file", MessageIcon::Warning);
     }
 }
 
 void CConverterDlg::FeedPreviewBlock() {
-    PreviewSource source{components_, previewIsWma};
+    SourceReader source(components_, previewIsWma);
     SampleBlock block = source.ReadBlock(previewBlockElements);
     components_.player->WriteBlock(block);
 }
@@ -102,7 +78,7 @@ void CConverterDlg::PausePreview() {
 
 void CConverterDlg::StopPreview() {
     components_.player->Stop();
-    PreviewSource{components_, previewIsWma}.Close();
+    SourceReader(components_, previewIsWma).Close();
     if (slider_) slider_->SetPosition(0);
     previewState = kStopped;
     if (playButton_) playButton_->ShowStopped();
@@ -111,7 +87,7 @@ void CConverterDlg::StopPreview() {
 void CConverterDlg::OnPlayerPosition(long long frames) {
     if (seeking || previewState == kStopped) return;
     const long long position = frames + previewPositionBase;
-    const std::int64_t length = PreviewSource{components_, previewIsWma}.Length();
+    const std::int64_t length = SourceReader(components_, previewIsWma).Length();
     // A source of unknown length keeps the slider at 0.
     const int percent = length > 0 ? static_cast<int>(static_cast<double>(position) / length * 100.0) : 0;
     if (slider_) slider_->SetPosition(percent);
@@ -127,7 +103,7 @@ void CConverterDlg::OnSliderReleased() {
         seeking = false;
         return;
     }
-    PreviewSource source{components_, previewIsWma};
+    SourceReader source(components_, previewIsWma);
     const std::int64_t length = source.Length();
     const int percent = slider_ ? slider_->Position() : 0;
     previewPositionBase = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(length) * 0.01f);
