@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "FfmpegReader.h"
+#include "Id3Reserve.h"
 
 namespace sonvera {
 
@@ -34,6 +35,8 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
     frameSize_ = variable ? 0 : codec_->frame_size;
     shortLastFrame_ = frameSize_ == 0 || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+
+    if (plan.reserveId3v2) leadingTag_ = ReservedId3v2Tag(LIBAVCODEC_IDENT " " + plan.encoderName);
 
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
@@ -69,6 +72,8 @@ void FfmpegEncoder::Open(const std::string &path) {
     err = avio_open(&format_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
     if (err < 0) Fail(err);
     created_ = true;
+    // Raw MPEG audio has no header of its own, so the tag's room goes first.
+    if (!leadingTag_.empty()) avio_write(format_->pb, leadingTag_.data(), static_cast<int>(leadingTag_.size()));
     err = avformat_write_header(format_, nullptr);
     if (err < 0) Fail(err);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "AudioEncoder.h"
 
 struct AVCodecContext;
@@ -41,6 +43,7 @@ private:
     bool shortLastFrame_ = true;
     bool created_ = false;
     std::int64_t nextPts_ = 0;
+    std::vector<std::uint8_t> leadingTag_;  // written before the muxer's header
     std::string path_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <lame/lame.h>
 
+#include "Id3Reserve.h"
 #include "components/ComponentError.h"
 
 namespace sonvera {
@@ -23,7 +24,7 @@ MPEG_mode ModeOf(const LameSettings &s) {
 
 }  // namespace
 
-LameEncoder::LameEncoder(const OutputPlan &plan) : channels_(plan.channels) {
+LameEncoder::LameEncoder(const OutputPlan &plan) : channels_(plan.channels), reserveId3v2_(plan.reserveId3v2) {
     const LameSettings &s = plan.mp3;
     lame_ = lame_init();
     if (!lame_) ThrowUnsupported("LAME could not start");
@@ -54,6 +55,11 @@ LameEncoder::~LameEncoder() {
 void LameEncoder::Open(const std::string &path) {
     file_.Open(path);
     created_ = true;
+    if (reserveId3v2_) {
+        const auto tag = ReservedId3v2Tag(std::string("LAME ") + get_lame_version());
+        file_.Write(tag.data(), tag.size());
+        audioStart_ = static_cast<long>(tag.size());
+    }
 }
 
 void LameEncoder::Encode(const std::uint8_t *const *planes, int frames) {
@@ -71,9 +77,9 @@ void LameEncoder::Finish() {
     const int bytes = lame_encode_flush(lame_, buffer_.data(), static_cast<int>(buffer_.size()));
     if (bytes < 0) Fail("LAME failed to finish", bytes);
     file_.Write(buffer_.data(), bytes);
-    // The first frame was a placeholder for this tag.
+    // The first frame of the audio was a placeholder for this tag.
     const std::size_t tagSize = lame_get_lametag_frame(lame_, buffer_.data(), buffer_.size());
-    if (tagSize > 0 && tagSize <= buffer_.size()) file_.WriteAtStart(buffer_.data(), tagSize);
+    if (tagSize > 0 && tagSize <= buffer_.size()) file_.WriteAt(audioStart_, buffer_.data(), tagSize);
     file_.Close();
 }
 

@@ -10,7 +10,7 @@ struct lame_global_struct;
 namespace sonvera {
 
 // MP3 through LAME: every channel mode and VBR, with the LAME/Xing tag
-// rewritten at the start of the file once the stream is complete.
+// rewritten at the start of the audio once the stream is complete.
 class LameEncoder final : public AudioEncoder {
 public:
     explicit LameEncoder(const OutputPlan &plan);
@@ -30,6 +30,8 @@ private:
     int channels_;
     RawOutputFile file_;
     bool created_ = false;
+    bool reserveId3v2_;
+    long audioStart_ = 0;
     std::vector<unsigned char> buffer_;
 };
 

@@ -58,6 +58,7 @@ std::string Mp3ModeText(const LameSettings &s) {
 void PlanMp3(const OutputRequest &request, OutputPlan &plan) {
     const LameSettings &s = request.mp3;
     plan.route = EncoderRoute::Lame;
+    plan.reserveId3v2 = true;
     plan.mp3 = s;
     plan.sampleRate = s.sampleRate;
     plan.channels = s.channels;
@@ -86,6 +87,7 @@ void PlanMp3(const OutputRequest &request, OutputPlan &plan) {
 void PlanMp2(const OutputRequest &request, OutputPlan &plan) {
     plan.encoderName = "mp2";
     plan.muxerName = "mp2";
+    plan.reserveId3v2 = true;
     plan.sampleRate = request.sampleRate;
     plan.channels = request.channels;
     plan.bitRate = request.bitrate * 1000LL;

@@ -45,6 +45,8 @@ struct OutputPlan {
     long vorbisMin = -1;
     long vorbisMax = -1;
     float vorbisQuality = -1;  // 0..1; < 0 = bitrate managed
+    // MPEG audio: an ID3v2 tag with room for the tags precedes the audio.
+    bool reserveId3v2 = false;
 
     std::string description;  // the effective parameters
     std::string unsupported;  // why it cannot be encoded; empty when it can

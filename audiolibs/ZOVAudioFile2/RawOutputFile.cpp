@@ -21,8 +21,8 @@ void RawOutputFile::Write(const void *data, std::size_t size) {
     if (size > 0 && std::fwrite(data, 1, size, file_) != size) Fail(errno);
 }
 
-void RawOutputFile::WriteAtStart(const void *data, std::size_t size) {
-    if (std::fseek(file_, 0, SEEK_SET) != 0) Fail(errno);
+void RawOutputFile::WriteAt(long offset, const void *data, std::size_t size) {
+    if (std::fseek(file_, offset, SEEK_SET) != 0) Fail(errno);
     Write(data, size);
     if (std::fseek(file_, 0, SEEK_END) != 0) Fail(errno);
 }

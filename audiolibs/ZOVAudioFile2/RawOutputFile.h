@@ -18,8 +18,8 @@ public:
     void Open(const std::string &path);
     bool IsOpen() const { return file_ != nullptr; }
     void Write(const void *data, std::size_t size);
-    // Overwrites bytes at the start of the file (a header written last).
-    void WriteAtStart(const void *data, std::size_t size);
+    // Overwrites bytes already written (a header completed last).
+    void WriteAt(long offset, const void *data, std::size_t size);
     void Close();
 
 private:
