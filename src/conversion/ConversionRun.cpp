@@ -6,6 +6,7 @@
 
 #include "FolderHelpers.h"
 #include "OutputNaming.h"
+#include "ServicedCall.h"
 #include "app/UserMessages.h"
 #include "jobs/SourceReader.h"
 #include "settings/ApplyFormatSettings.h"
@@ -159,6 +160,7 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
         return Outcome::Failed;
     }
 
+    std::string tagFailure;
     try {
         DuvuvAraruruzeze2 &tags = *components_.tags.operator->();
         tags.SetAlbum(job.tags.album);
@@ -168,13 +170,15 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
         tags.SetYear(job.tags.year);
         tags.SetTrack(static_cast<std::int16_t>(job.tags.track));
         tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
-        tags.SaveTo(output);
+        // Ogg and WMA headers, and MPEG tags outgrowing their room, move the whole file.
+        CallWhileServicing(host_, [&] { tags.SaveTo(output); });
     } catch (const ComponentError &e) {
-        FinishJob(index, "X", "Converted, but the tags could not be written: " + e.reason());
-        return Outcome::Failed;
+        tagFailure = "Converted, but the tags could not be written: " + e.reason();
     }
-    FinishJob(index, "OK", "");
-    return Outcome::Converted;
+    FinishJob(index, tagFailure.empty() ? "OK" : "X", tagFailure);
+    // A stop asked for while the tags were written ends the run with this job.
+    if (!converting_) return Outcome::Stopped;
+    return tagFailure.empty() ? Outcome::Converted : Outcome::Failed;
 }
 
 }  // namespace sonvera

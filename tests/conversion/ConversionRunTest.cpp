@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
@@ -131,6 +134,102 @@ TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     EXPECT_TRUE(checked(2)) << "later jobs wait for the next run";
     EXPECT_TRUE(fs::exists(host.folder + "b.wav")) << "the partial output stays";
     EXPECT_FALSE(fs::exists(host.folder + "c.wav"));
+    EXPECT_EQ(host.buttonText, "Convert");
+    EXPECT_TRUE(host.controlsEnabled);
+    EXPECT_FALSE(run.running());
+}
+
+// The real tag component, except that writing waits until the window has
+// handled its events, as writing a long file keeps the disk busy. A run that
+// writes on the window's own thread never gets there and times out.
+class TagsWaitingForThePump final : public RefCounted<DuvuvAraruruzeze2> {
+public:
+    explicit TagsWaitingForThePump(ComPtr<DuvuvAraruruzeze2> real) : real_(std::move(real)) {}
+
+    // Called by the host on every pump.
+    void NotePump() {
+        std::lock_guard lock(mutex_);
+        if (saving_) ++pumpsWhileSaving;
+        changed_.notify_all();
+    }
+    int pumpsWhileSaving = 0;
+
+    IUnknown *QueryInterface(const Guid &iid) override { return real_->QueryInterface(iid); }
+    void Open(const std::string &path) override { real_->Open(path); }
+    void SaveTo(const std::string &path) override {
+        {
+            std::unique_lock lock(mutex_);
+            saving_ = true;
+            changed_.wait_for(lock, std::chrono::seconds(10), [this] { return pumpsWhileSaving > 0; });
+            saving_ = false;
+        }
+        real_->SaveTo(path);
+    }
+    std::string GetGenreName(int index) override { return real_->GetGenreName(index); }
+    std::string Album() override { return real_->Album(); }
+    void SetAlbum(const std::string &value) override { real_->SetAlbum(value); }
+    std::string Artist() override { return real_->Artist(); }
+    void SetArtist(const std::string &value) override { real_->SetArtist(value); }
+    std::string Comments() override { return real_->Comments(); }
+    void SetComments(const std::string &value) override { real_->SetComments(value); }
+    std::int16_t Genre() override { return real_->Genre(); }
+    void SetGenre(std::int16_t value) override { real_->SetGenre(value); }
+    std::string Title() override { return real_->Title(); }
+    void SetTitle(const std::string &value) override { real_->SetTitle(value); }
+    std::int32_t Year() override { return real_->Year(); }
+    void SetYear(std::int32_t value) override { real_->SetYear(value); }
+    std::int16_t Track() override { return real_->Track(); }
+    void SetTrack(std::int16_t value) override { real_->SetTrack(value); }
+
+private:
+    ComPtr<DuvuvAraruruzeze2> real_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool saving_ = false;
+};
+
+class SlowTagWriteTest : public ConversionRunTest {
+protected:
+    void SetUp() override {
+        ConversionRunTest::SetUp();
+        slowTags = new TagsWaitingForThePump(components.tags);
+        components.tags = ComPtr<DuvuvAraruruzeze2>::adopt(slowTags);
+    }
+    TagsWaitingForThePump *slowTags = nullptr;
+};
+
+TEST_F(SlowTagWriteTest, TheWindowIsServicedWhileTheTagsAreWritten) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "Slow Disk");
+    int jobsEndedWhilePumping = 0;
+    host.onPump = [&](int) {
+        slowTags->NotePump();
+        if (status(0) != "--") ++jobsEndedWhilePumping;
+    };
+    run.OnConvert();
+    EXPECT_GT(slowTags->pumpsWhileSaving, 0) << "the window waited for the tag write";
+    EXPECT_EQ(jobsEndedWhilePumping, 0) << "the job ends only once its tags are written";
+    ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
+    EXPECT_EQ(test::Probe(host.folder + "a.mp3").tags["title"], "Slow Disk");
+}
+
+TEST_F(SlowTagWriteTest, AStopWhileTheTagsAreWrittenKeepsThatJobAndStartsNoOther) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "First");
+    addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
+    bool stopped = false;
+    host.onPump = [&](int) {
+        slowTags->NotePump();
+        if (slowTags->pumpsWhileSaving > 0 && !stopped) {
+            stopped = true;
+            run.OnConvert();  // the click on "Stop"
+        }
+    };
+    run.OnConvert();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(status(0), "OK");
+    EXPECT_EQ(test::Probe(host.folder + "a.mp3").tags["title"], "First");
+    EXPECT_EQ(status(1), "--");
+    EXPECT_TRUE(checked(1));
+    EXPECT_FALSE(fs::exists(host.folder + "b.mp3"));
     EXPECT_EQ(host.buttonText, "Convert");
     EXPECT_TRUE(host.controlsEnabled);
     EXPECT_FALSE(run.running());
