@@ -24,6 +24,8 @@ struct VersionCase {
     const char *nameLine;
 };
 
+void PrintTo(const VersionCase &c, std::ostream *os) { *os << c.name; }
+
 class AboutVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(AboutVersionTest, NameLineShowsTheVersionFromAppIni) {

@@ -142,6 +142,8 @@ struct FitCase {
     QRect before;
 };
 
+void PrintTo(const FitCase &c, std::ostream *os) { *os << c.name; }
+
 class FitToTextTest : public LinkLabelTest, public ::testing::WithParamInterface<FitCase> {};
 
 // Where the label must end up: the alignment's anchor stays, and a centred
@@ -208,6 +210,8 @@ struct OpenErrorCase {
     int code;
     const char *text;
 };
+
+void PrintTo(const OpenErrorCase &c, std::ostream *os) { *os << "error " << c.code; }
 
 class OpenErrorTest : public LinkLabelTest, public ::testing::WithParamInterface<OpenErrorCase> {};
 
