@@ -3,10 +3,8 @@
 //   sonvera_dialog_screenshots <output folder>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QTemporaryDir>
-#include <cstdio>
 
+#include "ScreenshotSession.h"
 #include "app/ComponentLibraries.h"
 #include "jobs/JobList.h"
 #include "resources/ids.h"
@@ -14,45 +12,16 @@
 #include "ui/COutputFileNameDlg.h"
 #include "ui/CSettingDlg.h"
 #include "ui/CTagEditDlg.h"
-#include "ui/Skin.h"
 
 using namespace sonvera;
 
-namespace {
-
-bool Save(QWidget &widget, const QDir &folder, const char *name) {
-    widget.show();
-    QApplication::setActiveWindow(&widget);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const QString path = folder.filePath(QString::fromUtf8(name));
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-}  // namespace
-
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) return 1;
-
-    QTemporaryDir settingsFolder;
-    settings().SetFilePath(settingsFolder.filePath(QStringLiteral("param.ini")).toStdString());
+    test::ScreenshotSession session;
+    if (const int failed = session.Start(argc, argv)) return failed;
     settings().Load();
-    if (!RegisterComponentLibraries(SONVERA_BIN_DIR "/")) return 1;
     AudioComponents components;
     if (!CreateAudioComponents(components)) return 1;
-    skin::Init();
-    skin::Load(ids::IDR_SKIN);
-    skin::SetDialogScheme("Dialog");
 
     bool ok = true;
     {
@@ -63,7 +32,7 @@ int main(int argc, char **argv) {
                                           "setting-ogg.png", "setting-mp2.png"};
         for (int format = 0; format < 5; ++format) {
             formats->setCurrentIndex(format);
-            ok = Save(dialog, folder, kPages[format]) && ok;
+            ok = session.Save(dialog, kPages[format], true) && ok;
         }
         dialog.hide();
     }
@@ -71,7 +40,7 @@ int main(int argc, char **argv) {
         settings().OutputFileNameIndex = 1;
         settings().RenameOutputFileIndex = 2;
         COutputFileNameDlg dialog(settings());
-        ok = Save(dialog, folder, "output-file-name.png") && ok;
+        ok = session.Save(dialog, "output-file-name.png", true) && ok;
         dialog.hide();
     }
     {
@@ -82,7 +51,7 @@ int main(int argc, char **argv) {
         jobs.Append(job);
         jobs.setSelectedIndex(0);
         CTagEditDlg dialog(jobs, components.tags.get());
-        ok = Save(dialog, folder, "edit-tag.png") && ok;
+        ok = session.Save(dialog, "edit-tag.png", true) && ok;
         dialog.hide();
     }
     return ok ? 0 : 1;
