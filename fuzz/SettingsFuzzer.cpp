@@ -9,45 +9,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "FuzzSupport.h"
+#include "SettingsFileLines.h"
 #include "settings/IniFile.h"
 #include "settings/OutputSettings.h"
 
 namespace {
 
 using namespace sonvera;
-
-const char *const kOurKeys[] = {
-    "OutputFormatIndex", "OutputPath",    "OutputFileNameIndex", "RenameOutputFileIndex", "Mp3Frequency",
-    "Mp3Channels",       "Mp3Bitrate",    "Mp3MaxBitrate",       "Mp3Quality",            "Mp3VbrEnabled",
-    "WmaProfileIndex",   "WavFrequency",  "WavChannels",         "WavBitsPerSample",      "WavFormat",
-    "OggFrequency",      "OggChannels",   "OggNormalBitrate",    "OggMinBitrate",         "OggMaxBitrate",
-    "OggQuality",        "OggVbrEnabled", "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
-    "Mp2Bitrate"};
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        // A lone CR before the end gains a line ending when lines are added after it.
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool HoldsOurKey(const std::string &line) {
-    const auto equals = line.find('=');
-    if (equals == std::string::npos) return false;
-    const std::string name = line.substr(0, equals);
-    for (const char *key : kOurKeys) {
-        const QString a = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed();
-        if (a.compare(QLatin1String(key), Qt::CaseInsensitive) == 0) return true;
-    }
-    return false;
-}
 
 [[noreturn]] void Fail(const std::string &what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -67,14 +37,7 @@ void CheckParamIni(const std::string &path, const std::string &text) {
     loaded.Load();
     loaded.Save();
 
-    const std::vector<std::string> after = Lines(ReadAll(path));
-    std::size_t at = 0;
-    for (const std::string &line : Lines(text)) {
-        if (HoldsOurKey(line)) continue;
-        while (at < after.size() && after[at] != line) ++at;
-        if (at == after.size()) Fail("a line of the user's was lost: " + line);
-        ++at;
-    }
+    if (const auto lost = test::FirstLostUserLine(text, ReadAll(path))) Fail("a line of the user's was lost: " + *lost);
 
     OutputSettings again;
     again.SetFilePath(path);

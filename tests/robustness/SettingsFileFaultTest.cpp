@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "RobustnessSupport.h"
+#include "SettingsFileLines.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera::robust {
@@ -16,50 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kOurKeys[] = {
-    "OutputFormatIndex", "OutputPath",      "OutputFileNameIndex", "RenameOutputFileIndex", "Mp3Frequency",
-    "Mp3Channels",       "Mp3Bitrate",      "Mp3MaxBitrate",       "Mp3Quality",            "Mp3VbrEnabled",
-    "WmaProfileIndex",   "WavFrequency",    "WavChannels",         "WavBitsPerSample",      "WavFormat",
-    "OggFrequency",      "OggChannels",     "OggNormalBitrate",    "OggMinBitrate",         "OggMaxBitrate",
-    "OggQuality",        "OggVbrEnabled",   "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
-    "Mp2Bitrate"};
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string Lower(std::string text) {
-    for (char &c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
-bool HoldsOurKey(const std::string &line) {
-    const auto equals = line.find('=');
-    if (equals == std::string::npos) return false;
-    std::string name = line.substr(0, equals);
-    name.erase(0, name.find_first_not_of(" \t"));
-    name.erase(name.find_last_not_of(" \t\r") + 1);
-    for (const char *key : kOurKeys)
-        if (Lower(name) == Lower(key)) return true;
-    return false;
-}
-
 // Every line of the user's file that is not one of ours is still there, in order.
 void ExpectUserLinesKept(const std::string &before, const std::string &after) {
-    const auto kept = Lines(after);
-    std::size_t at = 0;
-    for (const std::string &line : Lines(before)) {
-        if (HoldsOurKey(line)) continue;
-        while (at < kept.size() && kept[at] != line) ++at;
-        ASSERT_LT(at, kept.size()) << "lost the user's line \"" << line.substr(0, 80) << "\"";
-        ++at;
-    }
+    const auto lost = test::FirstLostUserLine(before, after);
+    EXPECT_FALSE(lost) << "lost the user's line \"" << lost.value_or("").substr(0, 80) << "\"";
 }
 
 std::string BinaryBytes(std::size_t size) {
