@@ -104,7 +104,7 @@ void ConversionRun::FinishJob(int index, const std::string &status, const std::s
 
 ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
     const ConvertJob job = *jobs_.At(index);
-    const std::string output = BuildOutputPath(job, host_.OutputFolderText(), settings_, formatItem);
+    const std::string folder = host_.OutputFolderText();
     SourceReader reader = SourceReader::ForPath(components_, job.sourcePath);
     try {
         reader.Open(job.sourcePath);
@@ -115,6 +115,7 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
     }
 
     AudioFile2 *writer = nullptr;
+    std::string output;
     bool outputCreated = false;
     try {
         writer = components_.writer.operator->();
@@ -125,6 +126,9 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
         const double total = static_cast<double>(reader.Length()) * channels;
         ApplyFormatSettings(static_cast<OutputFormat>(formatItem), settings_, *writer,
                             *components_.lameEnc.operator->());
+        const ClaimedOutput claimed = ClaimOutputPath(job, folder, settings_, formatItem);
+        output = claimed.path;
+        outputCreated = claimed.created;
         writer->CreateOutput(output, FormatCode(formatItem));
         outputCreated = true;
         writer->SetInputFormat(reader.Channels(), reader.SampleRate());
@@ -154,7 +158,8 @@ ConversionRun::Outcome ConversionRun::ConvertJobAt(int index, int formatItem) {
     } catch (const ComponentError &e) {
         reader.CloseQuietly();
         if (writer) closeQuietly([&] { writer->Close(); });
-        // An output cut short by a failure must not pass for a finished file.
+        // An output cut short by a failure must not pass for a finished file,
+        // nor may a refused one leave its claimed name behind.
         if (outputCreated) std::remove(output.c_str());
         FinishJob(index, "X", e.reason());
         return Outcome::Failed;

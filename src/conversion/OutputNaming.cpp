@@ -1,6 +1,10 @@
 #include "OutputNaming.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "FolderHelpers.h"
 #include "app/UserMessages.h"
@@ -33,6 +37,11 @@ std::string fitFileName(std::string base, const std::string &extension) {
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
     base.resize(cut);
     return base;
+}
+
+// The output folder text + the fitted base name; the extension goes after the number.
+std::string numberedPath(const std::string &base, const std::string &extension, int number) {
+    return number == 0 ? base + extension : base + "_" + std::to_string(number) + extension;
 }
 
 }  // namespace
@@ -69,9 +78,25 @@ std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFold
                             int formatItem) {
     const std::string extension = OutputExtension(formatItem);
     const std::string base = outputFolder + fitFileName(OutputBaseName(job, settings), extension);
-    std::string candidate = base + extension;
-    for (int n = 1; FileExists(candidate); ++n) candidate = base + "_" + std::to_string(n) + extension;
-    return candidate;
+    int number = 0;
+    while (FileExists(numberedPath(base, extension, number))) ++number;
+    return numberedPath(base, extension, number);
+}
+
+ClaimedOutput ClaimOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                              int formatItem) {
+    const std::string extension = OutputExtension(formatItem);
+    const std::string base = outputFolder + fitFileName(OutputBaseName(job, settings), extension);
+    for (int number = 0;; ++number) {
+        const std::string candidate = numberedPath(base, extension, number);
+        // O_EXCL also counts a dangling link as taken and never follows it.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return {candidate, true};
+        }
+        if (errno != EEXIST) return {candidate, false};
+    }
 }
 
 bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings) {

@@ -20,6 +20,17 @@ std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings
 std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                             int formatItem);
 
+// The name BuildOutputPath gives, taken by creating it empty in one step, so
+// that nothing can take it between the choice and the writing (another run
+// into the same folder, say). `created` is false when the name could not be
+// created for another reason than being taken; the writer then reports why.
+struct ClaimedOutput {
+    std::string path;
+    bool created = false;
+};
+ClaimedOutput ClaimOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                              int formatItem);
+
 // False, after telling the user, when renaming from tags is on and the job
 // has no title.
 bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings);

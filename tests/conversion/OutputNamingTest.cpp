@@ -91,6 +91,31 @@ TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
     EXPECT_EQ(BuildOutputPath(jobFor("/in/noext"), folder, keep, 2), folder + ".wav");
 }
 
+TEST(OutputNaming, AClaimTakesTheNameAtOnce) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    const OutputSettings keep;
+
+    // Two runs into one folder: the second never gets the first one's name.
+    const ClaimedOutput first = ClaimOutputPath(jobFor("/in/a.wav"), folder, keep, 0);
+    const ClaimedOutput second = ClaimOutputPath(jobFor("/in/a.wav"), folder, keep, 0);
+    EXPECT_EQ(first.path, folder + "a.mp3");
+    EXPECT_EQ(second.path, folder + "a_1.mp3");
+    EXPECT_TRUE(first.created && second.created);
+    EXPECT_EQ(fs::file_size(first.path), 0u);
+
+    // A dangling link is taken, and its target is never created.
+    fs::create_symlink(folder + "elsewhere.ogg", folder + "b.ogg");
+    const ClaimedOutput linked = ClaimOutputPath(jobFor("/in/b.mp3"), folder, keep, 3);
+    EXPECT_EQ(linked.path, folder + "b_1.ogg");
+    EXPECT_FALSE(fs::exists(folder + "elsewhere.ogg"));
+
+    // A name that cannot be created is handed on for the writer to fail on.
+    const ClaimedOutput missing = ClaimOutputPath(jobFor("/in/c.wav"), folder + "no/such/", keep, 2);
+    EXPECT_EQ(missing.path, folder + "no/such/c.wav");
+    EXPECT_FALSE(missing.created);
+}
+
 TEST(OutputNaming, TagsCannotLeaveTheOutputFolderOrExceedANameLength) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/out/";
