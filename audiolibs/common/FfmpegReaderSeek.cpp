@@ -1,0 +1,101 @@
+// Seeking to an exact frame.
+#include <algorithm>
+#include <cstring>
+
+#include "FfmpegReaderState.h"
+
+namespace sonvera {
+
+namespace {
+
+// The WAV demuxer guesses the time of a compressed (ADPCM, GSM) block from the
+// header's byte rate, which can be off by seconds; those files are decoded
+// from the start instead, which is fast for such codecs.
+bool seekTimestampsAreExact(const FfmpegReader::State &s) {
+    const AVCodecDescriptor *codec = avcodec_descriptor_get(s.decoder->codec_id);
+    const bool pcm = s.decoder->codec_id >= AV_CODEC_ID_PCM_S16LE && s.decoder->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    return pcm || std::strcmp(s.format->iformat->name, "wav") != 0 || !codec;
+}
+
+}  // namespace
+
+std::int64_t FfmpegReader::Seek(std::int64_t frame) {
+    if (!state_) FailReading(interface_, hr::E_UNEXPECTED_, "no file is open");
+    State &s = *state_;
+    if (frame < 0) frame = 0;
+    AVStream *stream = s.format->streams[s.streamIndex];
+    const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+
+    auto restart = [&](std::int64_t timestamp) {
+        int err = av_seek_frame(s.format, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
+        if (err < 0) err = avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+        if (err < 0) err = av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BYTE);
+        if (err < 0) FailReading(interface_, hr::E_FAIL_, "Cannot seek: " + FfmpegErrorText(err));
+        avcodec_flush_buffers(s.decoder);
+        if (s.resampler) swr_init(s.resampler);
+        s.pending.clear();
+        s.pendingOffset = 0;
+        s.inputDone = false;
+        s.decoderDone = false;
+        s.discardFrames = 0;
+    };
+
+    // Land on a packet at or before the frame; its timestamp says where
+    // decoding resumes. Without one, decode from the start instead.
+    std::int64_t position = 0;
+    bool positioned = false;
+    if (frame > 0 && seekTimestampsAreExact(s)) {
+        restart(start + av_rescale_q(frame, AVRational{1, s.sampleRate}, stream->time_base));
+        while (!positioned && av_read_frame(s.format, s.packet) >= 0) {
+            if (s.packet->stream_index == s.streamIndex) {
+                if (s.packet->pts == AV_NOPTS_VALUE) {
+                    av_packet_unref(s.packet);
+                    break;
+                }
+                position = av_rescale_q(s.packet->pts - start, stream->time_base, AVRational{1, s.sampleRate});
+                positioned = position <= frame;
+                if (positioned) avcodec_send_packet(s.decoder, s.packet);
+            }
+            av_packet_unref(s.packet);
+        }
+    }
+    if (!positioned) {
+        restart(start);
+        position = 0;
+    }
+
+    // Decode up to the wanted frame and drop what lies before it.
+    s.discardFrames = frame - position;
+    while (s.discardFrames > 0 && !s.decoderDone) {
+        int e = avcodec_receive_frame(s.decoder, s.frame);
+        if (e >= 0) {
+            if (s.frame->nb_samples <= s.discardFrames) {
+                s.discardFrames -= s.frame->nb_samples;
+            } else {
+                AppendDecodedFrame(s, interface_);
+            }
+            av_frame_unref(s.frame);
+            continue;
+        }
+        if (e == AVERROR_EOF || (e == AVERROR(EAGAIN) && s.inputDone)) {
+            s.decoderDone = true;  // at the end, or nothing more can come out
+            break;
+        }
+        if (e != AVERROR(EAGAIN) && s.inputDone) {
+            s.decoderDone = true;
+            break;
+        }
+        e = av_read_frame(s.format, s.packet);
+        if (e < 0) {
+            s.inputDone = true;
+            avcodec_send_packet(s.decoder, nullptr);
+            continue;
+        }
+        if (s.packet->stream_index == s.streamIndex) avcodec_send_packet(s.decoder, s.packet);
+        av_packet_unref(s.packet);
+    }
+    s.discardFrames = std::max<std::int64_t>(s.discardFrames, 0);
+    return frame;
+}
+
+}  // namespace sonvera
