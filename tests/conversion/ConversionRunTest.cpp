@@ -385,6 +385,8 @@ struct FormatCase {
     const char *codec;
 };
 
+void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.extension; }
+
 class ConvertToEveryFormat : public ConversionRunTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ConvertToEveryFormat, GivesAPlayableTaggedFile) {

@@ -48,6 +48,8 @@ struct ModeCase {
     const char *name;
 };
 
+void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
+
 class Mp3ChannelMode : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(Mp3ChannelMode, EveryFrameHeaderCarriesTheMode) {
@@ -91,6 +93,8 @@ struct VbrCase {
     int quality;
     int maxKbps;
 };
+
+void PrintTo(const VbrCase &c, std::ostream *os) { *os << "quality " << c.quality << ", max " << c.maxKbps << " kbps"; }
 
 class Mp3Vbr : public ::testing::TestWithParam<VbrCase> {};
 

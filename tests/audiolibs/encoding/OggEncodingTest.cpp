@@ -53,6 +53,8 @@ std::string CaseName(const OggCase &c) {
     return name;
 }
 
+void PrintTo(const OggCase &c, std::ostream *os) { *os << CaseName(c); }
+
 class OggOutput : public ::testing::TestWithParam<OggCase> {};
 
 TEST_P(OggOutput, DecoderReadsBackRateChannelsDurationAndTheBitrateFields) {
