@@ -179,8 +179,7 @@ TEST(ReadCorruption, DamagedFilesDecodeWhatTheyCanOrFailCleanly) {
     QTemporaryDir dir;
     const std::string good = dir.path().toStdString() + "/good.mp3";
     MakeTone(good, 3.0, 44100, 2, {"-c:a", "libmp3lame"});
-    std::ifstream in(good, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = test::ReadBytes(good);
 
     auto write = [&](const std::string &name, const std::string &content) {
         const std::string path = dir.path().toStdString() + "/" + name;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -8,52 +7,18 @@
 #include <functional>
 #include <mutex>
 
+#include "ConversionFixture.h"
 #include "TestSupport.h"
-#include "app/ComponentLibraries.h"
-#include "conversion/ConversionRun.h"
-#include "jobs/SourceAdder.h"
 
 namespace sonvera {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Stands in for the main window: records what the run asks of it and lets a
-// test act between blocks, as a user clicking during the run would.
-class FakeHost : public ConversionHost {
-public:
-    void PumpMessages() override {
-        ++pumps;
-        if (onPump) onPump(pumps);
-    }
-    void SetConvertButtonText(const std::string &text) override { buttonText = text; }
-    void SetControlsEnabled(bool enabled) override { controlsEnabled = enabled; }
-    void RefreshCommandStates() override { ++refreshes; }
-    void StopPreview() override { ++previewStops; }
-    std::string OutputFolderText() override { return folder; }
-    int FormatSelectorItem() override { return item; }
+using test::FakeHost;
 
-    std::string folder;
-    int item = 0;
-    std::string buttonText = "Con&vert";
-    bool controlsEnabled = true;
-    int pumps = 0;
-    int refreshes = 0;
-    int previewStops = 0;
-    std::function<void(int)> onPump;
-};
-
-class ConversionRunTest : public ::testing::Test {
+class ConversionRunTest : public test::ConversionRunFixture {
 protected:
-    void SetUp() override {
-        test::RegisterAllComponents();
-        ASSERT_TRUE(CreateAudioComponents(components));
-        settings.SetFilePath(base() + "/no-such-param.ini");
-        settings.Load();
-        host.folder = base() + "/out/";
-    }
-    std::string base() const { return dir.path().toStdString(); }
-
     // A generated source in its own folder, added the way "Add Files" does.
     std::string addSource(const std::string &relative, double seconds, const std::vector<std::string> &codec,
                           const std::string &title = "") {
@@ -65,18 +30,7 @@ protected:
         EXPECT_TRUE(adder.AddSourceFile(path, false)) << path;
         return path;
     }
-    std::string status(int i) { return jobs.At(i)->statusText; }
     bool checked(int i) { return jobs.At(i)->checked; }
-
-    QTemporaryDir dir;
-    AudioComponents components;
-    JobList jobs;
-    OutputSettings settings;
-    FakeHost host;
-    bool converting = false;
-    ConversionRun run{jobs, components, settings, host, converting};
-    SourceAdder adder{jobs, components};
-    test::RecordingMessages messages;
 };
 
 TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {

@@ -128,33 +128,12 @@ ScopedMount::~ScopedMount() {
     if (ok_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 std::vector<std::string> FilesUnder(const std::string &folder) {
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file()) files.push_back(fs::relative(it->path(), folder).string());
     return files;
-}
-
-void RunFixture::SetUp() {
-    test::RegisterAllComponents();
-    ASSERT_TRUE(CreateAudioComponents(components));
-    settings.SetFilePath(base() + "/no-such-param.ini");
-    settings.Load();
-    host.folder = base() + "/out/";
 }
 
 std::string RunFixture::MakeToneAt(const std::string &relative, double seconds, const std::vector<std::string> &codec,

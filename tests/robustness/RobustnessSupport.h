@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ConversionFixture.h"
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
 #include "conversion/ConversionRun.h"
@@ -68,56 +69,26 @@ private:
     std::string reason_;
 };
 
-// Stands in for the main window.
-class FakeHost : public ConversionHost {
-public:
-    void PumpMessages() override {
-        ++pumps;
-        if (onPump) onPump(pumps);
-    }
-    void SetConvertButtonText(const std::string &) override {}
-    void SetControlsEnabled(bool) override {}
-    void RefreshCommandStates() override {}
-    void StopPreview() override {}
-    std::string OutputFolderText() override { return folder; }
-    int FormatSelectorItem() override { return item; }
+using test::FakeHost;
 
-    std::string folder;
-    int item = 0;
-    int pumps = 0;
-    std::function<void(int)> onPump;
-};
-
-std::string ReadBytes(const std::string &path);
-void WriteBytes(const std::string &path, const std::string &bytes);
+using test::ReadBytes;
+using test::WriteBytes;
 // Every regular file under the folder, as paths relative to it.
 std::vector<std::string> FilesUnder(const std::string &folder);
 
-// The conversion run with real components and a fake window, in a temporary folder.
-class RunFixture : public ::testing::Test {
+// The conversion run with real components and a fake window, under a watchdog.
+class RunFixture : public test::ConversionRunFixture {
 protected:
-    void SetUp() override;
-    std::string base() const { return dir.path().toStdString(); }
     // A generated source, added to the job list the way "Add Files" does.
     std::string AddTone(const std::string &relative, double seconds, const std::vector<std::string> &codec,
                         int rate = 44100, int channels = 2);
     std::string MakeToneAt(const std::string &relative, double seconds, const std::vector<std::string> &codec,
                            int rate = 44100, int channels = 2);
-    std::string status(int i) { return jobs.At(i)->statusText; }
     std::string reason(int i) { return jobs.At(i)->statusReason; }
     // Every file left in the output folder is a whole file an independent decoder reads.
     void ExpectEveryOutputDecodes();
 
     Watchdog watchdog{300};
-    QTemporaryDir dir;
-    AudioComponents components;
-    JobList jobs;
-    OutputSettings settings;
-    FakeHost host;
-    bool converting = false;
-    ConversionRun run{jobs, components, settings, host, converting};
-    SourceAdder adder{jobs, components};
-    test::RecordingMessages messages;
 };
 
 }  // namespace sonvera::robust

@@ -1,11 +1,15 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/ComponentLibraries.h"
@@ -14,6 +18,19 @@ namespace sonvera::test {
 
 std::string BinDir() { return SONVERA_TEST_BIN_DIR "/"; }
 std::string FixturesDir() { return SONVERA_TEST_FIXTURES_DIR "/"; }
+
+std::string ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
 
 void RegisterAllComponents() {
     static std::once_flag once;

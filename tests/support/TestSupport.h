@@ -16,6 +16,10 @@ std::string FixturesDir();
 // Registers the five component libraries once per test process.
 void RegisterAllComponents();
 
+// A whole file's bytes (empty when it cannot be read), and a file made of bytes.
+std::string ReadBytes(const std::string &path);
+void WriteBytes(const std::string &path, const std::string &bytes);
+
 // Runs a program with the given arguments (no shell); returns its exit code.
 // Standard output goes into *out when given.
 int RunProgram(const std::string &program, const std::vector<std::string> &args, std::string *out = nullptr);

@@ -21,6 +21,19 @@ ComPtr<AudioFile2LameEnc> MakeLameEncoder() {
     return CreateInstance<AudioFile2LameEnc>(clsid::AudioFile2LameEnc);
 }
 
+void ApplyLame(AudioFile2 &writer, AudioFile2LameEnc &lame, int rate, int kbps, int channels, int mode, int max,
+               int quality) {
+    lame.SetSampleRate(rate);
+    lame.SetBitrate(kbps);
+    lame.SetChannels(channels);
+    if (mode) lame.SetChannelMode(mode);
+    if (max) {
+        lame.SetMaxBitrate(max);
+        lame.SetVbrQuality(quality);
+    }
+    writer.SetMp3Encoder(&lame);
+}
+
 void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels, bool distinctChannels) {
     const long long total = std::llround(seconds * sampleRate);
     const long long blockFrames = 7001;

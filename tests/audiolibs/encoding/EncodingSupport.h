@@ -12,6 +12,11 @@ namespace sonvera::test {
 ComPtr<AudioFile2> MakeWriter();
 ComPtr<AudioFile2LameEnc> MakeLameEncoder();
 
+// The calls the settings make for MP3, in their order: mode 0 sets no channel
+// mode; max > 0 turns VBR on with the quality.
+void ApplyLame(AudioFile2 &writer, AudioFile2LameEnc &lame, int rate, int kbps, int channels, int mode, int max = 0,
+               int quality = -1);
+
 constexpr double kToneHz = 440.0;
 
 // Writes `seconds` of a 440 Hz sine of the given format through the writer,

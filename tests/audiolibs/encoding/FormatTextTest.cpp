@@ -16,27 +16,14 @@ struct TextCase {
 
 std::ostream &operator<<(std::ostream &out, const TextCase &c) { return out << c.name; }
 
-void Lame(AudioFile2 &w, AudioFile2LameEnc &lame, int rate, int kbps, int channels, int mode, int max = 0,
-          int quality = -1) {
-    lame.SetSampleRate(rate);
-    lame.SetBitrate(kbps);
-    lame.SetChannels(channels);
-    if (mode) lame.SetChannelMode(mode);
-    if (max) {
-        lame.SetMaxBitrate(max);
-        lame.SetVbrQuality(quality);
-    }
-    w.SetMp3Encoder(&lame);
-}
-
 const TextCase kTexts[] = {
-    {"Mp3Defaults", [](auto &w, auto &l) { Lame(w, l, 44100, 128, 2, 2); }, "44100 Hz, Joint Stereo, 128 kbps CBR"},
-    {"Mp3Mono", [](auto &w, auto &l) { Lame(w, l, 22050, 64, 1, 0); }, "22050 Hz, Mono, 64 kbps CBR"},
-    {"Mp3Stereo", [](auto &w, auto &l) { Lame(w, l, 48000, 320, 2, 1); }, "48000 Hz, Stereo, 320 kbps CBR"},
-    {"Mp3Forced", [](auto &w, auto &l) { Lame(w, l, 44100, 128, 2, 3); },
+    {"Mp3Defaults", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2); }, "44100 Hz, Joint Stereo, 128 kbps CBR"},
+    {"Mp3Mono", [](auto &w, auto &l) { ApplyLame(w, l, 22050, 64, 1, 0); }, "22050 Hz, Mono, 64 kbps CBR"},
+    {"Mp3Stereo", [](auto &w, auto &l) { ApplyLame(w, l, 48000, 320, 2, 1); }, "48000 Hz, Stereo, 320 kbps CBR"},
+    {"Mp3Forced", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 3); },
      "44100 Hz, Forced Join Stereo, 128 kbps CBR"},
-    {"Mp3Dual", [](auto &w, auto &l) { Lame(w, l, 32000, 192, 2, 4); }, "32000 Hz, Dual Channel, 192 kbps CBR"},
-    {"Mp3Vbr", [](auto &w, auto &l) { Lame(w, l, 44100, 128, 2, 1, 192, 7); },
+    {"Mp3Dual", [](auto &w, auto &l) { ApplyLame(w, l, 32000, 192, 2, 4); }, "32000 Hz, Dual Channel, 192 kbps CBR"},
+    {"Mp3Vbr", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 1, 192, 7); },
      "44100 Hz, Stereo, VBR quality 7, max 192 kbps"},
     {"Wma39", [](auto &w, auto &) { w.SetWmaMode(1), w.SetWmaProfile(39); }, "128 kbps, 44 kHz, stereo (CBR)"},
     {"WavPcm", [](auto &w, auto &) { w.SetWavPcm(44100, 2, 16); }, "44100 Hz, Stereo, 16 bit PCM"},

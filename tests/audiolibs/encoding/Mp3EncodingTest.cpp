@@ -14,22 +14,10 @@
 namespace sonvera::test {
 namespace {
 
-// The calls the settings make for MP3, in their order.
+// Channel mode 0 means mono.
 void ApplyMp3(AudioFile2 &writer, AudioFile2LameEnc &lame, int rate, int kbps, int channelMode, int maxKbps = 0,
               int quality = -1) {
-    lame.SetSampleRate(rate);
-    lame.SetBitrate(kbps);
-    if (channelMode == 0) {
-        lame.SetChannels(1);
-    } else {
-        lame.SetChannels(2);
-        lame.SetChannelMode(channelMode);
-    }
-    if (maxKbps > 0) {
-        lame.SetMaxBitrate(maxKbps);
-        lame.SetVbrQuality(quality);
-    }
-    writer.SetMp3Encoder(&lame);
+    ApplyLame(writer, lame, rate, kbps, channelMode == 0 ? 1 : 2, channelMode, maxKbps, quality);
 }
 
 // The audio frames, without the tag frame LAME writes first.

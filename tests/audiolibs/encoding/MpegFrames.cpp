@@ -1,8 +1,8 @@
 #include "MpegFrames.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+
+#include "TestSupport.h"
 
 namespace sonvera::test {
 
@@ -22,8 +22,8 @@ const int kRates[3] = {44100, 48000, 32000};
 }  // namespace
 
 std::vector<MpegFrame> ReadMpegFrames(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadBytes(path);
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     std::size_t pos = 0;
     if (data.size() > 10 && data[0] == 'I' && data[1] == 'D' && data[2] == '3')
         pos = 10 + ((data[6] & 0x7f) << 21 | (data[7] & 0x7f) << 14 | (data[8] & 0x7f) << 7 | (data[9] & 0x7f));

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -22,8 +21,7 @@ struct VorbisHeader {
 };
 
 VorbisHeader ReadVorbisHeader(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data = ReadBytes(path);
     VorbisHeader header;
     const auto at = data.find("\x01vorbis");
     if (at == std::string::npos || at + 28 > data.size()) return header;

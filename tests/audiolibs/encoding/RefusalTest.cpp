@@ -24,19 +24,6 @@ struct RefusalCase {
 
 std::ostream &operator<<(std::ostream &out, const RefusalCase &c) { return out << c.name; }
 
-void Lame(AudioFile2 &w, AudioFile2LameEnc &lame, int rate, int kbps, int channels, int mode, int max = 0,
-          int quality = -1) {
-    lame.SetSampleRate(rate);
-    lame.SetBitrate(kbps);
-    lame.SetChannels(channels);
-    if (mode) lame.SetChannelMode(mode);
-    if (max) {
-        lame.SetMaxBitrate(max);
-        lame.SetVbrQuality(quality);
-    }
-    w.SetMp3Encoder(&lame);
-}
-
 const RefusalCase kRefused[] = {
     {"Mp2At96000", [](auto &w, auto &) { w.SetMp2(96000, 128, 2); }, outputcode::Mp2,
      "96000 Hz, Stereo, 128 kbps" + kMark +
@@ -54,23 +41,23 @@ const RefusalCase kRefused[] = {
      "48000 Hz, Stereo, 48 kbps" + kMark + "MPEG-1 Layer II does not allow 48 kbps in stereo"},
     {"Mp2MonoAt320kbps", [](auto &w, auto &) { w.SetMp2(44100, 320, 1); }, outputcode::Mp2,
      "44100 Hz, Mono, 320 kbps" + kMark + "MPEG-1 Layer II does not allow 320 kbps in mono (at most 192 kbps)"},
-    {"Mp3At8kbps48000", [](auto &w, auto &l) { Lame(w, l, 48000, 8, 2, 2); }, outputcode::Mp3,
+    {"Mp3At8kbps48000", [](auto &w, auto &l) { ApplyLame(w, l, 48000, 8, 2, 2); }, outputcode::Mp3,
      "48000 Hz, Joint Stereo, 8 kbps CBR" + kMark +
          "8 kbps is not an MPEG-1 Layer III bitrate (32\u2013320 kbps at 32000\u201348000 Hz)"},
-    {"Mp3At256kbps22050", [](auto &w, auto &l) { Lame(w, l, 22050, 256, 2, 1); }, outputcode::Mp3,
+    {"Mp3At256kbps22050", [](auto &w, auto &l) { ApplyLame(w, l, 22050, 256, 2, 1); }, outputcode::Mp3,
      "22050 Hz, Stereo, 256 kbps CBR" + kMark +
          "256 kbps is not an MPEG-2 Layer III bitrate (8\u2013160 kbps at 16000\u201324000 Hz)"},
-    {"Mp3At96kbps8000", [](auto &w, auto &l) { Lame(w, l, 8000, 96, 1, 0); }, outputcode::Mp3,
+    {"Mp3At96kbps8000", [](auto &w, auto &l) { ApplyLame(w, l, 8000, 96, 1, 0); }, outputcode::Mp3,
      "8000 Hz, Mono, 96 kbps CBR" + kMark +
          "96 kbps is not an MPEG-2.5 Layer III bitrate (8\u201364 kbps at 8000\u201312000 Hz)"},
-    {"Mp3At88000", [](auto &w, auto &l) { Lame(w, l, 88000, 128, 2, 2); }, outputcode::Mp3,
+    {"Mp3At88000", [](auto &w, auto &l) { ApplyLame(w, l, 88000, 128, 2, 2); }, outputcode::Mp3,
      "88000 Hz, Joint Stereo, 128 kbps CBR" + kMark + "MP3 has no 88000 Hz sample rate"},
-    {"Mp3VbrMaximum", [](auto &w, auto &l) { Lame(w, l, 16000, 64, 2, 2, 320, 5); }, outputcode::Mp3,
+    {"Mp3VbrMaximum", [](auto &w, auto &l) { ApplyLame(w, l, 16000, 64, 2, 2, 320, 5); }, outputcode::Mp3,
      "16000 Hz, Joint Stereo, VBR quality 5, max 320 kbps" + kMark +
          "320 kbps is not an MPEG-2 Layer III bitrate (8\u2013160 kbps at 16000\u201324000 Hz)"},
-    {"Mp3VbrQuality", [](auto &w, auto &l) { Lame(w, l, 44100, 128, 2, 2, 192, 12); }, outputcode::Mp3,
+    {"Mp3VbrQuality", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2, 192, 12); }, outputcode::Mp3,
      "44100 Hz, Joint Stereo, VBR quality 12, max 192 kbps" + kMark + "VBR quality 12 is outside 0\u20139"},
-    {"Mp3ChannelMode", [](auto &w, auto &l) { Lame(w, l, 44100, 128, 2, 7); }, outputcode::Mp3,
+    {"Mp3ChannelMode", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 7); }, outputcode::Mp3,
      "44100 Hz, channel mode 7, 128 kbps CBR" + kMark + "channel mode 7 is not one of 1\u20134"},
     {"WavPcm12Bits", [](auto &w, auto &) { w.SetWavPcm(44100, 2, 12); }, outputcode::Wav,
      "44100 Hz, Stereo, 12 bit PCM" + kMark + "WAV has no encoding with 12 bits per sample"},

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "EncodingSupport.h"
 #include "MpegFrames.h"
@@ -18,11 +16,6 @@ namespace sonvera::test {
 namespace {
 
 constexpr std::size_t kRoom = 4096;
-
-std::vector<char> ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct RoomCase {
     const char *name;
@@ -46,9 +39,9 @@ TEST_P(TagRoom, TagsGoInPlaceAndTheAudioStaysWhereItWas) {
     // Long enough that the tag library keeps the padding instead of trimming it.
     EncodeTone(*writer.get(), path, c.formatCode, 40.0, 44100, 2, true);
 
-    const std::vector<char> before = ReadAll(path);
+    const std::string before = ReadBytes(path);
     ASSERT_GT(before.size(), 100 * kRoom);
-    ASSERT_EQ(std::string(before.data(), 4), std::string("ID3\x04", 4));
+    ASSERT_EQ(before.substr(0, 4), std::string("ID3\x04", 4));
     const std::vector<MpegFrame> frames = ReadMpegFrames(path);
     ASSERT_FALSE(frames.empty()) << "no audio frame right after the reserved tag";
     EXPECT_EQ(Probe(path).tags["encoder"].rfind(c.encoderPrefix, 0), 0u);
@@ -64,7 +57,7 @@ TEST_P(TagRoom, TagsGoInPlaceAndTheAudioStaysWhereItWas) {
     tags->SetGenre(17);
     tags->SaveTo(path);
 
-    const std::vector<char> after = ReadAll(path);
+    const std::string after = ReadBytes(path);
     ASSERT_EQ(after.size(), before.size() + 128) << "only the ID3v1 tag at the end may be added";
     EXPECT_TRUE(std::equal(before.begin() + kRoom, before.end(), after.begin() + kRoom))
         << "the audio moved or changed";
@@ -86,24 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     Mpeg, TagRoom,
     ::testing::Values(
         RoomCase{"Mp3Cbr", "cbr.mp3", outputcode::Mp3,
-                 [](AudioFile2 &w, AudioFile2LameEnc &lame) {
-                     lame.SetSampleRate(44100);
-                     lame.SetBitrate(128);
-                     lame.SetChannels(2);
-                     lame.SetChannelMode(2);
-                     w.SetMp3Encoder(&lame);
-                 },
+                 [](AudioFile2 &w, AudioFile2LameEnc &lame) { ApplyLame(w, lame, 44100, 128, 2, 2); },
                  "LAME"},
         RoomCase{"Mp3Vbr", "vbr.mp3", outputcode::Mp3,
-                 [](AudioFile2 &w, AudioFile2LameEnc &lame) {
-                     lame.SetSampleRate(44100);
-                     lame.SetBitrate(128);
-                     lame.SetChannels(2);
-                     lame.SetChannelMode(1);
-                     lame.SetMaxBitrate(320);
-                     lame.SetVbrQuality(0);
-                     w.SetMp3Encoder(&lame);
-                 },
+                 [](AudioFile2 &w, AudioFile2LameEnc &lame) { ApplyLame(w, lame, 44100, 128, 2, 1, 320, 0); },
                  "LAME"},
         RoomCase{"Mp2", "out.mp2", outputcode::Mp2,
                  [](AudioFile2 &w, AudioFile2LameEnc &) { w.SetMp2(44100, 128, 2); }, "Lavc"}),
