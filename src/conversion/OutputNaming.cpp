@@ -39,7 +39,7 @@ std::string fitFileName(std::string base, const std::string &extension) {
     return base;
 }
 
-// The output folder text + the fitted base name; the extension goes after the number.
+// The number goes between the base name and the extension.
 std::string numberedPath(const std::string &base, const std::string &extension, int number) {
     return number == 0 ? base + extension : base + "_" + std::to_string(number) + extension;
 }
@@ -74,29 +74,39 @@ std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings
     return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
 }
 
-std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                            int formatItem) {
+namespace {
+
+// Offers base.ext, base_1.ext, base_2.ext, ... until `accept` takes one.
+template <typename Accept>
+std::string firstAcceptedName(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                              int formatItem, Accept accept) {
     const std::string extension = OutputExtension(formatItem);
     const std::string base = outputFolder + fitFileName(OutputBaseName(job, settings), extension);
-    int number = 0;
-    while (FileExists(numberedPath(base, extension, number))) ++number;
-    return numberedPath(base, extension, number);
+    for (int number = 0;; ++number) {
+        std::string candidate = numberedPath(base, extension, number);
+        if (accept(candidate)) return candidate;
+    }
+}
+
+}  // namespace
+
+std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                            int formatItem) {
+    return firstAcceptedName(job, outputFolder, settings, formatItem,
+                             [](const std::string &candidate) { return !FileExists(candidate); });
 }
 
 ClaimedOutput ClaimOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                               int formatItem) {
-    const std::string extension = OutputExtension(formatItem);
-    const std::string base = outputFolder + fitFileName(OutputBaseName(job, settings), extension);
-    for (int number = 0;; ++number) {
-        const std::string candidate = numberedPath(base, extension, number);
+    ClaimedOutput claimed;
+    claimed.path = firstAcceptedName(job, outputFolder, settings, formatItem, [&](const std::string &candidate) {
         // O_EXCL also counts a dangling link as taken and never follows it.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return {candidate, true};
-        }
-        if (errno != EEXIST) return {candidate, false};
-    }
+        if (fd >= 0) ::close(fd);
+        claimed.created = fd >= 0;
+        return claimed.created || errno != EEXIST;
+    });
+    return claimed;
 }
 
 bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings) {
