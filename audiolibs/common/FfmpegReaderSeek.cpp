@@ -8,13 +8,26 @@ namespace sonvera {
 
 namespace {
 
+bool isPcm(const FfmpegReader::State &s) {
+    return s.decoder->codec_id >= AV_CODEC_ID_PCM_S16LE && s.decoder->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+}
+
 // The WAV demuxer guesses the time of a compressed (ADPCM, GSM) block from the
 // header's byte rate, which can be off by seconds; those files are decoded
 // from the start instead, which is fast for such codecs.
 bool seekTimestampsAreExact(const FfmpegReader::State &s) {
     const AVCodecDescriptor *codec = avcodec_descriptor_get(s.decoder->codec_id);
-    const bool pcm = s.decoder->codec_id >= AV_CODEC_ID_PCM_S16LE && s.decoder->codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
-    return pcm || std::strcmp(s.format->iformat->name, "wav") != 0 || !codec;
+    return isPcm(s) || std::strcmp(s.format->iformat->name, "wav") != 0 || !codec;
+}
+
+// Decoders of overlapping frames (MDCT) or of frames that borrow bits from
+// earlier ones (MP3's bit reservoir, up to 511 bytes, several frames at low
+// bitrates) only sound right after a few frames. Decoding starts this far
+// before the target so the first block handed out is already right.
+std::int64_t warmUpFrames(const FfmpegReader::State &s) {
+    if (isPcm(s)) return 0;
+    constexpr int kWarmUpDecoderFrames = 8;
+    return static_cast<std::int64_t>(kWarmUpDecoderFrames) * (s.decoder->frame_size > 0 ? s.decoder->frame_size : 1152);
 }
 
 }  // namespace
@@ -45,7 +58,8 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
     std::int64_t position = 0;
     bool positioned = false;
     if (frame > 0 && seekTimestampsAreExact(s)) {
-        restart(start + av_rescale_q(frame, AVRational{1, s.sampleRate}, stream->time_base));
+        const std::int64_t from = std::max<std::int64_t>(0, frame - warmUpFrames(s));
+        restart(start + av_rescale_q(from, AVRational{1, s.sampleRate}, stream->time_base));
         while (!positioned && av_read_frame(s.format, s.packet) >= 0) {
             if (s.packet->stream_index == s.streamIndex) {
                 if (s.packet->pts == AV_NOPTS_VALUE) {

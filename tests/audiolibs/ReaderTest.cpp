@@ -143,6 +143,63 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"musepack_mp_plus", "a.mp+", 44100, 2, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A seek must land on the very samples an independent decoder gives at that
+// place, from the first one on: codecs whose frames overlap or borrow bits
+// from earlier frames are decoded from a little before the target.
+struct SeekCase {
+    const char *name;
+    const char *fileName;
+    int rate;
+    int channels;
+    std::vector<std::string> codec;
+};
+
+void PrintTo(const SeekCase &c, std::ostream *out) { *out << c.name; }
+
+class SeekLandsOnTheDecodedSamples : public ::testing::TestWithParam<SeekCase> {
+protected:
+    void SetUp() override { test::RegisterAllComponents(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(SeekLandsOnTheDecodedSamples, TheFirstBlockAfterASeekIsRight) {
+    const SeekCase &c = GetParam();
+    const std::string path = dir.filePath(c.fileName).toStdString();
+    // A rising chirp: every place in the file sounds different.
+    test::MakeAudio(path, "aevalsrc=0.5*sin(2*PI*(300+400*t)*t):d=3:s=" + std::to_string(c.rate), c.channels, c.codec);
+    const std::vector<float> reference = test::DecodedSamples(path);
+    ASSERT_FALSE(reference.empty());
+
+    SourceReader reader(path);
+    ASSERT_EQ(reader.channels(), c.channels);
+    const std::int64_t blockFrames = c.rate / 5;
+    for (const double seconds : {0.5, 1.3, 2.0}) {
+        const auto target = static_cast<std::int64_t>(seconds * c.rate) + 17;
+        reader.seek(target);
+        const SampleBlock block = reader.read(blockFrames * c.channels);
+        ASSERT_EQ(block.elementCount(), static_cast<std::size_t>(blockFrames * c.channels)) << seconds;
+        float worst = 0;
+        std::size_t worstAt = 0;
+        for (std::size_t i = 0; i < block.elementCount(); ++i) {
+            const std::size_t at = static_cast<std::size_t>(target * c.channels) + i;
+            ASSERT_LT(at, reference.size());
+            const float difference = std::fabs(block.samples[i] - reference[at]);
+            if (difference > worst) worst = difference, worstAt = i / c.channels;
+        }
+        EXPECT_LT(worst, 1e-3f) << "after a seek to " << seconds << " s, frame " << worstAt << " of the first block";
+    }
+    reader.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, SeekLandsOnTheDecodedSamples,
+    ::testing::Values(SeekCase{"mp3_128k", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+                      SeekCase{"mp3_32k_low_bitrate", "low.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+                      SeekCase{"mp3_mono_22k", "m.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+                      SeekCase{"mp2", "a.mp2", 48000, 2, {"-c:a", "mp2", "-b:a", "192k"}},
+                      SeekCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}}),
+    [](const ::testing::TestParamInfo<SeekCase> &info) { return std::string(info.param.name); });
+
 TEST(ReadAviWithVideo, PicksTheAudioStream) {
     test::RegisterAllComponents();
     QTemporaryDir dir;
