@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libmp3lame-dev libvorbis-dev libogg-dev libtag1-dev
+  libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev ffmpeg fonts-liberation
 )
 

@@ -46,15 +46,17 @@ IUnknown *AudioPlayer2Impl::QueryInterface(const Guid &iid) {
 }
 
 void AudioPlayer2Impl::Start() {
+    if (changing_) return deferChange(&AudioPlayer2Impl::Start);
     if (running_) return;
+    const ChangeScope change(changing_);
     ++generation_;
-    running_ = true;
     blockRequested_ = false;
     heardBeforeOutput_ = 0;
     finalPosition_ = 0;
     lastReported_ = -1;
     queue_.setChannels(channels_);
     output_ = openOutput();
+    running_ = true;
     positionTimer_.setInterval(std::max(5, static_cast<int>(kPositionIntervalMs / (forceSilent_ ? clockSpeed_ : 1.0))));
     pumpTimer_.start();
     positionTimer_.start();
@@ -62,11 +64,21 @@ void AudioPlayer2Impl::Start() {
 }
 
 void AudioPlayer2Impl::Stop() {
+    if (changing_) return deferChange(&AudioPlayer2Impl::Stop);
+    const ChangeScope change(changing_);
     if (running_) finalPosition_ = GetPosition();
     tearDownRun();
     queue_.clear();
     endQueued_ = false;
     blockRequested_ = false;
+}
+
+void AudioPlayer2Impl::deferChange(void (AudioPlayer2Impl::*change)()) {
+    // Only an event run nested inside a start or stop gets here: the call
+    // waits until the one under way has finished.
+    QTimer::singleShot(0, &pumpTimer_, [this, change, alive = alive_] {
+        if (*alive) (this->*change)();
+    });
 }
 
 void AudioPlayer2Impl::WriteBlock(const SampleBlock &block) {
@@ -115,10 +127,10 @@ void AudioPlayer2Impl::UseSilentOutput(double clockSpeed) {
 }
 
 std::unique_ptr<SoundOutput> AudioPlayer2Impl::openOutput() {
-    if (!forceSilent_ && DeviceOutput::available()) {
+    // The device is tried anew at every start: a sound server may have come back.
+    if (!forceSilent_) {
         auto device = std::make_unique<DeviceOutput>();
         if (device->start(sampleRate_, channels_)) return device;
-        qWarning("The sound output could not start; the preview plays silently.");
     }
     auto silent = std::make_unique<SilentOutput>(forceSilent_ ? clockSpeed_ : 1.0);
     silent->start(sampleRate_, channels_);
@@ -126,7 +138,7 @@ std::unique_ptr<SoundOutput> AudioPlayer2Impl::openOutput() {
 }
 
 void AudioPlayer2Impl::switchToSilentOutput() {
-    qWarning("The sound output failed; the preview goes on silently.");
+    if (const char *notice = output_->failureNotice()) qWarning("%s", notice);
     heardBeforeOutput_ += output_->framesHeard();
     output_->stop();
     output_ = std::make_unique<SilentOutput>(forceSilent_ ? clockSpeed_ : 1.0);
@@ -134,7 +146,7 @@ void AudioPlayer2Impl::switchToSilentOutput() {
 }
 
 void AudioPlayer2Impl::pump() {
-    if (!running_) return;
+    if (!running_ || !output_ || changing_) return;
     if (output_->failed()) switchToSilentOutput();
 
     const std::int64_t wanted = output_->framesWanted();
@@ -156,7 +168,7 @@ void AudioPlayer2Impl::pumpSoon() {
 }
 
 void AudioPlayer2Impl::reportPosition() {
-    if (!running_) return;
+    if (!running_ || !output_ || changing_) return;
     lastReported_ = GetPosition();
     notify(playerevent::Position, lastReported_);
 }
@@ -177,10 +189,8 @@ void AudioPlayer2Impl::tearDownRun() {
     pumpTimer_.stop();
     soonTimer_.stop();
     positionTimer_.stop();
-    if (output_) {
-        output_->stop();
-        output_.reset();
-    }
+    // Taken out first: whatever runs while the output stops finds no output at all.
+    if (std::unique_ptr<SoundOutput> output = std::move(output_)) output->stop();
 }
 
 bool AudioPlayer2Impl::notify(int dispId, std::int64_t argument) {

@@ -33,6 +33,12 @@ public:
     void UseSilentOutput(double clockSpeed) override;
 
 private:
+    struct ChangeScope {
+        explicit ChangeScope(bool &flag) : flag_(flag) { flag_ = true; }
+        ~ChangeScope() { flag_ = false; }
+        bool &flag_;
+    };
+    void deferChange(void (AudioPlayer2Impl::*change)());
     std::unique_ptr<SoundOutput> openOutput();
     void switchToSilentOutput();
     void pump();
@@ -51,6 +57,7 @@ private:
     bool endQueued_ = false;
     bool blockRequested_ = false;
     bool running_ = false;
+    bool changing_ = false;  // inside Start or Stop
     unsigned generation_ = 0;  // changes with every Start, Stop and end
 
     std::unique_ptr<SoundOutput> output_;

@@ -23,6 +23,8 @@ public:
     virtual bool drained() = 0;
     // The output broke down and cannot go on.
     virtual bool failed() = 0;
+    // What to tell about a failure; nullptr when there is nothing worth telling.
+    virtual const char *failureNotice() const { return nullptr; }
     // Stops at once; held samples are dropped.
     virtual void stop() = 0;
 };

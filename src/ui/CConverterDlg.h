@@ -121,6 +121,8 @@ public:
     void OnPlayerPosition(long long frames);
     // Element count of one 200 ms block, asked from the player at each start.
     long long previewBlockElements = 0;
+    // Plays on after a slider release, unless something stopped the player since.
+    void RestartPreviewAfterSeek(unsigned restart);
 
     // Whether the window may close now (a running conversion decides).
     bool CanClose();
@@ -150,6 +152,7 @@ private:
     ComPtr<PlayButton2> playButton_;
     ComPtr<PositionSlider2> slider_;
     std::string previewControlFailure_;
+    unsigned previewRestart_ = 0;  // the restart a slider release queued last
 
     AudioComponents components_;
     ComPtr<PlayerEventSink> playerSink_;

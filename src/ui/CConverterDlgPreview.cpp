@@ -1,6 +1,8 @@
 // The preview player: plays the selected job's source through the reader
 // that fits its type, and follows the play button, the slider and the
 // player's events.
+#include <QtDebug>
+
 #include "CConverterDlg.h"
 #include "app/UserMessages.h"
 #include "controls/CXListCtrl.h"
@@ -70,6 +72,7 @@ void CConverterDlg::FeedPreviewBlock() {
 }
 
 void CConverterDlg::PausePreview() {
+    ++previewRestart_;
     components_.player->Stop();
     previewPositionBase += components_.player->GetPosition();
     previewState = kPaused;
@@ -77,6 +80,7 @@ void CConverterDlg::PausePreview() {
 }
 
 void CConverterDlg::StopPreview() {
+    ++previewRestart_;
     components_.player->Stop();
     SourceReader(components_, previewIsWma).Close();
     if (slider_) slider_->SetPosition(0);
@@ -94,6 +98,7 @@ void CConverterDlg::OnPlayerPosition(long long frames) {
 }
 
 void CConverterDlg::OnSliderPressed() {
+    ++previewRestart_;  // a restart still queued from an earlier release is void
     if (previewState == kPlaying) components_.player->Stop();
     seeking = true;
 }
@@ -108,9 +113,28 @@ void CConverterDlg::OnSliderReleased() {
     const int percent = slider_ ? slider_->Position() : 0;
     previewPositionBase = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(length) * 0.01f);
     source.Seek(previewPositionBase);
-    components_.player->Start();
-    FeedPreviewBlock();
     seeking = false;
+    // The player starts again once the press's stop has fully finished, never
+    // inside it (a sound backend may run events while it stops).
+    const unsigned restart = ++previewRestart_;
+    QMetaObject::invokeMethod(
+        this, [this, restart] { RestartPreviewAfterSeek(restart); }, Qt::QueuedConnection);
+}
+
+void CConverterDlg::RestartPreviewAfterSeek(unsigned restart) {
+    if (restart != previewRestart_ || previewState != kPlaying || seeking) return;
+    try {
+        components_.player->Start();
+        FeedPreviewBlock();
+    } catch (const ComponentError &error) {
+        // Nobody waits on this call to hear of the failure: the preview stops instead.
+        qWarning("The preview could not go on after seeking: %s", error.what());
+        components_.player->Stop();
+        SourceReader(components_, previewIsWma).CloseQuietly();
+        if (slider_) slider_->SetPosition(0);
+        previewState = kStopped;
+        if (playButton_) playButton_->ShowStopped();
+    }
 }
 
 void CConverterDlg::OnPlayerEvent(int dispId, long long argument) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlayerClockControl.h"
+#include "PulseServer.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "components/AudioPlayer2.h"
@@ -251,6 +252,31 @@ TEST_F(PlayerTest, TheMachinesOwnOutputPlaysToTheEndToo) {
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(player->GetPosition(), kBlockFrames * 2);
     EXPECT_EQ(sink->count(playerevent::Ended), 1);
+}
+
+TEST_F(PlayerTest, ASoundServerPlaysEveryFrameThenTheEndComesOnce) {
+    test::PulseServer server;
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
+    player = CreateInstance<AudioPlayer2>(clsid::AudioPlayer2);
+    player->SetFormat(kRate, kChannels);
+    player->Advise(sink);
+    // No round number of blocks: the count of frames heard must still come out exact.
+    const std::int64_t total = kRate + 17;
+    BlockSequence sequence(total);
+    feedFrom(sequence);
+    player->Start();
+    ASSERT_TRUE(waitForEnd());
+    QTest::qWait(kSettleMs);
+
+    EXPECT_EQ(sink->count(playerevent::Ended), 1);
+    EXPECT_EQ(sink->events.back().id, playerevent::Ended);
+    const std::vector<std::int64_t> positions = sink->positions();
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_EQ(positions.back(), total);
+    EXPECT_EQ(player->GetPosition(), total);
+    EXPECT_FALSE(sink->calledReentrantly);
 }
 
 TEST_F(PlayerTest, NothingHappensBeforeStart) {

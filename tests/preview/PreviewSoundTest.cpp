@@ -1,0 +1,307 @@
+// The preview through a real sound server: a private PulseAudio server with a
+// null sink, whose monitor is recorded and analysed.
+#include <QAbstractSlider>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "MainWindowFixture.h"
+#include "PulseServer.h"
+#include "SoundAnalysis.h"
+#include "resources/ids.h"
+
+namespace sonvera::test {
+namespace {
+
+using namespace ids;
+
+constexpr int kRate = PulseServer::kRate;
+constexpr int kPatienceMs = 30000;  // only a guard against hanging, never a speed limit
+constexpr float kSilence = 0.01f;
+constexpr double kStepSeconds = 0.2;
+
+// Ten tones of 0.2 s, 500 Hz to 1400 Hz: the pitch tells the place in the source.
+std::string SteppedTones(int rate) {
+    return "aevalsrc=0.5*sin(2*PI*(500+100*floor(t/0.2))*t):d=2:s=" + std::to_string(rate);
+}
+std::vector<double> StepFrequencies() {
+    std::vector<double> steps;
+    for (int i = 0; i < 10; ++i) steps.push_back(500 + 100 * i);
+    return steps;
+}
+
+class PreviewSoundTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!server.Start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(recorder.Start(&why)) << why;
+    }
+    void TearDown() override {
+        recorder.Stop();
+        MainWindowTest::TearDown();
+        server.Kill();
+    }
+
+    std::string addSource(const std::string &name, const std::string &lavfi, int channels,
+                          const std::vector<std::string> &codec) {
+        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+        MakeAudio(path, lavfi, channels, codec);
+        choosers.files = {path};
+        window->OnCommand(IDC_ADD_FILES);
+        return path;
+    }
+    bool waitFor(const std::function<bool()> &condition) {
+        return QTest::qWaitFor(
+            [&] {
+                recorder.Poll();
+                return condition();
+            },
+            kPatienceMs);
+    }
+    // Lets a little more of the timeline arrive, so that what just played is in the recording.
+    void recordOn(double seconds) {
+        const std::int64_t until = recorder.Poll() + static_cast<std::int64_t>(seconds * kRate);
+        ASSERT_TRUE(waitFor([&] { return recorder.Frames() >= until; }));
+    }
+    bool soundingSince(std::int64_t frame) {
+        const std::int64_t end = recorder.Poll();
+        return end - frame > kRate / 50 && Rms(recording(), std::max(frame, end - kRate / 50), end) > 0.1;
+    }
+    Recording recording() const { return {recorder.Samples(), PulseServer::kChannels, kRate}; }
+    int slider() { return window->positionSlider()->Position(); }
+    QAbstractSlider *sliderWidget() { return qobject_cast<QAbstractSlider *>(Control(IDC_POSITION_SLIDER)); }
+    QPoint sliderAt(double fraction) {
+        return {static_cast<int>(sliderWidget()->width() * fraction), sliderWidget()->height() / 2};
+    }
+    void playToTheEnd() {
+        window->OnPlayButtonCommand(1);
+        ASSERT_EQ(window->previewState, 0);
+        ASSERT_TRUE(waitFor([&] { return window->previewState == 2; })) << "the end event stops the preview";
+    }
+
+    PulseServer server;
+    MonitorRecorder recorder;
+};
+
+struct ToneCase {
+    const char *name;
+    const char *fileName;
+    int rate;
+    int channels;
+    std::vector<std::string> codec;
+};
+
+void PrintTo(const ToneCase &c, std::ostream *out) { *out << c.name; }
+
+class PreviewToneTest : public PreviewSoundTest, public ::testing::WithParamInterface<ToneCase> {};
+
+TEST_P(PreviewToneTest, PlaysAtTheSourcesLevelPitchAndSpeed) {
+    const ToneCase &c = GetParam();
+    constexpr double kSeconds = 1.5;
+    const std::string path =
+        addSource(c.fileName, "aevalsrc=0.5*sin(2*PI*1000*t):d=1.5:s=" + std::to_string(c.rate), c.channels, c.codec);
+    const std::vector<float> decoded = DecodedSamples(path);
+    const Recording source{decoded, c.channels, c.rate};
+    const double sourceLevel = Rms(source, source.frames() / 4, source.frames() * 3 / 4);
+    playToTheEnd();
+    recordOn(0.1);
+
+    const Recording heard = recording();
+    const Span tone = SoundingSpan(heard, 0.05f);
+    EXPECT_NEAR(heard.seconds(tone.length()), kSeconds, 0.005) << "all of it, at the right speed";
+    const std::int64_t margin = kRate / 5;
+    for (int channel = 0; channel < PulseServer::kChannels; ++channel) {
+        // A mono source sounds on both sides at its own level.
+        EXPECT_NEAR(Rms(heard, tone.begin + margin, tone.end - margin, channel), sourceLevel, sourceLevel * 0.05)
+            << "level of channel " << channel;
+        EXPECT_NEAR(ToneFrequency(heard, tone.begin + margin, tone.end - margin, channel), 1000, 2)
+            << "pitch of channel " << channel;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PreviewToneTest,
+    ::testing::Values(ToneCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+                      ToneCase{"mp3", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+                      ToneCase{"wav_mono_22k", "m.wav", 22050, 1, {"-c:a", "pcm_s16le"}}),
+    [](const ::testing::TestParamInfo<ToneCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PreviewSoundTest, TheEndComesSoonAfterTheLastSampleWithTheWholeTail) {
+    // A length that is no round number of blocks; the last 0.1 s sound higher.
+    constexpr std::int64_t kFrames = 66150 + 544;
+    const double seconds = static_cast<double>(kFrames) / kRate;
+    const std::string path = addSource("tail.wav",
+              "aevalsrc=0.5*sin(2*PI*if(lt(t\\," + std::to_string(seconds - 0.1) + ")\\,1000\\,2000)*t):d=2:s=44100," +
+                  "atrim=end_sample=" + std::to_string(kFrames),
+              2, {"-c:a", "pcm_s16le"});
+    ASSERT_EQ(DecodedFrames(path), kFrames);
+
+    window->OnPlayButtonCommand(1);
+    ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
+    const std::int64_t endedAt = recorder.Frames();
+    recordOn(0.1);
+
+    const Recording heard = recording();
+    const Span tone = SoundingSpan(heard, 0.05f);
+    EXPECT_NEAR(heard.seconds(tone.length()), seconds, 0.005) << "nothing is cut off";
+    const StepTrack track = TrackSteps(heard, {1000, 2000}, kSilence);
+    EXPECT_NEAR(heard.seconds(track.FramesOf(1)), 0.1, 0.011) << "the tail sounds whole";
+    EXPECT_LT(heard.seconds(endedAt - tone.end), 0.5) << "the end event comes soon after the last sample";
+    EXPECT_EQ(slider(), 0);
+}
+
+TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
+    addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(1);
+    // Pause in the middle of the fourth tone.
+    ASSERT_TRUE(waitFor([&] {
+        const Recording heard = recording();
+        return heard.frames() > kRate / 100 && ToneFrequency(heard, heard.frames() - kRate / 100, heard.frames()) > 780;
+    }));
+    window->OnPlayButtonCommand(2);
+    ASSERT_EQ(window->previewState, 1);
+    recordOn(0.3);
+    window->OnPlayButtonCommand(1);
+    ASSERT_EQ(window->previewState, 0);
+    ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
+    recordOn(0.1);
+
+    const StepTrack track = TrackSteps(recording(), StepFrequencies(), kSilence);
+    const std::size_t paused = track.FirstSilent(track.FirstSounding());
+    const std::size_t resumed = track.FirstSounding(paused);
+    ASSERT_LT(resumed, track.steps.size()) << "it plays on after the pause";
+    EXPECT_GE(static_cast<double>((resumed - paused) * track.hopFrames) / kRate, 0.25) << "silent while paused";
+    ASSERT_GE(track.steps[paused - 1], 2);
+    EXPECT_EQ(track.steps[resumed], track.steps[paused - 1]) << "the same tone on both sides of the pause";
+    for (int step = 0; step < 10; ++step)
+        EXPECT_NEAR(static_cast<double>(track.FramesOf(step)) / kRate, kStepSeconds, 0.05)
+            << "tone " << step << " is heard once, whole: neither skipped nor repeated around the pause";
+}
+
+TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
+    addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(1);
+    ASSERT_TRUE(waitFor([&] { return soundingSince(0); }));
+    const std::int64_t clickedAt = recorder.Poll();
+    QTest::mousePress(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
+    QTest::mouseRelease(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
+    const long long target = window->previewPositionBase;
+    ASSERT_GT(target, kRate);
+    ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
+    recordOn(0.1);
+
+    const auto stepFrames = static_cast<std::int64_t>(kStepSeconds * kRate);
+    const int first = static_cast<int>(target / stepFrames);
+    const StepTrack track = TrackSteps(recording(), StepFrequencies(), kSilence);
+    const auto afterClick = static_cast<std::size_t>(clickedAt / track.hopFrames) + 2;
+    const std::size_t restarted = track.FirstSounding(afterClick);
+    ASSERT_LT(restarted, track.steps.size());
+    // Some of the tone that sounded at the click may still follow it; then comes the chosen place.
+    std::size_t landed = restarted;
+    while (landed < track.steps.size() && track.steps[landed] != -2 && track.steps[landed] < first) ++landed;
+    while (landed < track.steps.size() && track.steps[landed] < 0) ++landed;
+    ASSERT_LT(landed, track.steps.size());
+    EXPECT_EQ(track.steps[landed], first) << "plays on from the tone at the chosen place";
+    const double rest = static_cast<double>((first + 1) * stepFrames - target) / kRate;
+    EXPECT_NEAR(static_cast<double>(track.FramesOf(first, landed)) / kRate, rest, 0.05);
+    for (int step = first + 1; step < 10; ++step)
+        EXPECT_NEAR(static_cast<double>(track.FramesOf(step, landed)) / kRate, kStepSeconds, 0.03) << step;
+}
+
+TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
+    addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
+    window->OnPlayButtonCommand(1);
+    ASSERT_TRUE(waitFor([&] { return soundingSince(0); }));
+    QAbstractSlider *widget = sliderWidget();
+    for (int i = 0; i < 50; ++i) {
+        // Press and release wait together in the queue, as when a user clicks quickly.
+        const QPoint at = sliderAt(0.05 + 0.01 * (i % 30));
+        const QPointF global = widget->mapToGlobal(QPointF(at));
+        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), global,
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global,
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        if (i % 10 == 9) {
+            // Now and then the sound is let come back before the next click.
+            const std::int64_t clicked = recorder.Poll();
+            ASSERT_TRUE(waitFor([&] { return soundingSince(clicked); })) << "after click " << i;
+        }
+    }
+    const std::int64_t lastClick = recorder.Poll();
+    ASSERT_TRUE(waitFor([&] { return soundingSince(lastClick); })) << "the preview plays on after the clicks";
+    EXPECT_EQ(window->previewState, 0);
+    EXPECT_FALSE(window->seeking);
+    window->OnPlayButtonCommand(3);
+    EXPECT_EQ(window->previewState, 2);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
+    addSource("a.wav", "aevalsrc=0.5*sin(2*PI*1000*t):d=3:s=44100", 2, {"-c:a", "pcm_s16le"});
+    recorder.Stop();
+    server.Freeze();
+
+    // Should the window's thread block on the frozen server, the watchdog thaws
+    // it after a while so that the test ends and fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool playReturned = false;
+    std::atomic<bool> watchdogFired{false};
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!returned.wait_for(lock, std::chrono::seconds(15), [&] { return playReturned; })) {
+            watchdogFired = true;
+            server.Thaw();
+        }
+    });
+    window->OnPlayButtonCommand(1);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        playReturned = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired) << "Play waited for the frozen server";
+
+    int ticks = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    heartbeat.start(10);
+    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == 2; }))
+        << "the preview goes on silently";
+    EXPECT_EQ(window->previewState, 0);
+    EXPECT_GT(ticks, 0) << "the window's thread kept running its timers";
+    window->OnPlayButtonCommand(3);
+    EXPECT_EQ(window->previewState, 2);
+    server.Thaw();
+}
+
+TEST_F(PreviewSoundTest, ARestartedServerIsUsedAgain) {
+    addSource("a.wav", "aevalsrc=0.5*sin(2*PI*1000*t):d=0.5:s=44100", 2, {"-c:a", "pcm_s16le"});
+    playToTheEnd();
+    recordOn(0.1);
+    EXPECT_NEAR(recording().seconds(SoundingSpan(recording(), 0.05f).length()), 0.5, 0.005);
+
+    recorder.Stop();
+    server.Kill();
+    playToTheEnd();  // no server: silently
+
+    std::string why;
+    ASSERT_TRUE(server.Start(&why)) << why;
+    ASSERT_TRUE(recorder.Start(&why)) << why;
+    playToTheEnd();
+    recordOn(0.1);
+    EXPECT_NEAR(recording().seconds(SoundingSpan(recording(), 0.05f).length()), 0.5, 0.005)
+        << "the new server plays the preview";
+}
+
+}  // namespace
+}  // namespace sonvera::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sonvera::test {
+
+// Measures on interleaved float recordings, one channel at a time.
+struct Recording {
+    const std::vector<float> &samples;
+    int channels;
+    int rate;
+
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples.size()) / channels; }
+    float at(std::int64_t frame, int channel = 0) const {
+        return samples[static_cast<std::size_t>(frame * channels + channel)];
+    }
+    double seconds(std::int64_t frames) const { return static_cast<double>(frames) / rate; }
+};
+
+// Root mean square of frames [begin, end) of one channel.
+double Rms(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
+
+// The frequency of a steady tone in frames [begin, end), from its rising zero
+// crossings; 0 when fewer than two cross.
+double ToneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
+
+// First and one past the last frame louder than the threshold; begin == end when silent.
+struct Span {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    std::int64_t length() const { return end - begin; }
+};
+Span SoundingSpan(const Recording &recording, float threshold, std::int64_t from = 0);
+
+// Follows a source of stepped tones: for every 5 ms of the recording, the index
+// of the step frequency that sounds there (-1 silence, -2 none of them).
+struct StepTrack {
+    std::int64_t hopFrames = 0;
+    std::vector<int> steps;
+
+    // Frames in which step i sounds, from hop `from` on.
+    std::int64_t FramesOf(int step, std::size_t from = 0) const;
+    // The first hop at or after `from` where a step sounds; steps.size() if none.
+    std::size_t FirstSounding(std::size_t from = 0) const;
+    std::size_t FirstSilent(std::size_t from) const;
+};
+StepTrack TrackSteps(const Recording &recording, const std::vector<double> &frequencies, float silence = 0.01f);
+
+}  // namespace sonvera::test
