@@ -57,7 +57,7 @@ private:
     bool endQueued_ = false;
     bool blockRequested_ = false;
     bool running_ = false;
-    bool changing_ = false;  // inside Start or Stop
+    bool changing_ = false;    // inside Start or Stop
     unsigned generation_ = 0;  // changes with every Start, Stop and end
 
     std::unique_ptr<SoundOutput> output_;

@@ -87,11 +87,10 @@ bool DeviceOutput::start(int sampleRate, int channels) {
 void DeviceOutput::advance() {
     if (!context_ || failure_ != Failure::None) return;
     switch (pa_context_get_state(context_)) {
-    case PA_CONTEXT_READY:
-        break;
+    case PA_CONTEXT_READY: break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        fail(ready_                                      ? Failure::BrokeDown
+        fail(ready_                                        ? Failure::BrokeDown
              : serverIsMissing(pa_context_errno(context_)) ? Failure::NoServer
                                                            : Failure::NotStarted);
         return;
@@ -107,9 +106,7 @@ void DeviceOutput::advance() {
         ready_ = true;
         break;
     case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
-        fail(ready_ ? Failure::BrokeDown : Failure::NotStarted);
-        return;
+    case PA_STREAM_TERMINATED: fail(ready_ ? Failure::BrokeDown : Failure::NotStarted); return;
     default:
         if (sinceStart_.elapsed() > kOpenTimeoutMs) fail(Failure::NotStarted);
         return;
@@ -136,8 +133,7 @@ void DeviceOutput::openStream() {
     buffer.fragsize = static_cast<uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                                       PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0)
-        fail(Failure::NotStarted);
+    if (pa_stream_connect_playback(stream_, nullptr, &buffer, flags, nullptr, nullptr) < 0) fail(Failure::NotStarted);
 }
 
 void DeviceOutput::fail(Failure failure) {
@@ -220,7 +216,8 @@ void DeviceOutput::onDrained(pa_stream *stream, int, void *self) {
     pa_usec_t playedUs = 0;
     std::int64_t audible = 0;
     if (pa_stream_get_time(stream, &playedUs) >= 0) {
-        const auto writtenUs = static_cast<std::int64_t>(output->deviceFramesWritten_ * 1'000'000 / output->deviceRate_);
+        const auto writtenUs =
+            static_cast<std::int64_t>(output->deviceFramesWritten_ * 1'000'000 / output->deviceRate_);
         audible = std::clamp<std::int64_t>(writtenUs - static_cast<std::int64_t>(playedUs), 0, kMaxAudibleAfterDrainUs);
     }
     output->audibleAfterDrainUs_ = audible;

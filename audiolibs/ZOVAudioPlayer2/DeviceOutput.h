@@ -67,7 +67,7 @@ private:
     bool drainAcknowledged_ = false;
     bool drained_ = false;
     std::int64_t audibleAfterDrainUs_ = 0;  // what the server still had to play when it said "drained"
-    qint64 drainDeadlineMs_ = 0;  // after finish
+    qint64 drainDeadlineMs_ = 0;            // after finish
     Failure failure_ = Failure::None;
 
     QElapsedTimer sinceStart_;

@@ -122,7 +122,7 @@ public:
     // Element count of one 200 ms block, asked from the player at each start.
     long long previewBlockElements = 0;
     // Plays on after a slider release, unless something stopped the player since.
-    void RestartPreviewAfterSeek(unsigned restart);
+    void restartPreviewAfterSeek(unsigned restart);
 
     // Whether the window may close now (a running conversion decides).
     bool CanClose();

@@ -118,10 +118,10 @@ void CConverterDlg::OnSliderReleased() {
     // inside it (a sound backend may run events while it stops).
     const unsigned restart = ++previewRestart_;
     QMetaObject::invokeMethod(
-        this, [this, restart] { RestartPreviewAfterSeek(restart); }, Qt::QueuedConnection);
+        this, [this, restart] { restartPreviewAfterSeek(restart); }, Qt::QueuedConnection);
 }
 
-void CConverterDlg::RestartPreviewAfterSeek(unsigned restart) {
+void CConverterDlg::restartPreviewAfterSeek(unsigned restart) {
     if (restart != previewRestart_ || previewState != kPlaying || seeking) return;
     try {
         components_.player->Start();

@@ -166,8 +166,8 @@ TEST_P(SeekLandsOnTheDecodedSamples, TheFirstBlockAfterASeekIsRight) {
     const SeekCase &c = GetParam();
     const std::string path = dir.filePath(c.fileName).toStdString();
     // A rising chirp: every place in the file sounds different.
-    test::MakeAudio(path, "aevalsrc=0.5*sin(2*PI*(300+400*t)*t):d=3:s=" + std::to_string(c.rate), c.channels, c.codec);
-    const std::vector<float> reference = test::DecodedSamples(path);
+    test::makeAudio(path, "aevalsrc=0.5*sin(2*PI*(300+400*t)*t):d=3:s=" + std::to_string(c.rate), c.channels, c.codec);
+    const std::vector<float> reference = test::decodedSamples(path);
     ASSERT_FALSE(reference.empty());
 
     SourceReader reader(path);

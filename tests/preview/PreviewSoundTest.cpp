@@ -38,20 +38,20 @@ class PreviewSoundTest : public MainWindowTest {
 protected:
     void SetUp() override {
         std::string why;
-        if (!server.Start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
+        if (!server.start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
         MainWindowTest::SetUp();
-        ASSERT_TRUE(recorder.Start(&why)) << why;
+        ASSERT_TRUE(recorder.start(&why)) << why;
     }
     void TearDown() override {
-        recorder.Stop();
+        recorder.stop();
         MainWindowTest::TearDown();
-        server.Kill();
+        server.kill();
     }
 
     std::string addSource(const std::string &name, const std::string &lavfi, int channels,
                           const std::vector<std::string> &codec) {
         const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
-        MakeAudio(path, lavfi, channels, codec);
+        makeAudio(path, lavfi, channels, codec);
         choosers.files = {path};
         window->OnCommand(IDC_ADD_FILES);
         return path;
@@ -59,21 +59,21 @@ protected:
     bool waitFor(const std::function<bool()> &condition) {
         return QTest::qWaitFor(
             [&] {
-                recorder.Poll();
+                recorder.poll();
                 return condition();
             },
             kPatienceMs);
     }
     // Lets a little more of the timeline arrive, so that what just played is in the recording.
     void recordOn(double seconds) {
-        const std::int64_t until = recorder.Poll() + static_cast<std::int64_t>(seconds * kRate);
-        ASSERT_TRUE(waitFor([&] { return recorder.Frames() >= until; }));
+        const std::int64_t until = recorder.poll() + static_cast<std::int64_t>(seconds * kRate);
+        ASSERT_TRUE(waitFor([&] { return recorder.frames() >= until; }));
     }
     bool soundingSince(std::int64_t frame) {
-        const std::int64_t end = recorder.Poll();
-        return end - frame > kRate / 50 && Rms(recording(), std::max(frame, end - kRate / 50), end) > 0.1;
+        const std::int64_t end = recorder.poll();
+        return end - frame > kRate / 50 && rms(recording(), std::max(frame, end - kRate / 50), end) > 0.1;
     }
-    Recording recording() const { return {recorder.Samples(), PulseServer::kChannels, kRate}; }
+    Recording recording() const { return {recorder.samples(), PulseServer::kChannels, kRate}; }
     int slider() { return window->positionSlider()->Position(); }
     QAbstractSlider *sliderWidget() { return qobject_cast<QAbstractSlider *>(Control(IDC_POSITION_SLIDER)); }
     QPoint sliderAt(double fraction) {
@@ -106,53 +106,53 @@ TEST_P(PreviewToneTest, PlaysAtTheSourcesLevelPitchAndSpeed) {
     constexpr double kSeconds = 1.5;
     const std::string path =
         addSource(c.fileName, "aevalsrc=0.5*sin(2*PI*1000*t):d=1.5:s=" + std::to_string(c.rate), c.channels, c.codec);
-    const std::vector<float> decoded = DecodedSamples(path);
+    const std::vector<float> decoded = decodedSamples(path);
     const Recording source{decoded, c.channels, c.rate};
-    const double sourceLevel = Rms(source, source.frames() / 4, source.frames() * 3 / 4);
+    const double sourceLevel = rms(source, source.frames() / 4, source.frames() * 3 / 4);
     playToTheEnd();
     recordOn(0.1);
 
     const Recording heard = recording();
-    const Span tone = SoundingSpan(heard, 0.05f);
+    const Span tone = soundingSpan(heard, 0.05f);
     EXPECT_NEAR(heard.seconds(tone.length()), kSeconds, 0.005) << "all of it, at the right speed";
     const std::int64_t margin = kRate / 5;
     for (int channel = 0; channel < PulseServer::kChannels; ++channel) {
         // A mono source sounds on both sides at its own level.
-        EXPECT_NEAR(Rms(heard, tone.begin + margin, tone.end - margin, channel), sourceLevel, sourceLevel * 0.05)
+        EXPECT_NEAR(rms(heard, tone.begin + margin, tone.end - margin, channel), sourceLevel, sourceLevel * 0.05)
             << "level of channel " << channel;
-        EXPECT_NEAR(ToneFrequency(heard, tone.begin + margin, tone.end - margin, channel), 1000, 2)
+        EXPECT_NEAR(toneFrequency(heard, tone.begin + margin, tone.end - margin, channel), 1000, 2)
             << "pitch of channel " << channel;
     }
     EXPECT_TRUE(messages.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, PreviewToneTest,
-    ::testing::Values(ToneCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
-                      ToneCase{"mp3", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "192k"}},
-                      ToneCase{"wav_mono_22k", "m.wav", 22050, 1, {"-c:a", "pcm_s16le"}}),
-    [](const ::testing::TestParamInfo<ToneCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, PreviewToneTest,
+                         ::testing::Values(ToneCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+                                           ToneCase{"mp3", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+                                           ToneCase{"wav_mono_22k", "m.wav", 22050, 1, {"-c:a", "pcm_s16le"}}),
+                         [](const ::testing::TestParamInfo<ToneCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PreviewSoundTest, TheEndComesSoonAfterTheLastSampleWithTheWholeTail) {
     // A length that is no round number of blocks; the last 0.1 s sound higher.
     constexpr std::int64_t kFrames = 66150 + 544;
     const double seconds = static_cast<double>(kFrames) / kRate;
-    const std::string path = addSource("tail.wav",
-              "aevalsrc=0.5*sin(2*PI*if(lt(t\\," + std::to_string(seconds - 0.1) + ")\\,1000\\,2000)*t):d=2:s=44100," +
-                  "atrim=end_sample=" + std::to_string(kFrames),
-              2, {"-c:a", "pcm_s16le"});
+    const std::string path =
+        addSource("tail.wav",
+                  "aevalsrc=0.5*sin(2*PI*if(lt(t\\," + std::to_string(seconds - 0.1) +
+                      ")\\,1000\\,2000)*t):d=2:s=44100," + "atrim=end_sample=" + std::to_string(kFrames),
+                  2, {"-c:a", "pcm_s16le"});
     ASSERT_EQ(DecodedFrames(path), kFrames);
 
     window->OnPlayButtonCommand(1);
     ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
-    const std::int64_t endedAt = recorder.Frames();
+    const std::int64_t endedAt = recorder.frames();
     recordOn(0.1);
 
     const Recording heard = recording();
-    const Span tone = SoundingSpan(heard, 0.05f);
+    const Span tone = soundingSpan(heard, 0.05f);
     EXPECT_NEAR(heard.seconds(tone.length()), seconds, 0.005) << "nothing is cut off";
-    const StepTrack track = TrackSteps(heard, {1000, 2000}, kSilence);
-    EXPECT_NEAR(heard.seconds(track.FramesOf(1)), 0.1, 0.011) << "the tail sounds whole";
+    const StepTrack track = trackSteps(heard, {1000, 2000}, kSilence);
+    EXPECT_NEAR(heard.seconds(track.framesOf(1)), 0.1, 0.011) << "the tail sounds whole";
     EXPECT_LT(heard.seconds(endedAt - tone.end), 0.5) << "the end event comes soon after the last sample";
     EXPECT_EQ(slider(), 0);
 }
@@ -163,7 +163,7 @@ TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
     // Pause in the middle of the fourth tone.
     ASSERT_TRUE(waitFor([&] {
         const Recording heard = recording();
-        return heard.frames() > kRate / 100 && ToneFrequency(heard, heard.frames() - kRate / 100, heard.frames()) > 780;
+        return heard.frames() > kRate / 100 && toneFrequency(heard, heard.frames() - kRate / 100, heard.frames()) > 780;
     }));
     window->OnPlayButtonCommand(2);
     ASSERT_EQ(window->previewState, 1);
@@ -173,15 +173,15 @@ TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
     ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
     recordOn(0.1);
 
-    const StepTrack track = TrackSteps(recording(), StepFrequencies(), kSilence);
-    const std::size_t paused = track.FirstSilent(track.FirstSounding());
-    const std::size_t resumed = track.FirstSounding(paused);
+    const StepTrack track = trackSteps(recording(), StepFrequencies(), kSilence);
+    const std::size_t paused = track.firstSilent(track.firstSounding());
+    const std::size_t resumed = track.firstSounding(paused);
     ASSERT_LT(resumed, track.steps.size()) << "it plays on after the pause";
     EXPECT_GE(static_cast<double>((resumed - paused) * track.hopFrames) / kRate, 0.25) << "silent while paused";
     ASSERT_GE(track.steps[paused - 1], 2);
     EXPECT_EQ(track.steps[resumed], track.steps[paused - 1]) << "the same tone on both sides of the pause";
     for (int step = 0; step < 10; ++step)
-        EXPECT_NEAR(static_cast<double>(track.FramesOf(step)) / kRate, kStepSeconds, 0.05)
+        EXPECT_NEAR(static_cast<double>(track.framesOf(step)) / kRate, kStepSeconds, 0.05)
             << "tone " << step << " is heard once, whole: neither skipped nor repeated around the pause";
 }
 
@@ -189,7 +189,7 @@ TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
     addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
     window->OnPlayButtonCommand(1);
     ASSERT_TRUE(waitFor([&] { return soundingSince(0); }));
-    const std::int64_t clickedAt = recorder.Poll();
+    const std::int64_t clickedAt = recorder.poll();
     QTest::mousePress(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
     QTest::mouseRelease(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
     const long long target = window->previewPositionBase;
@@ -199,9 +199,9 @@ TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
 
     const auto stepFrames = static_cast<std::int64_t>(kStepSeconds * kRate);
     const int first = static_cast<int>(target / stepFrames);
-    const StepTrack track = TrackSteps(recording(), StepFrequencies(), kSilence);
+    const StepTrack track = trackSteps(recording(), StepFrequencies(), kSilence);
     const auto afterClick = static_cast<std::size_t>(clickedAt / track.hopFrames) + 2;
-    const std::size_t restarted = track.FirstSounding(afterClick);
+    const std::size_t restarted = track.firstSounding(afterClick);
     ASSERT_LT(restarted, track.steps.size());
     // Some of the tone that sounded at the click may still follow it; then comes the chosen place.
     std::size_t landed = restarted;
@@ -210,9 +210,9 @@ TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
     ASSERT_LT(landed, track.steps.size());
     EXPECT_EQ(track.steps[landed], first) << "plays on from the tone at the chosen place";
     const double rest = static_cast<double>((first + 1) * stepFrames - target) / kRate;
-    EXPECT_NEAR(static_cast<double>(track.FramesOf(first, landed)) / kRate, rest, 0.05);
+    EXPECT_NEAR(static_cast<double>(track.framesOf(first, landed)) / kRate, rest, 0.05);
     for (int step = first + 1; step < 10; ++step)
-        EXPECT_NEAR(static_cast<double>(track.FramesOf(step, landed)) / kRate, kStepSeconds, 0.03) << step;
+        EXPECT_NEAR(static_cast<double>(track.framesOf(step, landed)) / kRate, kStepSeconds, 0.03) << step;
 }
 
 TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
@@ -225,17 +225,17 @@ TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
         const QPoint at = sliderAt(0.05 + 0.01 * (i % 30));
         const QPointF global = widget->mapToGlobal(QPointF(at));
         QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), global,
-                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global,
-                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         QCoreApplication::processEvents();
         if (i % 10 == 9) {
             // Now and then the sound is let come back before the next click.
-            const std::int64_t clicked = recorder.Poll();
+            const std::int64_t clicked = recorder.poll();
             ASSERT_TRUE(waitFor([&] { return soundingSince(clicked); })) << "after click " << i;
         }
     }
-    const std::int64_t lastClick = recorder.Poll();
+    const std::int64_t lastClick = recorder.poll();
     ASSERT_TRUE(waitFor([&] { return soundingSince(lastClick); })) << "the preview plays on after the clicks";
     EXPECT_EQ(window->previewState, 0);
     EXPECT_FALSE(window->seeking);
@@ -246,8 +246,8 @@ TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
 
 TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
     addSource("a.wav", "aevalsrc=0.5*sin(2*PI*1000*t):d=3:s=44100", 2, {"-c:a", "pcm_s16le"});
-    recorder.Stop();
-    server.Freeze();
+    recorder.stop();
+    server.freeze();
 
     // Should the window's thread block on the frozen server, the watchdog thaws
     // it after a while so that the test ends and fails instead of hanging.
@@ -259,7 +259,7 @@ TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
         std::unique_lock<std::mutex> lock(mutex);
         if (!returned.wait_for(lock, std::chrono::seconds(15), [&] { return playReturned; })) {
             watchdogFired = true;
-            server.Thaw();
+            server.thaw();
         }
     });
     window->OnPlayButtonCommand(1);
@@ -275,31 +275,30 @@ TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
     heartbeat.start(10);
-    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == 2; }))
-        << "the preview goes on silently";
+    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == 2; })) << "the preview goes on silently";
     EXPECT_EQ(window->previewState, 0);
     EXPECT_GT(ticks, 0) << "the window's thread kept running its timers";
     window->OnPlayButtonCommand(3);
     EXPECT_EQ(window->previewState, 2);
-    server.Thaw();
+    server.thaw();
 }
 
 TEST_F(PreviewSoundTest, ARestartedServerIsUsedAgain) {
     addSource("a.wav", "aevalsrc=0.5*sin(2*PI*1000*t):d=0.5:s=44100", 2, {"-c:a", "pcm_s16le"});
     playToTheEnd();
     recordOn(0.1);
-    EXPECT_NEAR(recording().seconds(SoundingSpan(recording(), 0.05f).length()), 0.5, 0.005);
+    EXPECT_NEAR(recording().seconds(soundingSpan(recording(), 0.05f).length()), 0.5, 0.005);
 
-    recorder.Stop();
-    server.Kill();
+    recorder.stop();
+    server.kill();
     playToTheEnd();  // no server: silently
 
     std::string why;
-    ASSERT_TRUE(server.Start(&why)) << why;
-    ASSERT_TRUE(recorder.Start(&why)) << why;
+    ASSERT_TRUE(server.start(&why)) << why;
+    ASSERT_TRUE(recorder.start(&why)) << why;
     playToTheEnd();
     recordOn(0.1);
-    EXPECT_NEAR(recording().seconds(SoundingSpan(recording(), 0.05f).length()), 0.5, 0.005)
+    EXPECT_NEAR(recording().seconds(soundingSpan(recording(), 0.05f).length()), 0.5, 0.005)
         << "the new server plays the preview";
 }
 

@@ -17,7 +17,7 @@ constexpr char kServerVariable[] = "PULSE_SERVER";
 
 // Polls a condition until it holds or the patience runs out.
 template <typename Condition>
-bool PollUntil(Condition condition, int patienceMs) {
+bool pollUntil(Condition condition, int patienceMs) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -28,7 +28,7 @@ bool PollUntil(Condition condition, int patienceMs) {
 }
 }  // namespace
 
-void EndProcess(QProcess &process) {
+void endProcess(QProcess &process) {
     if (process.state() == QProcess::NotRunning) return;
     const qint64 pid = process.processId();
     if (pid > 0) {
@@ -44,14 +44,14 @@ void EndProcess(QProcess &process) {
 PulseServer::PulseServer() = default;
 
 PulseServer::~PulseServer() {
-    Kill();
+    kill();
     if (hadServerVariable_)
         qputenv(kServerVariable, oldServerVariable_);
     else
         qunsetenv(kServerVariable);
 }
 
-bool PulseServer::Start(std::string *why) {
+bool PulseServer::start(std::string *why) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty()) {
         *why = "pulseaudio is not installed (scripts/setup.sh installs it)";
@@ -79,21 +79,21 @@ bool PulseServer::Start(std::string *why) {
     server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->setStandardOutputFile(QProcess::nullDevice());
     // As root PulseAudio only warns; a test machine has no session bus to find.
-    server_->start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                             QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                             QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-                             QStringLiteral("--log-level=error"), QStringLiteral("-L"),
-                             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                             QStringLiteral("-L"),
-                             QStringLiteral("module-null-sink sink_name=sonvera_test norewinds=1 format=float32le rate=%1 channels=%2")
-                                 .arg(kRate)
-                                 .arg(kChannels)});
+    server_->start(
+        program,
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("--realtime=no"),
+         QStringLiteral("--high-priority=no"), QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket, QStringLiteral("-L"),
+         QStringLiteral("module-null-sink sink_name=sonvera_test norewinds=1 format=float32le rate=%1 channels=%2")
+             .arg(kRate)
+             .arg(kChannels)});
     if (!server_->waitForStarted(kStartPatienceMs)) {
         *why = "pulseaudio did not start: " + server_->errorString().toStdString();
         server_.reset();
         return false;
     }
-    const bool answers = PollUntil(
+    const bool answers = pollUntil(
         [&] {
             if (server_->state() == QProcess::NotRunning) return true;
             std::string info;
@@ -102,58 +102,58 @@ bool PulseServer::Start(std::string *why) {
         kStartPatienceMs);
     if (!answers || server_->state() == QProcess::NotRunning) {
         *why = "pulseaudio did not come up (" + std::to_string(server_->exitCode()) + ")";
-        Kill();
+        kill();
         return false;
     }
     return true;
 }
 
-void PulseServer::Kill() {
-    if (server_) EndProcess(*server_);
+void PulseServer::kill() {
+    if (server_) endProcess(*server_);
     server_.reset();
 }
 
-void PulseServer::Freeze() {
-    if (Pid() > 0) ::kill(static_cast<pid_t>(Pid()), SIGSTOP);
+void PulseServer::freeze() {
+    if (pid() > 0) ::kill(static_cast<pid_t>(pid()), SIGSTOP);
 }
 
-void PulseServer::Thaw() {
-    if (Pid() > 0) ::kill(static_cast<pid_t>(Pid()), SIGCONT);
+void PulseServer::thaw() {
+    if (pid() > 0) ::kill(static_cast<pid_t>(pid()), SIGCONT);
 }
 
-qint64 PulseServer::Pid() const { return server_ ? server_->processId() : 0; }
+qint64 PulseServer::pid() const { return server_ ? server_->processId() : 0; }
 
-MonitorRecorder::~MonitorRecorder() { Stop(); }
+MonitorRecorder::~MonitorRecorder() { stop(); }
 
-bool MonitorRecorder::Start(std::string *why) {
+bool MonitorRecorder::start(std::string *why) {
     const QString rate = QString::number(PulseServer::kRate);
     const QString channels = QString::number(PulseServer::kChannels);
     keeper_ = std::make_unique<QProcess>();
     keeper_->setStandardInputFile(QStringLiteral("/dev/zero"));
     keeper_->setStandardOutputFile(QProcess::nullDevice());
-    keeper_->start(QStringLiteral("pacat"), {QStringLiteral("--playback"), QStringLiteral("--raw"),
-                                             QStringLiteral("--format=float32le"), QStringLiteral("--rate=") + rate,
-                                             QStringLiteral("--channels=") + channels,
-                                             QStringLiteral("--stream-name=keep-running")});
+    keeper_->start(QStringLiteral("pacat"),
+                   {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=float32le"),
+                    QStringLiteral("--rate=") + rate, QStringLiteral("--channels=") + channels,
+                    QStringLiteral("--stream-name=keep-running")});
     recorder_ = std::make_unique<QProcess>();
     recorder_->start(QStringLiteral("parec"),
-                     {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + PulseServer::MonitorName(),
+                     {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + PulseServer::monitorName(),
                       QStringLiteral("--format=float32le"), QStringLiteral("--rate=") + rate,
                       QStringLiteral("--channels=") + channels, QStringLiteral("--raw")});
     if (!keeper_->waitForStarted(kStartPatienceMs) || !recorder_->waitForStarted(kStartPatienceMs)) {
         *why = "pacat or parec did not start (pulseaudio-utils)";
-        Stop();
+        stop();
         return false;
     }
-    if (!PollUntil(
+    if (!pollUntil(
             [&] {
                 recorder_->waitForReadyRead(20);
-                return Poll() > 0 || recorder_->state() == QProcess::NotRunning;
+                return poll() > 0 || recorder_->state() == QProcess::NotRunning;
             },
             kStartPatienceMs) ||
-        Frames() == 0) {
+        frames() == 0) {
         *why = "the sink's monitor records nothing";
-        Stop();
+        stop();
         return false;
     }
     // Only what plays from now on counts.
@@ -161,7 +161,7 @@ bool MonitorRecorder::Start(std::string *why) {
     return true;
 }
 
-std::int64_t MonitorRecorder::Poll() {
+std::int64_t MonitorRecorder::poll() {
     if (recorder_) {
         partial_ += recorder_->readAllStandardOutput();
         const qsizetype frameBytes = static_cast<qsizetype>(sizeof(float)) * PulseServer::kChannels;
@@ -171,17 +171,17 @@ std::int64_t MonitorRecorder::Poll() {
         std::memcpy(samples_.data() + before, partial_.constData(), static_cast<std::size_t>(whole));
         partial_.remove(0, whole);
     }
-    return Frames();
+    return frames();
 }
 
-void MonitorRecorder::Stop() {
+void MonitorRecorder::stop() {
     if (recorder_) {
-        Poll();
-        EndProcess(*recorder_);
+        poll();
+        endProcess(*recorder_);
         recorder_.reset();
     }
     if (keeper_) {
-        EndProcess(*keeper_);
+        endProcess(*keeper_);
         keeper_.reset();
     }
 }

@@ -23,15 +23,15 @@ public:
     PulseServer &operator=(const PulseServer &) = delete;
 
     // Starts the server and waits until it answers; false, with the reason, when it cannot.
-    bool Start(std::string *why);
+    bool start(std::string *why);
     // Ends the server (also a stopped one) and waits for it.
-    void Kill();
+    void kill();
     // Freezes and thaws the server (SIGSTOP, SIGCONT): a server that no longer answers.
-    void Freeze();
-    void Thaw();
-    qint64 Pid() const;
+    void freeze();
+    void thaw();
+    qint64 pid() const;
     // The sink's monitor, what the tests record.
-    static const char *MonitorName() { return "sonvera_test.monitor"; }
+    static const char *monitorName() { return "sonvera_test.monitor"; }
 
 private:
     QTemporaryDir folder_;
@@ -52,13 +52,13 @@ public:
     MonitorRecorder &operator=(const MonitorRecorder &) = delete;
 
     // Starts both programs and waits until the first samples arrive.
-    bool Start(std::string *why);
+    bool start(std::string *why);
     // Takes in what has been recorded so far; returns the frames recorded in all.
-    std::int64_t Poll();
-    void Stop();
+    std::int64_t poll();
+    void stop();
 
-    const std::vector<float> &Samples() const { return samples_; }
-    std::int64_t Frames() const { return static_cast<std::int64_t>(samples_.size()) / PulseServer::kChannels; }
+    const std::vector<float> &samples() const { return samples_; }
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples_.size()) / PulseServer::kChannels; }
 
 private:
     std::unique_ptr<QProcess> recorder_;
@@ -69,6 +69,6 @@ private:
 
 // Ends a process this test started: SIGTERM (and SIGCONT, should it be
 // stopped), then SIGKILL if it does not end in time.
-void EndProcess(QProcess &process);
+void endProcess(QProcess &process);
 
 }  // namespace sonvera::test

@@ -5,14 +5,15 @@
 
 namespace sonvera::test {
 
-double Rms(const Recording &recording, std::int64_t begin, std::int64_t end, int channel) {
+double rms(const Recording &recording, std::int64_t begin, std::int64_t end, int channel) {
     if (end <= begin) return 0;
     double sum = 0;
-    for (std::int64_t i = begin; i < end; ++i) sum += static_cast<double>(recording.at(i, channel)) * recording.at(i, channel);
+    for (std::int64_t i = begin; i < end; ++i)
+        sum += static_cast<double>(recording.at(i, channel)) * recording.at(i, channel);
     return std::sqrt(sum / static_cast<double>(end - begin));
 }
 
-double ToneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel) {
+double toneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel) {
     double first = -1, last = -1;
     int crossings = 0;
     for (std::int64_t i = std::max<std::int64_t>(begin, 0) + 1; i < std::min(end, recording.frames()); ++i) {
@@ -29,7 +30,7 @@ double ToneFrequency(const Recording &recording, std::int64_t begin, std::int64_
     return (crossings - 1) * recording.rate / (last - first);
 }
 
-Span SoundingSpan(const Recording &recording, float threshold, std::int64_t from) {
+Span soundingSpan(const Recording &recording, float threshold, std::int64_t from) {
     Span span;
     bool found = false;
     for (std::int64_t i = from; i < recording.frames(); ++i) {
@@ -43,16 +44,16 @@ Span SoundingSpan(const Recording &recording, float threshold, std::int64_t from
     return span;
 }
 
-StepTrack TrackSteps(const Recording &recording, const std::vector<double> &frequencies, float silence) {
+StepTrack trackSteps(const Recording &recording, const std::vector<double> &frequencies, float silence) {
     StepTrack track;
     track.hopFrames = recording.rate / 200;
     const std::int64_t window = 2 * track.hopFrames;
     for (std::int64_t begin = 0; begin + window <= recording.frames(); begin += track.hopFrames) {
-        if (Rms(recording, begin, begin + window) < silence) {
+        if (rms(recording, begin, begin + window) < silence) {
             track.steps.push_back(-1);
             continue;
         }
-        const double frequency = ToneFrequency(recording, begin, begin + window);
+        const double frequency = toneFrequency(recording, begin, begin + window);
         int nearest = -2;
         double distance = 0;
         for (std::size_t i = 0; i < frequencies.size(); ++i) {
@@ -66,19 +67,19 @@ StepTrack TrackSteps(const Recording &recording, const std::vector<double> &freq
     return track;
 }
 
-std::int64_t StepTrack::FramesOf(int step, std::size_t from) const {
+std::int64_t StepTrack::framesOf(int step, std::size_t from) const {
     std::int64_t hops = 0;
     for (std::size_t i = from; i < steps.size(); ++i) hops += steps[i] == step;
     return hops * hopFrames;
 }
 
-std::size_t StepTrack::FirstSounding(std::size_t from) const {
+std::size_t StepTrack::firstSounding(std::size_t from) const {
     for (std::size_t i = from; i < steps.size(); ++i)
         if (steps[i] >= 0) return i;
     return steps.size();
 }
 
-std::size_t StepTrack::FirstSilent(std::size_t from) const {
+std::size_t StepTrack::firstSilent(std::size_t from) const {
     for (std::size_t i = from; i < steps.size(); ++i)
         if (steps[i] == -1) return i;
     return steps.size();

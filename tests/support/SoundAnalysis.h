@@ -19,11 +19,11 @@ struct Recording {
 };
 
 // Root mean square of frames [begin, end) of one channel.
-double Rms(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
+double rms(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
 
 // The frequency of a steady tone in frames [begin, end), from its rising zero
 // crossings; 0 when fewer than two cross.
-double ToneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
+double toneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
 
 // First and one past the last frame louder than the threshold; begin == end when silent.
 struct Span {
@@ -31,7 +31,7 @@ struct Span {
     std::int64_t end = 0;
     std::int64_t length() const { return end - begin; }
 };
-Span SoundingSpan(const Recording &recording, float threshold, std::int64_t from = 0);
+Span soundingSpan(const Recording &recording, float threshold, std::int64_t from = 0);
 
 // Follows a source of stepped tones: for every 5 ms of the recording, the index
 // of the step frequency that sounds there (-1 silence, -2 none of them).
@@ -40,11 +40,11 @@ struct StepTrack {
     std::vector<int> steps;
 
     // Frames in which step i sounds, from hop `from` on.
-    std::int64_t FramesOf(int step, std::size_t from = 0) const;
+    std::int64_t framesOf(int step, std::size_t from = 0) const;
     // The first hop at or after `from` where a step sounds; steps.size() if none.
-    std::size_t FirstSounding(std::size_t from = 0) const;
-    std::size_t FirstSilent(std::size_t from) const;
+    std::size_t firstSounding(std::size_t from = 0) const;
+    std::size_t firstSilent(std::size_t from) const;
 };
-StepTrack TrackSteps(const Recording &recording, const std::vector<double> &frequencies, float silence = 0.01f);
+StepTrack trackSteps(const Recording &recording, const std::vector<double> &frequencies, float silence = 0.01f);
 
 }  // namespace sonvera::test

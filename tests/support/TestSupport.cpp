@@ -55,15 +55,15 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
 
 void MakeTone(const std::string &path, double seconds, int sampleRate, int channels,
               const std::vector<std::string> &extraArgs) {
-    MakeAudio(path,
+    makeAudio(path,
               "sine=frequency=440:duration=" + std::to_string(seconds) + ":sample_rate=" + std::to_string(sampleRate),
               channels, extraArgs);
 }
 
-void MakeAudio(const std::string &path, const std::string &lavfiSource, int channels,
+void makeAudio(const std::string &path, const std::string &lavfiSource, int channels,
                const std::vector<std::string> &extraArgs) {
-    std::vector<std::string> args = {"-v", "error", "-y", "-f", "lavfi", "-i", lavfiSource, "-ac",
-                                     std::to_string(channels)};
+    std::vector<std::string> args = {
+        "-v", "error", "-y", "-f", "lavfi", "-i", lavfiSource, "-ac", std::to_string(channels)};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     args.push_back(path);
     if (RunProgram("ffmpeg", args) != 0) throw std::runtime_error("ffmpeg could not write " + path);
@@ -106,7 +106,7 @@ long long DecodedFrames(const std::string &path) {
     return static_cast<long long>(raw.size() / 2);
 }
 
-std::vector<float> DecodedSamples(const std::string &path) {
+std::vector<float> decodedSamples(const std::string &path) {
     std::string raw;
     if (RunProgram("ffmpeg", {"-v", "error", "-i", path, "-map", "a:0", "-f", "f32le", "-"}, &raw) != 0) return {};
     std::vector<float> samples(raw.size() / sizeof(float));

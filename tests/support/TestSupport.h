@@ -29,7 +29,7 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
 void MakeTone(const std::string &path, double seconds, int sampleRate, int channels,
               const std::vector<std::string> &extraArgs = {});
 // Writes what an ffmpeg lavfi source makes (e.g. "aevalsrc=...").
-void MakeAudio(const std::string &path, const std::string &lavfiSource, int channels,
+void makeAudio(const std::string &path, const std::string &lavfiSource, int channels,
                const std::vector<std::string> &extraArgs = {});
 
 // What an independent decoder says about a file.
@@ -51,7 +51,7 @@ ProbeResult Probe(const std::string &path);
 // Frames ffmpeg decodes from a file (counted by decoding to raw samples).
 long long DecodedFrames(const std::string &path);
 // Every sample ffmpeg decodes from a file, interleaved float at the file's own rate and channels.
-std::vector<float> DecodedSamples(const std::string &path);
+std::vector<float> decodedSamples(const std::string &path);
 
 // Records every message box and answers questions with a preset answer.
 class RecordingMessages : public UserMessages {

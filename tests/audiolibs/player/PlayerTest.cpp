@@ -257,7 +257,7 @@ TEST_F(PlayerTest, TheMachinesOwnOutputPlaysToTheEndToo) {
 TEST_F(PlayerTest, ASoundServerPlaysEveryFrameThenTheEndComesOnce) {
     test::PulseServer server;
     std::string why;
-    if (!server.Start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
+    if (!server.start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
     player = CreateInstance<AudioPlayer2>(clsid::AudioPlayer2);
     player->SetFormat(kRate, kChannels);
     player->Advise(sink);
