@@ -64,6 +64,25 @@ std::int16_t genreIndexOf(const TagLib::String &name) {
     return -1;
 }
 
+// The year of a WMA file. TagLib reads WM/Year only when it is text, yet
+// some taggers store it as a number, and FFmpeg names it "date".
+std::int32_t asfYear(const TagLib::ASF::Tag &tag) {
+    for (const char *name : {"WM/YEAR", "DATE", "YEAR"}) {
+        for (const auto &[key, values] : tag.attributeListMap()) {
+            if (key.upper() != name || values.isEmpty()) continue;
+            const TagLib::ASF::Attribute &value = values.front();
+            switch (value.type()) {
+            case TagLib::ASF::Attribute::UnicodeType: return value.toString().toInt();  // "2010-05-01" too
+            case TagLib::ASF::Attribute::DWordType: return static_cast<std::int32_t>(value.toUInt());
+            case TagLib::ASF::Attribute::QWordType: return static_cast<std::int32_t>(value.toULongLong());
+            case TagLib::ASF::Attribute::WordType: return value.toUShort();
+            default: break;
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 IUnknown *TagsImpl::QueryInterface(const Guid &iid) {
@@ -107,6 +126,7 @@ void TagsImpl::Open(const std::string &path) {
     TagLib::FileRef file(path.c_str(), false);
     if (file.isNull() || !file.file()->isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
     readFrom(file.tag());
+    if (const auto *asf = dynamic_cast<TagLib::ASF::File *>(file.file())) values_.year = asfYear(*asf->tag());
     if (values_.comments.empty()) {
         // Some taggers keep the comment in a user text frame named "comment".
         const TagLib::PropertyMap properties = file.file()->properties();
@@ -126,6 +146,27 @@ void writeCommon(TagLib::Tag *tag, const TagsImpl::Values &v, const TagLib::Stri
     tag->setGenre(genreName);
     tag->setYear(v.year > 0 ? static_cast<unsigned>(v.year) : 0);
     tag->setTrack(v.track > 0 ? static_cast<unsigned>(v.track) : 0);
+}
+
+// Readers that show ID3v1 beside ID3v2 list its comment as a second comment
+// frame ("ID3v1 Comment"), so the comment goes into ID3v2 only.
+void writeId3v1(TagLib::Tag *tag, const TagsImpl::Values &v, const TagLib::String &genreName) {
+    writeCommon(tag, v, genreName);
+    tag->setComment(TagLib::String());
+}
+
+// TagLib stores a WMA year or track of 0 and empty text as attributes of their
+// own; like every other format, a WMA file leaves out what it does not have.
+void writeAsf(TagLib::ASF::Tag *tag, const TagsImpl::Values &v, const TagLib::String &genreName) {
+    writeCommon(tag, v, genreName);
+    // Spellings of the year that the reader also takes must not outlive it.
+    for (const auto &[key, values] : TagLib::ASF::AttributeListMap(tag->attributeListMap())) {
+        if (key.upper() == "DATE" || key.upper() == "YEAR") tag->removeItem(key);
+    }
+    if (v.year <= 0) tag->removeItem("WM/Year");
+    if (v.track <= 0) tag->removeItem("WM/TrackNumber");
+    if (v.album.empty()) tag->removeItem("WM/AlbumTitle");
+    if (genreName.isEmpty()) tag->removeItem("WM/Genre");
 }
 
 // The WMA header stores title, artist and comment with a 16-bit byte count,
@@ -153,9 +194,10 @@ void TagsImpl::SaveTo(const std::string &path) {
         TagLib::MPEG::File file(path.c_str(), false);
         if (file.isValid() && !file.readOnly()) {
             writeCommon(file.ID3v2Tag(true), values_, genre);
-            writeCommon(file.ID3v1Tag(true), values_, genre);
+            writeId3v1(file.ID3v1Tag(true), values_, genre);
+            // Copying between the two tags would put the comment back into ID3v1.
             saved = file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
-                              TagLib::ID3v2::v4);
+                              TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
         }
     } else if (ext == ".wav") {
         TagLib::RIFF::WAV::File file(path.c_str(), false);
@@ -169,7 +211,7 @@ void TagsImpl::SaveTo(const std::string &path) {
         if (file.isValid() && !file.readOnly()) {
             Values fitted = values_;
             for (std::string *field : {&fitted.title, &fitted.artist, &fitted.comments}) *field = fitWmaField(*field);
-            writeCommon(file.tag(), fitted, genre);
+            writeAsf(file.tag(), fitted, genre);
             saved = file.save();
         }
     } else if (ext == ".ogg") {

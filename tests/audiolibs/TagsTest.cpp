@@ -4,6 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <taglib/asffile.h>
+#include <taglib/commentsframe.h>
+#include <taglib/fileref.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
+
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
 #include "components/DuvuvAraruruzeze2.h"
@@ -166,6 +174,128 @@ TEST(Tags, SaveToAReadOnlyFileRaises) {
     tags->SetTitle("x");
     EXPECT_THROW(tags->SaveTo(path), ComponentError);
 }
+
+// The forms a WMA year takes in files of other programs.
+struct WmaYearCase {
+    const char *name;
+    std::vector<std::string> ffmpegMetadata;
+    bool asNumber;  // WM/Year stored as a 32-bit number instead of text
+};
+
+void PrintTo(const WmaYearCase &c, std::ostream *os) { *os << c.name; }
+
+class WmaYear : public ::testing::TestWithParam<WmaYearCase> {};
+
+TEST_P(WmaYear, IsReadAndReachesTheOutputs) {
+    const WmaYearCase &c = GetParam();
+    QTemporaryDir dir;
+    const std::string source = dir.path().toStdString() + "/source.wma";
+    std::vector<std::string> args = {"-c:a", "wmav2", "-metadata", "title=Year Test"};
+    args.insert(args.end(), c.ffmpegMetadata.begin(), c.ffmpegMetadata.end());
+    test::MakeTone(source, 0.5, 44100, 2, args);
+    if (c.asNumber) {
+        TagLib::ASF::File file(source.c_str(), false);
+        file.tag()->setAttribute("WM/Year", TagLib::ASF::Attribute(2010u));
+        ASSERT_TRUE(file.save());
+    }
+    auto tags = newTags();
+    tags->Open(source);
+    EXPECT_EQ(tags->Year(), 2010);
+
+    for (const std::string name : {"out.wma", "out.mp3"}) {
+        const std::string output = dir.path().toStdString() + "/" + name;
+        test::MakeTone(output, 0.5, 44100, 2, {"-map_metadata", "-1"});
+        tags->SaveTo(output);
+        const test::ProbeResult probe = test::Probe(output);
+        const std::string key = name == "out.wma" ? "wm/year" : "date";
+        EXPECT_EQ(probe.tags.count(key) ? probe.tags.at(key) : "", "2010") << name;
+        EXPECT_EQ(TagLib::FileRef(output.c_str(), false).tag()->year(), 2010u) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WmaYear,
+                         ::testing::Values(WmaYearCase{"Text", {"-metadata", "WM/Year=2010"}, false},
+                                           WmaYearCase{"Number", {}, true},
+                                           WmaYearCase{"FullDate", {"-metadata", "WM/Year=2010-05-01"}, false},
+                                           WmaYearCase{"FfmpegDate", {"-metadata", "date=2010"}, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Every tag field, as the independent readers name it.
+const char *const kFieldProperties[] = {"TITLE", "ALBUM", "ARTIST", "COMMENT", "GENRE", "DATE", "TRACKNUMBER"};
+const char *const kFieldProbeKeys[] = {"title", "album",   "artist",         "comment",       "genre",    "date",
+                                       "track", "wm/year", "wm/tracknumber", "wm/albumtitle", "wm/genre", "year",
+                                       "icrd",  "itrk"};
+
+class UntaggedOutput : public ::testing::TestWithParam<Container> {};
+
+TEST_P(UntaggedOutput, CarriesNoEmptyFieldsAndNoZeroYearOrTrack) {
+    const Container &c = GetParam();
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/" + c.fileName;
+    std::vector<std::string> args = c.ffmpegArgs;
+    args.insert(args.end(), {"-map_metadata", "-1"});
+    test::MakeTone(path, 0.5, 44100, 2, args);
+
+    // What a job of an untagged source hands on: nothing, year and track 0, no genre.
+    auto tags = newTags();
+    tags->Open(path);
+    tags->SaveTo(path);
+
+    test::ProbeResult probe = test::Probe(path);
+    ASSERT_TRUE(probe.ok);
+    for (const char *key : kFieldProbeKeys) EXPECT_EQ(probe.tags.count(key), 0u) << key << " = " << probe.tags[key];
+    const TagLib::FileRef file(path.c_str(), false);
+    const TagLib::PropertyMap properties = file.file()->properties();
+    for (const char *key : kFieldProperties)
+        EXPECT_FALSE(properties.contains(key)) << key << " = " << properties[key].toString().to8Bit(true);
+    if (auto *asf = dynamic_cast<TagLib::ASF::File *>(file.file())) {
+        for (const char *name : {"WM/Year", "WM/TrackNumber", "WM/AlbumTitle", "WM/Genre"})
+            EXPECT_FALSE(asf->tag()->contains(name)) << name;
+    }
+    auto reread = newTags();
+    reread->Open(path);
+    EXPECT_EQ(reread->Year(), 0);
+    EXPECT_EQ(reread->Track(), 0);
+    EXPECT_EQ(reread->Genre(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, UntaggedOutput,
+                         ::testing::Values(Container{"mp3", "a.mp3", {"-c:a", "libmp3lame"}, true},
+                                           Container{"wav", "a.wav", {"-c:a", "pcm_s16le"}, true},
+                                           Container{"wma", "a.wma", {"-c:a", "wmav2"}, true},
+                                           Container{"ogg", "a.ogg", {"-c:a", "libvorbis"}, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class Mp3Comment : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Mp3Comment, IsWrittenOnceAndID3v1KeepsTheOtherFields) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/" + GetParam();
+    test::MakeTone(path, 0.5, 44100, 2, {"-map_metadata", "-1"});
+    auto tags = newTags();
+    tags->Open(path);
+    tags->SetTitle("One Comment");
+    tags->SetComments("only once");
+    tags->SetYear(2010);
+    tags->SaveTo(path);
+
+    TagLib::MPEG::File file(path.c_str(), false);
+    ASSERT_TRUE(file.hasID3v2Tag());
+    const TagLib::ID3v2::FrameList comments = file.ID3v2Tag()->frameList("COMM");
+    ASSERT_EQ(comments.size(), 1u);
+    const auto *comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame *>(comments.front());
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->description(), TagLib::String());
+    EXPECT_EQ(comment->text(), "only once");
+    ASSERT_TRUE(file.hasID3v1Tag()) << "ID3v1 carries the other fields";
+    EXPECT_EQ(file.ID3v1Tag()->title(), "One Comment");
+    EXPECT_EQ(file.ID3v1Tag()->year(), 2010u);
+    EXPECT_EQ(file.ID3v1Tag()->comment(), TagLib::String()) << "a second reader-visible comment";
+    EXPECT_EQ(test::Probe(path).tags["comment"], "only once");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Mp3Comment, ::testing::Values("a.mp3", "a.mp2"),
+                         [](const auto &info) { return std::string(info.param).substr(2); });
 
 }  // namespace
 }  // namespace sonvera
