@@ -23,6 +23,11 @@ int CConverterApp::InitInstance() {
         CConverterDlg dialog;
         // Modal without an owner: it must not block the help window.
         dialog.setWindowModality(Qt::WindowModal);
+        // Queued, so that the paths are added by the window's own event loop,
+        // once it is initialised and shown.
+        if (!startupPaths_.isEmpty())
+            QMetaObject::invokeMethod(
+                &dialog, [&dialog, paths = startupPaths_] { dialog.openPaths(paths); }, Qt::QueuedConnection);
         if (dialog.DoModal() < 0) code = exitcode::StartFailed;
     }
     // The help window stays open after the main window has closed.

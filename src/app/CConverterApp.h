@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <string>
 
 namespace sonvera {
@@ -9,6 +10,7 @@ namespace exitcode {
 constexpr int Normal = 0;
 constexpr int RegistrationFailed = 1;
 constexpr int StartFailed = 2;
+constexpr int BadUsage = 3;
 }  // namespace exitcode
 
 // The application object: registers the component libraries, sets up the
@@ -17,6 +19,10 @@ class CConverterApp {
 public:
     // appFolder ends in '/'; the component libraries are loaded from there.
     explicit CConverterApp(std::string appFolder);
+
+    // Files and folders (absolute paths) to add once the main window is up:
+    // files as a drop adds them, folders as "Add Folder" walks them.
+    void SetStartupPaths(const QStringList &paths) { startupPaths_ = paths; }
 
     // Runs the whole program; returns the process exit code: 0 only after a
     // normal close of the main window.
@@ -27,6 +33,7 @@ public:
 private:
     std::string appFolder_;
     int skinFlag_ = 0;
+    QStringList startupPaths_;
 };
 
 }  // namespace sonvera

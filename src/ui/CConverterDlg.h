@@ -103,6 +103,9 @@ public:
     void OnAddFiles();
     void OnAddFolder();
     void OnDropFiles(const QStringList &paths);
+    // The files and folders named on the command line: files go in as a drop
+    // puts them, folders are walked as "Add Folder" walks them, in the given order.
+    void openPaths(const QStringList &paths);
     void OnEditTag();
     void OnConvert();
     void OnSetting();

@@ -1,4 +1,7 @@
-// Adding sources: the file chooser, the folder walk and dropped files.
+// Adding sources: the file chooser, the folder walk, dropped files and the
+// command line.
+#include <QFileInfo>
+
 #include "CConverterDlg.h"
 #include "controls/CFileDialogEx.h"
 #include "jobs/SourceAdder.h"
@@ -52,6 +55,27 @@ void CConverterDlg::OnDropFiles(const QStringList &paths) {
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString &path : paths) files.push_back(path.toStdString());
     adder().AddDropped(files);
+    RefreshCommandStates();
+}
+
+void CConverterDlg::openPaths(const QStringList &paths) {
+    if (converting) return;
+    QStringList files;
+    const auto dropFiles = [&] {
+        if (!files.isEmpty()) OnDropFiles(files);
+        files.clear();
+    };
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            files << path;
+            continue;
+        }
+        // A drop skips folders; on the command line a folder means its files.
+        dropFiles();
+        if (previewState != 2) StopPreview();
+        adder().ScanFolder(path.toStdString());
+    }
+    dropFiles();
     RefreshCommandStates();
 }
 

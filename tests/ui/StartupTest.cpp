@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -9,6 +10,8 @@
 #include "app/CConverterApp.h"
 #include "app/ComponentLibraries.h"
 #include "components/ComponentRegistry.h"
+#include "controls/CXListCtrl.h"
+#include "jobs/JobListView.h"
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
 
@@ -60,8 +63,8 @@ TEST(Startup, LibraryWithoutRegistrationExportStops) {
     AppFolder folder(Replace("ZOVAudioDesign2.so", SONVERA_FAKE_NO_EXPORT));
     CConverterApp app(folder.Path());
     EXPECT_NE(app.InitInstance(), 0);
-    EXPECT_EQ(messages.shown, std::vector<std::string>({"DllRegisterServer failed:" + folder.Path() +
-                                                        "ZOVAudioDesign2.so"}));
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>({"DllRegisterServer failed:" + folder.Path() + "ZOVAudioDesign2.so"}));
 }
 
 TEST(Startup, ComponentThatCannotBeCreatedEndsWithoutSavingSettings) {
@@ -98,6 +101,46 @@ TEST(Startup, NormalCloseExitsWithZeroAndSavesSettings) {
     EXPECT_TRUE(sawWindow);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(folder.SettingsFile())));
+}
+
+TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
+    RecordingMessages messages;
+    AppFolder folder;
+    QTemporaryDir sources;
+    const auto path = [&](const char *name) { return sources.filePath(QString::fromUtf8(name)); };
+    ASSERT_TRUE(QDir(sources.path()).mkpath(QStringLiteral("album/empty")));
+    MakeTone(path("first.wav").toStdString(), 1, 44100, 2);
+    MakeTone(path("album/inner.ogg").toStdString(), 1, 44100, 2);
+    MakeTone(path("läst.mp3").toStdString(), 1, 44100, 1);
+    WriteBytes(path("notes.txt").toStdString(), "not audio");
+
+    CConverterApp app(folder.Path());
+    // Files go in as a drop adds them (notes.txt and a missing file are left
+    // out quietly); a folder is walked where it is named.
+    app.SetStartupPaths({path("first.wav"), path("notes.txt"), path("album"), path("missing.mp3"), path("läst.mp3")});
+    std::vector<std::string> paths;
+    std::vector<std::string> shownPaths;
+    int selected = 0;
+    // Posted before the window posts its adding, so this looks once the paths are in.
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<CConverterDlg *>(QApplication::activeModalWidget());
+            if (!window) return;
+            for (int i = 0; i < window->jobs().Count(); ++i) {
+                paths.push_back(window->jobs().At(i)->sourcePath);
+                shownPaths.push_back(window->listView()->GetCellText(i, column::Path));
+            }
+            selected = window->jobs().selectedIndex();
+            window->OnCommand(32775);
+        });
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+    const std::vector<std::string> expected = {path("first.wav").toStdString(), path("album/inner.ogg").toStdString(),
+                                               path("läst.mp3").toStdString()};
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(shownPaths, expected);
+    EXPECT_EQ(selected, -1) << "a drop leaves the selection where it was";
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace
