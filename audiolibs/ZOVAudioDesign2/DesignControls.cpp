@@ -33,7 +33,7 @@ public:
         enabled_ = enabled;
         if (widget_) widget_->setEnabled(enabled);
     }
-    void OnCommand(std::function<void(int)> handler) override {
+    void OnCommand(std::function<void(PlayCommand)> handler) override {
         handler_ = std::move(handler);
         if (widget_) widget_->setCommandHandler(handler_);
     }
@@ -47,7 +47,7 @@ private:
     QPointer<PlayButtonWidget> widget_;
     PlayButtonWidget::State state_ = PlayButtonWidget::State::Stopped;
     bool enabled_ = true;
-    std::function<void(int)> handler_;
+    std::function<void(PlayCommand)> handler_;
 };
 
 class PositionSliderImpl final : public RefCounted<PositionSlider2> {

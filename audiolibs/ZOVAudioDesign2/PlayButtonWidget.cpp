@@ -24,8 +24,8 @@ PlayButtonWidget::PlayButtonWidget(QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     connect(playPause_, &QToolButton::clicked, this,
-            [this] { send(state_ == State::Playing ? PauseCommand : PlayCommand); });
-    connect(stop_, &QToolButton::clicked, this, [this] { send(StopCommand); });
+            [this] { send(state_ == State::Playing ? PlayCommand::Pause : PlayCommand::Play); });
+    connect(stop_, &QToolButton::clicked, this, [this] { send(PlayCommand::Stop); });
     showState(State::Stopped);
 }
 
@@ -43,7 +43,7 @@ QSize PlayButtonWidget::sizeHint() const { return dialogUnitsToPixels(font(), 51
 
 QSize PlayButtonWidget::minimumSizeHint() const { return sizeHint(); }
 
-void PlayButtonWidget::send(int command) {
+void PlayButtonWidget::send(PlayCommand command) {
     if (handler_) handler_(command);
 }
 

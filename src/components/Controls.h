@@ -8,7 +8,10 @@ class QWidget;
 
 namespace sonvera {
 
-// The preview's play/pause/stop button. Commands: 1 play, 2 pause, 3 stop.
+// The commands the play button reports, with the numbers its event carries.
+enum class PlayCommand { Play = 1, Pause = 2, Stop = 3 };
+
+// The preview's play/pause/stop button.
 class PlayButton2 : public IUnknown {
 public:
     static const Guid &iid() { return iid::PlayButton; }
@@ -19,7 +22,7 @@ public:
     virtual void ShowPaused() = 0;
     virtual void ShowStopped() = 0;
     virtual void SetEnabled(bool enabled) = 0;
-    virtual void OnCommand(std::function<void(int)> handler) = 0;
+    virtual void OnCommand(std::function<void(PlayCommand)> handler) = 0;
 };
 
 // The preview's position slider, 0-100; reports press and release.

@@ -159,7 +159,7 @@ bool CConverterDlg::OnInitDialog() {
     SetUpJobListView();
     formatSelector_->setCurrentIndex(0);
 
-    previewState = 2;
+    previewState = PreviewState::Stopped;
     seeking = false;
     slider_->SetRange(0, 100);
     slider_->SetPosition(0);

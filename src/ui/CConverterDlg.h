@@ -25,6 +25,9 @@ class ConversionRun;
 class ConversionHost;
 class SourceAdder;
 
+// Where the preview is; other commands stop it unless it is stopped.
+enum class PreviewState { Playing, Paused, Stopped };
+
 // The main window: the job list, the command buttons, the format selector,
 // the output folder and the preview controls, with menu 129 and the job
 // list's context menu. Commands reach their handlers through one routing
@@ -53,8 +56,7 @@ public:
 
     // The run's lock-out: set while a conversion runs.
     bool converting = false;
-    // Preview: 0 playing, 1 paused, 2 stopped.
-    int previewState = 2;
+    PreviewState previewState = PreviewState::Stopped;
     bool previewIsWma = false;
     long long previewPositionBase = 0;
     bool seeking = false;
@@ -113,7 +115,7 @@ public:
     void OnHelpContent();
     void OnHomepage();
     void OnAbout();
-    void OnPlayButtonCommand(int command);
+    void OnPlayButtonCommand(PlayCommand command);
     void OnSliderPressed();
     void OnSliderReleased();
     void OnPlayerEvent(int dispId, long long argument);

@@ -33,7 +33,7 @@ void CConverterDlg::OnAddFiles() {
     request.flags = ofn::AllowMultiSelect | ofn::FileMustExist | ofn::PathMustExist | ofn::Explorer;
     std::vector<std::string> paths;
     if (choosers().ChooseFiles(request, this, paths) != CFileDialogEx::IDOK) return;
-    if (previewState != 2) StopPreview();
+    if (previewState != PreviewState::Stopped) StopPreview();
     for (const std::string &path : paths) adder().AddSourceFile(path, false);
     jobs_.setSelectedIndex(jobs_.Count() - 1);
     RefreshCommandStates();
@@ -42,7 +42,7 @@ void CConverterDlg::OnAddFiles() {
 void CConverterDlg::OnAddFolder() {
     std::string folder;
     if (!choosers().ChooseFolder(folder, "Select Directory.", this) || folder.empty()) return;
-    if (previewState != 2) StopPreview();
+    if (previewState != PreviewState::Stopped) StopPreview();
     adder().ScanFolder(folder);
     jobs_.setSelectedIndex(jobs_.Count() - 1);
     RefreshCommandStates();
@@ -50,7 +50,7 @@ void CConverterDlg::OnAddFolder() {
 
 void CConverterDlg::OnDropFiles(const QStringList &paths) {
     if (converting) return;
-    if (previewState != 2) StopPreview();
+    if (previewState != PreviewState::Stopped) StopPreview();
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString &path : paths) files.push_back(path.toStdString());
@@ -72,7 +72,7 @@ void CConverterDlg::openPaths(const QStringList &paths) {
         }
         // A drop skips folders; on the command line a folder means its files.
         dropFiles();
-        if (previewState != 2) StopPreview();
+        if (previewState != PreviewState::Stopped) StopPreview();
         adder().ScanFolder(path.toStdString());
     }
     dropFiles();

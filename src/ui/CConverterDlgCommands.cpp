@@ -65,7 +65,7 @@ void CConverterDlg::WireRoutes() {
     connect(list_, &CXListCtrl::columnClicked, this, &CConverterDlg::OnListColumnClick);
     connect(list_, &CXListCtrl::rightClicked, this, &CConverterDlg::OnListRightClick);
     connect(list_, &CXListCtrl::checkboxClicked, this, [this] { jobs_.SyncCheckedFromView(); });
-    if (playButton_) playButton_->OnCommand([this](int command) { OnPlayButtonCommand(command); });
+    if (playButton_) playButton_->OnCommand([this](PlayCommand command) { OnPlayButtonCommand(command); });
     if (slider_) {
         slider_->OnPressed([this] { OnSliderPressed(); });
         slider_->OnReleased([this] { OnSliderReleased(); });
@@ -97,7 +97,7 @@ void CConverterDlg::RefreshCommandStates() {
     if (s == -1 || s == n - 1) button(IDC_MOVE_DOWN)->setEnabled(false);
     button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && s != -1);
 
-    const bool preview = !(previewState == 2 && s == -1);
+    const bool preview = !(previewState == PreviewState::Stopped && s == -1);
     if (playButton_) playButton_->SetEnabled(preview);
     if (slider_) slider_->SetEnabled(preview);
 

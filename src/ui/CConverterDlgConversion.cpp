@@ -21,7 +21,7 @@ public:
     void SetControlsEnabled(bool enabled) override { window_.SetControlsEnabled(enabled); }
     void RefreshCommandStates() override { window_.RefreshCommandStates(); }
     void StopPreview() override {
-        if (window_.previewState != 2) window_.StopPreview();
+        if (window_.previewState != PreviewState::Stopped) window_.StopPreview();
     }
     std::string OutputFolderText() override { return window_.OutputFolderText(); }
     int FormatSelectorItem() override { return window_.FormatSelectorIndex(); }

@@ -13,7 +13,7 @@
 namespace sonvera {
 
 void CConverterDlg::OnSetting() {
-    if (previewState != 2) StopPreview();
+    if (previewState != PreviewState::Stopped) StopPreview();
     {
         CSettingDlg dialog(settings(), components_.wmaFile.get(), this);
         dialog.exec();

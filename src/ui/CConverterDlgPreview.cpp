@@ -5,49 +5,45 @@
 
 #include "CConverterDlg.h"
 #include "app/UserMessages.h"
-#include "controls/CXListCtrl.h"
 #include "jobs/SourceReader.h"
 
 namespace sonvera {
 namespace {
 
-constexpr int kPlaying = 0;
-constexpr int kPaused = 1;
-constexpr int kStopped = 2;
 constexpr int kPreviewBlockMs = 200;
 
 }  // namespace
 
-void CConverterDlg::OnPlayButtonCommand(int command) {
+void CConverterDlg::OnPlayButtonCommand(PlayCommand command) {
     switch (command) {
-        case 1:
-            if (list_->GetSelectedRow() == -1) return;
-            if (previewState == kStopped) {
+        case PlayCommand::Play:
+            if (jobs_.selectedIndex() == -1) return;
+            if (previewState == PreviewState::Stopped) {
                 StartPreview();
-            } else if (previewState == kPaused) {
+            } else if (previewState == PreviewState::Paused) {
                 SourceReader source(components_, previewIsWma);
                 source.Seek(previewPositionBase);
                 components_.player->Start();
                 FeedPreviewBlock();
-                previewState = kPlaying;
+                previewState = PreviewState::Playing;
                 if (playButton_) playButton_->ShowPlaying();
             }
             return;
-        case 2:
+        case PlayCommand::Pause:
             // Pausing anything but a playing preview would lose its place.
-            if (previewState == kPlaying) PausePreview();
+            if (previewState == PreviewState::Playing) PausePreview();
             return;
-        case 3:
-            if (previewState != kStopped) StopPreview();
-            return;
-        default:
+        case PlayCommand::Stop:
+            if (previewState != PreviewState::Stopped) StopPreview();
             return;
     }
 }
 
 void CConverterDlg::StartPreview() {
     previewPositionBase = 0;
-    const std::string path = list_->GetCellText(list_->GetSelectedRow(), column::Path);
+    const ConvertJob *job = jobs_.At(jobs_.selectedIndex());
+    if (!job) return;
+    const std::string path = job->sourcePath;
     try {
         SourceReader source = SourceReader::ForPath(components_, path);
         previewIsWma = source.IsWma();
@@ -56,7 +52,7 @@ void CConverterDlg::StartPreview() {
         previewBlockElements = components_.player->GetBlockSize(kPreviewBlockMs);
         components_.player->Start();
         FeedPreviewBlock();
-        previewState = kPlaying;
+        previewState = PreviewState::Playing;
         if (playButton_) playButton_->ShowPlaying();
     } catch (const ComponentError &) {
         // Nothing is left half-open: the source closes again.
@@ -75,7 +71,7 @@ void CConverterDlg::PausePreview() {
     ++previewRestart_;
     components_.player->Stop();
     previewPositionBase += components_.player->GetPosition();
-    previewState = kPaused;
+    previewState = PreviewState::Paused;
     if (playButton_) playButton_->ShowPaused();
 }
 
@@ -84,12 +80,12 @@ void CConverterDlg::StopPreview() {
     components_.player->Stop();
     SourceReader(components_, previewIsWma).Close();
     if (slider_) slider_->SetPosition(0);
-    previewState = kStopped;
+    previewState = PreviewState::Stopped;
     if (playButton_) playButton_->ShowStopped();
 }
 
 void CConverterDlg::OnPlayerPosition(long long frames) {
-    if (seeking || previewState == kStopped) return;
+    if (seeking || previewState == PreviewState::Stopped) return;
     const long long position = frames + previewPositionBase;
     const std::int64_t length = SourceReader(components_, previewIsWma).Length();
     // A source of unknown length keeps the slider at 0.
@@ -99,12 +95,12 @@ void CConverterDlg::OnPlayerPosition(long long frames) {
 
 void CConverterDlg::OnSliderPressed() {
     ++previewRestart_;  // a restart still queued from an earlier release is void
-    if (previewState == kPlaying) components_.player->Stop();
+    if (previewState == PreviewState::Playing) components_.player->Stop();
     seeking = true;
 }
 
 void CConverterDlg::OnSliderReleased() {
-    if (previewState != kPlaying) {
+    if (previewState != PreviewState::Playing) {
         seeking = false;
         return;
     }
@@ -122,7 +118,7 @@ void CConverterDlg::OnSliderReleased() {
 }
 
 void CConverterDlg::restartPreviewAfterSeek(unsigned restart) {
-    if (restart != previewRestart_ || previewState != kPlaying || seeking) return;
+    if (restart != previewRestart_ || previewState != PreviewState::Playing || seeking) return;
     try {
         components_.player->Start();
         FeedPreviewBlock();
@@ -132,7 +128,7 @@ void CConverterDlg::restartPreviewAfterSeek(unsigned restart) {
         components_.player->Stop();
         SourceReader(components_, previewIsWma).CloseQuietly();
         if (slider_) slider_->SetPosition(0);
-        previewState = kStopped;
+        previewState = PreviewState::Stopped;
         if (playButton_) playButton_->ShowStopped();
     }
 }
@@ -142,13 +138,13 @@ void CConverterDlg::OnPlayerEvent(int dispId, long long argument) {
         case playerevent::NextBlock:
         case playerevent::NextBlockAgain:
             // A late request after a stop or pause has nothing to read from.
-            if (previewState == kPlaying && !seeking) FeedPreviewBlock();
+            if (previewState == PreviewState::Playing && !seeking) FeedPreviewBlock();
             return;
         case playerevent::Position:
             OnPlayerPosition(argument);
             return;
         case playerevent::Ended:
-            if (previewState != kStopped) StopPreview();
+            if (previewState != PreviewState::Stopped) StopPreview();
             return;
         default:
             return;

@@ -80,9 +80,9 @@ protected:
         return {static_cast<int>(sliderWidget()->width() * fraction), sliderWidget()->height() / 2};
     }
     void playToTheEnd() {
-        window->OnPlayButtonCommand(1);
-        ASSERT_EQ(window->previewState, 0);
-        ASSERT_TRUE(waitFor([&] { return window->previewState == 2; })) << "the end event stops the preview";
+        window->OnPlayButtonCommand(PlayCommand::Play);
+        ASSERT_EQ(window->previewState, PreviewState::Playing);
+        ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; })) << "the end event stops the preview";
     }
 
     PulseServer server;
@@ -143,8 +143,8 @@ TEST_F(PreviewSoundTest, TheEndComesSoonAfterTheLastSampleWithTheWholeTail) {
                   2, {"-c:a", "pcm_s16le"});
     ASSERT_EQ(DecodedFrames(path), kFrames);
 
-    window->OnPlayButtonCommand(1);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
     const std::int64_t endedAt = recorder.frames();
     recordOn(0.1);
 
@@ -159,18 +159,18 @@ TEST_F(PreviewSoundTest, TheEndComesSoonAfterTheLastSampleWithTheWholeTail) {
 
 TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
     addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     // Pause in the middle of the fourth tone.
     ASSERT_TRUE(waitFor([&] {
         const Recording heard = recording();
         return heard.frames() > kRate / 100 && toneFrequency(heard, heard.frames() - kRate / 100, heard.frames()) > 780;
     }));
-    window->OnPlayButtonCommand(2);
-    ASSERT_EQ(window->previewState, 1);
+    window->OnPlayButtonCommand(PlayCommand::Pause);
+    ASSERT_EQ(window->previewState, PreviewState::Paused);
     recordOn(0.3);
-    window->OnPlayButtonCommand(1);
-    ASSERT_EQ(window->previewState, 0);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    ASSERT_EQ(window->previewState, PreviewState::Playing);
+    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
     recordOn(0.1);
 
     const StepTrack track = trackSteps(recording(), StepFrequencies(), kSilence);
@@ -187,14 +187,14 @@ TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
 
 TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
     addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     ASSERT_TRUE(waitFor([&] { return soundingSince(0); }));
     const std::int64_t clickedAt = recorder.poll();
     QTest::mousePress(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
     QTest::mouseRelease(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
     const long long target = window->previewPositionBase;
     ASSERT_GT(target, kRate);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == 2; }));
+    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
     recordOn(0.1);
 
     const auto stepFrames = static_cast<std::int64_t>(kStepSeconds * kRate);
@@ -217,7 +217,7 @@ TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
 
 TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
     addSource("steps.wav", SteppedTones(kRate), 2, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     ASSERT_TRUE(waitFor([&] { return soundingSince(0); }));
     QAbstractSlider *widget = sliderWidget();
     for (int i = 0; i < 50; ++i) {
@@ -237,10 +237,10 @@ TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
     }
     const std::int64_t lastClick = recorder.poll();
     ASSERT_TRUE(waitFor([&] { return soundingSince(lastClick); })) << "the preview plays on after the clicks";
-    EXPECT_EQ(window->previewState, 0);
+    EXPECT_EQ(window->previewState, PreviewState::Playing);
     EXPECT_FALSE(window->seeking);
-    window->OnPlayButtonCommand(3);
-    EXPECT_EQ(window->previewState, 2);
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+    EXPECT_EQ(window->previewState, PreviewState::Stopped);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
             server.thaw();
         }
     });
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     {
         const std::lock_guard<std::mutex> lock(mutex);
         playReturned = true;
@@ -275,11 +275,11 @@ TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
     heartbeat.start(10);
-    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == 2; })) << "the preview goes on silently";
-    EXPECT_EQ(window->previewState, 0);
+    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == PreviewState::Stopped; })) << "the preview goes on silently";
+    EXPECT_EQ(window->previewState, PreviewState::Playing);
     EXPECT_GT(ticks, 0) << "the window's thread kept running its timers";
-    window->OnPlayButtonCommand(3);
-    EXPECT_EQ(window->previewState, 2);
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+    EXPECT_EQ(window->previewState, PreviewState::Stopped);
     server.thaw();
 }
 

@@ -36,11 +36,11 @@ protected:
 TEST_F(PreviewTest, PlaysToTheEndThenStops) {
     addTone("a.mp3", 4.0, {"-c:a", "libmp3lame"});
     int highest = 0;
-    window->OnPlayButtonCommand(1);
-    EXPECT_EQ(window->previewState, 0);
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    EXPECT_EQ(window->previewState, PreviewState::Playing);
     ASSERT_TRUE(waitFor([&] {
         highest = std::max(highest, slider());
-        return window->previewState == 2;
+        return window->previewState == PreviewState::Stopped;
     })) << "the end event stops the preview";
     EXPECT_GE(highest, 80);
     EXPECT_EQ(slider(), 0);
@@ -49,28 +49,28 @@ TEST_F(PreviewTest, PlaysToTheEndThenStops) {
 
 TEST_F(PreviewTest, PauseThenPlayResumesWhereItWas) {
     addTone("a.wav", 8.0, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     ASSERT_TRUE(waitFor([&] { return slider() >= 25; }));
-    window->OnPlayButtonCommand(2);
-    EXPECT_EQ(window->previewState, 1);
+    window->OnPlayButtonCommand(PlayCommand::Pause);
+    EXPECT_EQ(window->previewState, PreviewState::Paused);
     const long long pausedAt = window->previewPositionBase;
     const int sliderAtPause = slider();
     EXPECT_GT(pausedAt, 44100LL * 8 / 5);
     QTest::qWait(300);
     EXPECT_EQ(slider(), sliderAtPause) << "nothing moves while paused";
 
-    window->OnPlayButtonCommand(1);
-    EXPECT_EQ(window->previewState, 0);
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    EXPECT_EQ(window->previewState, PreviewState::Playing);
     ASSERT_TRUE(waitFor([&] { return slider() > sliderAtPause; }));
     EXPECT_GE(slider(), sliderAtPause) << "the slider continues from the paused place";
-    window->OnPlayButtonCommand(3);
-    EXPECT_EQ(window->previewState, 2);
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+    EXPECT_EQ(window->previewState, PreviewState::Stopped);
     EXPECT_EQ(slider(), 0);
 }
 
 TEST_F(PreviewTest, ReleasingTheSliderRestartsThereAndReportsWaitWhileHeld) {
     addTone("a.wav", 10.0, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     ASSERT_TRUE(waitFor([&] { return slider() >= 3; }));
     window->OnSliderPressed();
     EXPECT_TRUE(window->seeking);
@@ -81,35 +81,35 @@ TEST_F(PreviewTest, ReleasingTheSliderRestartsThereAndReportsWaitWhileHeld) {
     EXPECT_FALSE(window->seeking);
     EXPECT_EQ(window->previewPositionBase, 220500) << "half of the length";
     ASSERT_TRUE(waitFor([&] { return slider() >= 55; }));
-    window->OnPlayButtonCommand(3);
+    window->OnPlayButtonCommand(PlayCommand::Stop);
 }
 
 TEST_F(PreviewTest, UnlistedCommandsAreHarmless) {
     addTone("a.wav", 2.0, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(2);  // pause while stopped
-    window->OnPlayButtonCommand(3);  // stop while stopped
-    window->OnPlayButtonCommand(7);
-    EXPECT_EQ(window->previewState, 2);
+    window->OnPlayButtonCommand(PlayCommand::Pause);  // pause while stopped
+    window->OnPlayButtonCommand(PlayCommand::Stop);  // stop while stopped
+    window->OnPlayButtonCommand(static_cast<PlayCommand>(7));
+    EXPECT_EQ(window->previewState, PreviewState::Stopped);
     window->jobs().setSelectedIndex(-1);
-    window->OnPlayButtonCommand(1);
-    EXPECT_EQ(window->previewState, 2) << "play without a selected job does nothing";
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    EXPECT_EQ(window->previewState, PreviewState::Stopped) << "play without a selected job does nothing";
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PreviewTest, ASourceThatCannotBeOpenedSaysSo) {
     const std::string path = addTone("a.wav", 1.0, {"-c:a", "pcm_s16le"});
     std::filesystem::remove(path);
-    window->OnPlayButtonCommand(1);
+    window->OnPlayButtonCommand(PlayCommand::Play);
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Fail to open the audio file"});
-    EXPECT_EQ(window->previewState, 2);
+    EXPECT_EQ(window->previewState, PreviewState::Stopped);
 }
 
 TEST_F(PreviewTest, AddingFilesStopsThePreviewFirst) {
     addTone("a.wav", 6.0, {"-c:a", "pcm_s16le"});
-    window->OnPlayButtonCommand(1);
-    ASSERT_EQ(window->previewState, 0);
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    ASSERT_EQ(window->previewState, PreviewState::Playing);
     addTone("b.wav", 1.0, {"-c:a", "pcm_s16le"});
-    EXPECT_EQ(window->previewState, 2);
+    EXPECT_EQ(window->previewState, PreviewState::Stopped);
     EXPECT_EQ(window->jobs().Count(), 2);
 }
 

@@ -10,20 +10,21 @@ namespace sonvera::test {
 namespace {
 
 using namespace ids;
+using enum PreviewState;
 
 struct StateCase {
     int rows;
     int selected;
     int checked;
     int formatIndex;
-    int previewState;
+    PreviewState previewState;
     // Expected: Remove, Clear, Move Up, Move Down, Edit Tag, Convert, preview controls.
     bool remove, clear, up, down, editTag, convert, preview;
 };
 
 void PrintTo(const StateCase &c, std::ostream *os) {
     *os << "rows " << c.rows << ", selected " << c.selected << ", checked " << c.checked << ", format "
-        << c.formatIndex << ", preview " << c.previewState;
+        << c.formatIndex << ", preview " << static_cast<int>(c.previewState);
 }
 
 class CommandStates : public MainWindowTest, public ::testing::WithParamInterface<StateCase> {};
@@ -66,17 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CommandStates,
     ::testing::Values(
         //        rows sel chk fmt prv  remove clear  up     down   tag    convert preview
-        StateCase{0, -1, 0, 0, 2, false, false, false, false, false, false, false},
-        StateCase{1, 0, 1, 0, 2, true, true, false, false, true, true, true},
-        StateCase{3, 0, 3, 0, 2, true, true, false, true, true, true, true},
-        StateCase{3, 1, 3, 3, 2, true, true, true, true, true, true, true},
-        StateCase{3, 2, 0, 0, 2, true, true, true, false, true, false, true},
-        StateCase{3, -1, 2, 0, 2, false, true, false, false, false, true, false},
-        StateCase{3, -1, 2, 0, 1, false, true, false, false, false, true, true},
-        StateCase{0, -1, 0, 0, 0, false, false, false, false, false, false, true},
-        StateCase{2, 1, 1, 5, 2, true, true, true, false, false, true, true},
-        StateCase{2, 0, 1, 4, 2, true, true, false, true, true, true, true},
-        StateCase{2, 0, 1, 9, 2, true, true, false, true, false, true, true}));
+        StateCase{0, -1, 0, 0, Stopped, false, false, false, false, false, false, false},
+        StateCase{1, 0, 1, 0, Stopped, true, true, false, false, true, true, true},
+        StateCase{3, 0, 3, 0, Stopped, true, true, false, true, true, true, true},
+        StateCase{3, 1, 3, 3, Stopped, true, true, true, true, true, true, true},
+        StateCase{3, 2, 0, 0, Stopped, true, true, true, false, true, false, true},
+        StateCase{3, -1, 2, 0, Stopped, false, true, false, false, false, true, false},
+        StateCase{3, -1, 2, 0, Paused, false, true, false, false, false, true, true},
+        StateCase{0, -1, 0, 0, Playing, false, false, false, false, false, false, true},
+        StateCase{2, 1, 1, 5, Stopped, true, true, true, false, false, true, true},
+        StateCase{2, 0, 1, 4, Stopped, true, true, false, true, true, true, true},
+        StateCase{2, 0, 1, 9, Stopped, true, true, false, true, false, true, true}));
 
 TEST_F(MainWindowTest, NewWindowGreysTheListCommandsInTheFileMenu) {
     QMenu *file = window->mainMenu()->actions()[0]->menu();

@@ -15,6 +15,12 @@
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
 
+namespace sonvera {
+
+inline void PrintTo(PreviewState state, std::ostream *out) { *out << "preview state " << static_cast<int>(state); }
+
+}  // namespace sonvera
+
 namespace sonvera::test {
 
 // A main window initialised with every component, a settings file of its

@@ -14,6 +14,9 @@
 #include "components/Controls.h"
 
 namespace sonvera {
+
+void PrintTo(PlayCommand command, std::ostream *out) { *out << "command " << static_cast<int>(command); }
+
 namespace {
 
 class ControlsTest : public ::testing::Test {
@@ -35,7 +38,7 @@ protected:
         ControlsTest::SetUp();
         button = CreateInstance<PlayButton2>(clsid::PlayButton);
         widget = button->CreateWidget(window.get());
-        button->OnCommand([this](int command) { commands.push_back(command); });  // after creation on purpose
+        button->OnCommand([this](PlayCommand command) { commands.push_back(command); });  // after creation on purpose
         window->show();
         playPause = widget->findChild<QToolButton *>("playPause");
         stop = widget->findChild<QToolButton *>("stop");
@@ -51,13 +54,13 @@ protected:
     QWidget *widget = nullptr;
     QToolButton *playPause = nullptr;
     QToolButton *stop = nullptr;
-    std::vector<int> commands;
+    std::vector<PlayCommand> commands;
 };
 
 struct ClickCase {
     char state;  // S stopped, P playing, Z paused
     bool onStop;
-    std::vector<int> expected;
+    std::vector<PlayCommand> expected;
 };
 
 void PrintTo(const ClickCase &c, std::ostream *out) {
@@ -74,9 +77,11 @@ TEST_P(PlayButtonClickTest, ReportsTheCommandOfTheShownState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PlayButtonClickTest,
-                         ::testing::Values(ClickCase{'S', false, {1}}, ClickCase{'P', false, {2}},
-                                           ClickCase{'Z', false, {1}}, ClickCase{'P', true, {3}},
-                                           ClickCase{'Z', true, {3}}, ClickCase{'S', true, {}}));
+                         ::testing::Values(ClickCase{'S', false, {PlayCommand::Play}},
+                                           ClickCase{'P', false, {PlayCommand::Pause}},
+                                           ClickCase{'Z', false, {PlayCommand::Play}},
+                                           ClickCase{'P', true, {PlayCommand::Stop}},
+                                           ClickCase{'Z', true, {PlayCommand::Stop}}, ClickCase{'S', true, {}}));
 
 TEST_F(PlayButtonTest, ShowsTheStateItIsTold) {
     EXPECT_EQ(playPause->toolTip(), "Play");
@@ -101,7 +106,7 @@ TEST_F(PlayButtonTest, ADisabledButtonSendsNothing) {
     EXPECT_TRUE(commands.empty());
     button->SetEnabled(true);
     QTest::mouseClick(stop, Qt::LeftButton);
-    EXPECT_EQ(commands, std::vector<int>{3});
+    EXPECT_EQ(commands, std::vector<PlayCommand>{PlayCommand::Stop});
 }
 
 // ---- position slider -------------------------------------------------------
