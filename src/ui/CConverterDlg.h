@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,14 @@ private:
     QWidget *CreateCustomControl(int id);
     void WireRoutes();
     void SetUpJobListView();
+    // The preview's way out of a failure: stop the player and close the source
+    // whatever fails (the first failure is returned), then show it stopped.
+    std::optional<ComponentError> haltPreview();
+    void showPreviewStopped();
+    void reportPreviewFailure(const ComponentError &error);
+    // Runs a preview step of an event handler; a component failure stops the
+    // preview and is shown instead of leaving the handler.
+    void runPreviewStep(const std::function<void()> &step);
 
     QMenuBar *menuBar_ = nullptr;
     CXListCtrl *list_ = nullptr;

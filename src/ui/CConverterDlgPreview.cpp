@@ -1,7 +1,7 @@
 // The preview player: plays the selected job's source through the reader
 // that fits its type, and follows the play button, the slider and the
 // player's events.
-#include <QtDebug>
+#include <optional>
 
 #include "CConverterDlg.h"
 #include "app/UserMessages.h"
@@ -16,26 +16,27 @@ constexpr int kPreviewBlockMs = 200;
 
 void CConverterDlg::OnPlayButtonCommand(PlayCommand command) {
     switch (command) {
-        case PlayCommand::Play:
-            if (jobs_.selectedIndex() == -1) return;
-            if (previewState == PreviewState::Stopped) {
-                StartPreview();
-            } else if (previewState == PreviewState::Paused) {
-                SourceReader source(components_, previewIsWma);
-                source.Seek(previewPositionBase);
+    case PlayCommand::Play:
+        if (jobs_.selectedIndex() == -1) return;
+        if (previewState == PreviewState::Stopped) {
+            StartPreview();
+        } else if (previewState == PreviewState::Paused) {
+            runPreviewStep([this] {
+                SourceReader(components_, previewIsWma).Seek(previewPositionBase);
                 components_.player->Start();
                 FeedPreviewBlock();
                 previewState = PreviewState::Playing;
                 if (playButton_) playButton_->ShowPlaying();
-            }
-            return;
-        case PlayCommand::Pause:
-            // Pausing anything but a playing preview would lose its place.
-            if (previewState == PreviewState::Playing) PausePreview();
-            return;
-        case PlayCommand::Stop:
-            if (previewState != PreviewState::Stopped) StopPreview();
-            return;
+            });
+        }
+        return;
+    case PlayCommand::Pause:
+        // Pausing anything but a playing preview would lose its place.
+        if (previewState == PreviewState::Playing) runPreviewStep([this] { PausePreview(); });
+        return;
+    case PlayCommand::Stop:
+        if (previewState != PreviewState::Stopped) StopPreview();
+        return;
     }
 }
 
@@ -55,8 +56,9 @@ void CConverterDlg::StartPreview() {
         previewState = PreviewState::Playing;
         if (playButton_) playButton_->ShowPlaying();
     } catch (const ComponentError &) {
-        // Nothing is left half-open: the source closes again.
-        SourceReader(components_, previewIsWma).CloseQuietly();
+        // Nothing is left half-open or playing: a started player would play
+        // on into the next preview.
+        haltPreview();
         userMessages().Show("Fail to open the audio file", MessageIcon::Warning);
     }
 }
@@ -76,12 +78,47 @@ void CConverterDlg::PausePreview() {
 }
 
 void CConverterDlg::StopPreview() {
+    const std::optional<ComponentError> failure = haltPreview();
+    showPreviewStopped();
+    if (failure) reportPreviewFailure(*failure);
+}
+
+std::optional<ComponentError> CConverterDlg::haltPreview() {
     ++previewRestart_;
-    components_.player->Stop();
-    SourceReader(components_, previewIsWma).Close();
+    std::optional<ComponentError> failure;
+    try {
+        components_.player->Stop();
+    } catch (const ComponentError &error) {
+        failure = error;
+    }
+    try {
+        SourceReader(components_, previewIsWma).Close();
+    } catch (const ComponentError &error) {
+        if (!failure) failure = error;
+    }
+    return failure;
+}
+
+void CConverterDlg::showPreviewStopped() {
     if (slider_) slider_->SetPosition(0);
     previewState = PreviewState::Stopped;
     if (playButton_) playButton_->ShowStopped();
+}
+
+void CConverterDlg::reportPreviewFailure(const ComponentError &error) {
+    userMessages().Show("The preview stopped: " + std::string(error.what()), MessageIcon::Warning);
+}
+
+void CConverterDlg::runPreviewStep(const std::function<void()> &step) {
+    try {
+        step();
+    } catch (const ComponentError &error) {
+        // These run from the controls' and the player's events, where an
+        // exception must not go on: the preview ends and says why.
+        haltPreview();
+        showPreviewStopped();
+        reportPreviewFailure(error);
+    }
 }
 
 void CConverterDlg::OnPlayerPosition(long long frames) {
@@ -95,59 +132,47 @@ void CConverterDlg::OnPlayerPosition(long long frames) {
 
 void CConverterDlg::OnSliderPressed() {
     ++previewRestart_;  // a restart still queued from an earlier release is void
-    if (previewState == PreviewState::Playing) components_.player->Stop();
+    if (previewState == PreviewState::Playing) runPreviewStep([this] { components_.player->Stop(); });
     seeking = true;
 }
 
 void CConverterDlg::OnSliderReleased() {
-    if (previewState != PreviewState::Playing) {
-        seeking = false;
-        return;
-    }
-    SourceReader source(components_, previewIsWma);
-    const std::int64_t length = source.Length();
-    const int percent = slider_ ? slider_->Position() : 0;
-    previewPositionBase = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(length) * 0.01f);
-    source.Seek(previewPositionBase);
     seeking = false;
-    // The player starts again once the press's stop has fully finished, never
-    // inside it (a sound backend may run events while it stops).
-    const unsigned restart = ++previewRestart_;
-    QMetaObject::invokeMethod(
-        this, [this, restart] { restartPreviewAfterSeek(restart); }, Qt::QueuedConnection);
+    if (previewState != PreviewState::Playing) return;
+    runPreviewStep([this] {
+        SourceReader source(components_, previewIsWma);
+        const std::int64_t length = source.Length();
+        const int percent = slider_ ? slider_->Position() : 0;
+        previewPositionBase = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(length) * 0.01f);
+        source.Seek(previewPositionBase);
+        // The player starts again once the press's stop has fully finished,
+        // never inside it (a sound backend may run events while it stops).
+        const unsigned restart = ++previewRestart_;
+        QMetaObject::invokeMethod(
+            this, [this, restart] { restartPreviewAfterSeek(restart); }, Qt::QueuedConnection);
+    });
 }
 
 void CConverterDlg::restartPreviewAfterSeek(unsigned restart) {
     if (restart != previewRestart_ || previewState != PreviewState::Playing || seeking) return;
-    try {
+    runPreviewStep([this] {
         components_.player->Start();
         FeedPreviewBlock();
-    } catch (const ComponentError &error) {
-        // Nobody waits on this call to hear of the failure: the preview stops instead.
-        qWarning("The preview could not go on after seeking: %s", error.what());
-        components_.player->Stop();
-        SourceReader(components_, previewIsWma).CloseQuietly();
-        if (slider_) slider_->SetPosition(0);
-        previewState = PreviewState::Stopped;
-        if (playButton_) playButton_->ShowStopped();
-    }
+    });
 }
 
 void CConverterDlg::OnPlayerEvent(int dispId, long long argument) {
     switch (dispId) {
-        case playerevent::NextBlock:
-        case playerevent::NextBlockAgain:
-            // A late request after a stop or pause has nothing to read from.
-            if (previewState == PreviewState::Playing && !seeking) FeedPreviewBlock();
-            return;
-        case playerevent::Position:
-            OnPlayerPosition(argument);
-            return;
-        case playerevent::Ended:
-            if (previewState != PreviewState::Stopped) StopPreview();
-            return;
-        default:
-            return;
+    case playerevent::NextBlock:
+    case playerevent::NextBlockAgain:
+        // A late request after a stop or pause has nothing to read from.
+        if (previewState == PreviewState::Playing && !seeking) runPreviewStep([this] { FeedPreviewBlock(); });
+        return;
+    case playerevent::Position: runPreviewStep([this, argument] { OnPlayerPosition(argument); }); return;
+    case playerevent::Ended:
+        if (previewState != PreviewState::Stopped) StopPreview();
+        return;
+    default: return;
     }
 }
 
