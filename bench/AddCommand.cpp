@@ -1,12 +1,22 @@
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 
 #include "BenchClock.h"
 #include "BenchCommands.h"
+#include "BusyStretchWatch.h"
 #include "app/ComponentLibraries.h"
 #include "jobs/SourceAdder.h"
 
 namespace sonvera::bench {
+
+namespace {
+
+// The window's thread should answer a user within this.
+constexpr double kBusyStretchTargetMs = 50.0;
+
+}  // namespace
 
 int RunAdd(const std::vector<std::string> &args) {
     if (args.empty()) {
@@ -19,17 +29,28 @@ int RunAdd(const std::vector<std::string> &args) {
     SourceAdder adder(jobs, components);
 
     bool everyFileAdded = true;
-    const Clock::time_point start = Clock::now();
-    for (const std::string &path : args) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            adder.ScanFolder(path);  // "Add Folder"
-        } else if (!adder.AddSourceFile(path, false)) {  // "Add Files"
-            std::fprintf(stderr, "not added: %s\n", path.c_str());
-            everyFileAdded = false;
+    double seconds = 0;
+    QEventLoop loop;
+    // Adding starts from the event loop, as a click on "Add Files" or "Add
+    // Folder" does, and the loop ends once every source is in the list.
+    QTimer::singleShot(0, &loop, [&] {
+        const Clock::time_point start = Clock::now();
+        for (const std::string &path : args) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(path, ec)) {
+                adder.ScanFolder(path);  // "Add Folder"
+            } else if (!adder.AddSourceFile(path, false)) {  // "Add Files"
+                std::fprintf(stderr, "not added: %s\n", path.c_str());
+                everyFileAdded = false;
+            }
         }
-    }
-    const double seconds = SecondsBetween(start, Clock::now());
+        seconds = SecondsBetween(start, Clock::now());
+        loop.quit();
+    });
+    BusyStretchWatch watch;
+    watch.Start();
+    loop.exec();
+    watch.Stop();
 
     for (int i = 0; i < jobs.Count(); ++i) {
         const ConvertJob &job = *jobs.At(i);
@@ -37,8 +58,9 @@ int RunAdd(const std::vector<std::string> &args) {
                     job.sizeText.c_str(), job.tags.title.c_str(), job.tags.artist.c_str(), job.tags.album.c_str());
     }
     std::printf("total\t%d jobs\t%.3f s\n", jobs.Count(), seconds);
-    // Adding runs without pumping the window's events: the whole of it is one gap.
-    std::printf("largest pump gap\t%.1f ms\n", seconds * 1000.0);
+    const double longestMs = watch.LongestSeconds() * 1000.0;
+    std::printf("longest busy stretch\t%.1f ms\ttarget at most %.0f ms\t%s\n", longestMs, kBusyStretchTargetMs,
+                longestMs <= kBusyStretchTargetMs ? "ok" : "FAIL");
     std::printf("peak memory\t%.1f MB\n", PeakMemoryMB());
     return everyFileAdded ? 0 : 1;
 }

@@ -1,0 +1,30 @@
+#include "BusyStretchWatch.h"
+
+#include <algorithm>
+
+namespace sonvera::bench {
+
+BusyStretchWatch::BusyStretchWatch() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+}
+
+void BusyStretchWatch::Start() {
+    longest_ = 0;
+    lastTick_ = Clock::now();
+    timer_.start();
+}
+
+void BusyStretchWatch::Tick() {
+    const Clock::time_point now = Clock::now();
+    longest_ = std::max(longest_, SecondsBetween(lastTick_, now));
+    lastTick_ = now;
+}
+
+void BusyStretchWatch::Stop() {
+    Tick();
+    timer_.stop();
+}
+
+}  // namespace sonvera::bench
