@@ -12,6 +12,10 @@ const char *const kSourceExtensions[] = {".wav", ".mp3", ".mp2", ".mp1", ".ogg",
 const std::size_t kSourceExtensionCount = sizeof kSourceExtensions / sizeof kSourceExtensions[0];
 
 std::string WriteInput(const std::uint8_t *data, std::size_t size, const std::string &extension) {
+    return WriteInputAs(data, size, "input" + extension);
+}
+
+std::string WriteInputAs(const std::uint8_t *data, std::size_t size, const std::string &fileName) {
     static const std::string folder = [] {
         const char *shm = "/dev/shm";
         const char *tmp = std::getenv("TMPDIR");
@@ -19,7 +23,7 @@ std::string WriteInput(const std::uint8_t *data, std::size_t size, const std::st
         return base + "/sonvera-fuzz-" + std::to_string(getpid());
     }();
     std::filesystem::create_directories(folder);
-    const std::string path = folder + "/input" + extension;
+    const std::string path = folder + "/" + fileName;
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) std::abort();
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();

@@ -10,6 +10,9 @@ namespace sonvera::fuzz {
 // readers go by the file name) and returns its path.
 std::string WriteInput(const std::uint8_t *data, std::size_t size, const std::string &extension);
 
+// The same with a file name of the caller's, for readers that look for one.
+std::string WriteInputAs(const std::uint8_t *data, std::size_t size, const std::string &fileName);
+
 // The source extensions the program adds; the first input byte picks one.
 extern const char *const kSourceExtensions[];
 extern const std::size_t kSourceExtensionCount;

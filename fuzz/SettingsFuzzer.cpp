@@ -1,6 +1,7 @@
 // Reads the input as param.ini and as app.ini. Load must give values, and a
 // Save must keep every line of the user's that is not one of our keys and
-// read back as what was saved.
+// read back as what was saved; the about box's version is at most 14
+// characters and never ends in half a character.
 #include <QString>
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "SettingsFileLines.h"
-#include "settings/IniFile.h"
+#include "app/AppVersion.h"
 #include "settings/OutputSettings.h"
 
 namespace {
@@ -48,14 +49,18 @@ void CheckParamIni(const std::string &path, const std::string &text) {
         Fail("what was saved reads back differently");
 }
 
+// app.ini beside the program: the version line of the about box.
+void CheckAppIni(const std::string &path) {
+    const QString version = ReadAppVersion(path.substr(0, path.rfind('/') + 1));
+    if (version.size() > kAppVersionLength) Fail("the version is longer than 14 characters");
+    if (!version.isEmpty() && version.back().isHighSurrogate()) Fail("the version ends in half a character");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    // app.ini: the version line of the about box.
-    const IniFile app(text);
-    const QString version = QString::fromStdString(app.StringValue("main", "AppVer", "1.0.1")).left(14);
-    (void)version;
+    CheckAppIni(fuzz::WriteInputAs(data, size, "app.ini"));
     CheckParamIni(fuzz::WriteInput(data, size, ".ini"), text);
     return 0;
 }

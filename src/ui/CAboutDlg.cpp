@@ -8,10 +8,10 @@
 
 #include "AppIcon.h"
 #include "DialogTemplate.h"
+#include "app/AppVersion.h"
 #include "controls/CLinkLabel.h"
 #include "resources/ProductLinks.h"
 #include "resources/ids.h"
-#include "settings/IniFile.h"
 
 namespace sonvera {
 
@@ -116,12 +116,6 @@ void CAboutDlg::OnInitDialog() {
 
 QString CAboutDlg::NameLine() const { return findChild<QLabel *>(QString::number(IDC_ABOUT_NAME))->text(); }
 
-QString CAboutDlg::ReadVersion(const std::string &appFolder) {
-    const std::optional<IniFile> file = IniFile::Read(appFolder + "app.ini");
-    const std::string value = file ? file->StringValue("main", "AppVer", kDefaultVersion) : kDefaultVersion;
-    QString version = QString::fromStdString(value).left(kVersionLength);
-    if (!version.isEmpty() && version.back().isHighSurrogate()) version.chop(1);
-    return version;
-}
+QString CAboutDlg::ReadVersion(const std::string &appFolder) { return ReadAppVersion(appFolder); }
 
 }  // namespace sonvera

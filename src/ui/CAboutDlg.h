@@ -16,10 +16,7 @@ public:
     // appFolder (ending in '/') holds the app.ini with the version text.
     explicit CAboutDlg(std::string appFolder, QWidget *parent = nullptr);
 
-    static constexpr const char *kDefaultVersion = "1.0.1";
-    static constexpr int kVersionLength = 14;
-    // The "AppVer" value of section "main" of app.ini in appFolder, cut to
-    // 14 characters; "1.0.1" without the file or the key.
+    // The version line's text: ReadAppVersion, which has no window of its own.
     static QString ReadVersion(const std::string &appFolder);
 
     CLinkLabel *HomepageLink() const { return homepage_; }
