@@ -9,6 +9,14 @@ export QT_QPA_PLATFORM=offscreen
 (
   cd "${SONVERA_BUILD_DIR:-$here/build}"
   ctest --output-on-failure -j "$(nproc)"
+  # ctest names a skipped case without its reason; the reason is in the log.
+  awk '/: Skipped$/ { grab = 1; reason = ""; next }
+    grab && /^\[  SKIPPED \]/ { print "  " $4 ": " reason; grab = 0; next }
+    grab && NF { reason = reason (reason == "" ? "" : " ") $0 }' Testing/Temporary/LastTest.log | sort -u >skipped.txt
+  if [ -s skipped.txt ]; then
+    echo "Skipped cases and why:"
+    cat skipped.txt
+  fi
 )
 
 # The sanitizer suite: the components, encoding, adding, settings, the conversion run and

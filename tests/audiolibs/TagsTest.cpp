@@ -12,6 +12,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
 
+#include "FileSystemFaults.h"
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
 #include "components/DuvuvAraruruzeze2.h"
@@ -164,15 +165,18 @@ TEST(Tags, BadFilesRaise) {
     }
 }
 
-TEST(Tags, SaveToAReadOnlyFileRaises) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+TEST(Tags, SaveToAReadOnlyFileRaisesAndLeavesItAsItWas) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/locked.mp3";
     test::MakeTone(path, 1.0, 44100, 2, {"-c:a", "libmp3lame"});
+    const std::string before = test::ReadBytes(path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     auto tags = newTags();
     tags->SetTitle("x");
-    EXPECT_THROW(tags->SaveTo(path), ComponentError);
+    const std::string skipped =
+        test::RunWithPermissionsApplied([&] { EXPECT_THROW(tags->SaveTo(path), ComponentError); });
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    EXPECT_EQ(test::ReadBytes(path), before);
 }
 
 // The forms a WMA year takes in files of other programs.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConversionFixture.h"
+#include "FileSystemFaults.h"
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
 #include "conversion/ConversionRun.h"
@@ -32,46 +33,10 @@ private:
     std::thread thread_;
 };
 
-// Root ignores file permissions; while this lives, the calling thread does
-// not (its effective capabilities to override them are dropped).
-class PermissionsApply {
-public:
-    PermissionsApply();
-    ~PermissionsApply();
-    PermissionsApply(const PermissionsApply &) = delete;
-    PermissionsApply &operator=(const PermissionsApply &) = delete;
-    // False when permissions cannot be made to apply; the reason says why.
-    bool ok() const { return ok_; }
-    const std::string &reason() const { return reason_; }
-
-private:
-    bool ok_ = false;
-    bool dropped_ = false;
-    std::string reason_;
-};
-
-// A file system mounted by the test for as long as this lives (root only).
-class ScopedMount {
-public:
-    // A tmpfs of the given size in kibibytes over the folder.
-    static ScopedMount Tmpfs(const std::string &folder, int kibibytes);
-    // The folder itself again, read-only.
-    static ScopedMount ReadOnlyBind(const std::string &folder);
-    ScopedMount(ScopedMount &&other) noexcept;
-    ~ScopedMount();
-    bool ok() const { return ok_; }
-    const std::string &reason() const { return reason_; }
-
-private:
-    ScopedMount() = default;
-    std::string folder_;
-    bool ok_ = false;
-    std::string reason_;
-};
-
 using test::FakeHost;
-
+using test::PermissionsApply;
 using test::ReadBytes;
+using test::ScopedMount;
 using test::WriteBytes;
 // Every regular file under the folder, as paths relative to it.
 std::vector<std::string> FilesUnder(const std::string &folder);

@@ -121,10 +121,10 @@ TEST_F(SettingsFileFaultTest, AFileOnAReadOnlyFileSystemIsReadAndLeftAlone) {
 }
 
 TEST_F(SettingsFileFaultTest, AWriteProtectedFileIsReadAndLeftAlone) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may replace a write-protected file; the read-only mount case covers root";
     WriteBytes(path(), userText);
     fs::permissions(path(), fs::perms::owner_read);
-    ExpectReadButUnchanged();
+    const std::string skipped = test::RunWithPermissionsApplied([&] { ExpectReadButUnchanged(); });
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // A Save that runs out of space must not leave the old file empty or cut short.

@@ -6,14 +6,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/AppFolder.h"
+#include "FileSystemFaults.h"
 #include "settings/OutputSettings.h"
 #include "settings/SettingsPaths.h"
 
@@ -258,8 +258,6 @@ class UnwritableFile : public OutputSettingsFile, public testing::WithParamInter
 
 TEST_P(UnwritableFile, SaveIsSilentAndValuesStay) {
     const Blocker blocker = GetParam();
-    if (blocker != Blocker::FileInPath && geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-
     const std::string before = "[mp3]\nMp3Bitrate=64\n";
     QString path = iniPath();
     QString folder = dir.path();
@@ -286,11 +284,13 @@ TEST_P(UnwritableFile, SaveIsSilentAndValuesStay) {
     OutputSettings s = ChangedValues();
     s.SetFilePath(path.toStdString());
     const OutputSettings expected = s;
-    EXPECT_NO_THROW(s.Save());
-    ExpectSameValues(s, expected);
+    // Permissions bind the superuser too while the save runs.
+    const std::string skipped = test::RunWithPermissionsApplied([&] { EXPECT_NO_THROW(s.Save()); });
 
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    ExpectSameValues(s, expected);
     if (blocker != Blocker::FileInPath) {
         EXPECT_EQ(ReadText(iniPath()), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"param.ini"})
@@ -311,38 +311,54 @@ INSTANTIATE_TEST_SUITE_P(Blockers, UnwritableFile,
                              return std::string();
                          });
 
-TEST(SettingsFileLocation, BesideTheProgramOnlyWhenItsFolderIsWritable) {
-    static int argc = 1;
-    static char name[] = "settings_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    const std::string userConfig =
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/param.ini";
+class SettingsFileLocation : public ::testing::Test {
+protected:
+    std::string UserConfigFile() const {
+        return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/param.ini";
+    }
 
+    int argc = 1;
+    char name[15] = "settings_tests";
+    char *argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
     QTemporaryDir dir;
+};
+
+TEST_F(SettingsFileLocation, BesideTheProgramOnlyWhenItsFolderIsWritable) {
     const std::string writable = dir.path().toStdString() + "/";
     EXPECT_EQ(SettingsFilePathFor(writable), writable + "param.ini");
 
     WriteText(dir.filePath("plain"), "");
-    EXPECT_EQ(SettingsFilePathFor(writable + "plain/"), userConfig);
-    EXPECT_EQ(SettingsFilePathFor(writable + "missing/"), userConfig);
+    EXPECT_EQ(SettingsFilePathFor(writable + "plain/"), UserConfigFile());
+    EXPECT_EQ(SettingsFilePathFor(writable + "missing/"), UserConfigFile());
 
-    if (geteuid() != 0) {
-        const QString readOnly = dir.filePath("installed");
-        ASSERT_TRUE(QDir().mkdir(readOnly));
-        ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
-        EXPECT_EQ(SettingsFilePathFor(readOnly.toStdString() + "/"), userConfig);
-        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    EXPECT_EQ(OutputSettings().FilePath(), SettingsFilePathFor(GetAppFolder()));
+    // The test program's own folder, a build folder, is writable.
+    const std::string programFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(OutputSettings().FilePath(), programFolder + "/param.ini");
     OutputSettings explicitPath;
     explicitPath.SetFilePath("/elsewhere/param.ini");
     EXPECT_EQ(explicitPath.FilePath(), "/elsewhere/param.ini");
 }
 
-TEST(SettingsFileLocation, OneRecordForTheProcess) {
-    EXPECT_EQ(&settings(), &settings());
+TEST_F(SettingsFileLocation, AReadOnlyProgramFolderSendsTheFileToTheUsersFolder) {
+    const QString installed = dir.filePath("installed");
+    ASSERT_TRUE(QDir().mkdir(installed));
+    ASSERT_TRUE(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner));
+    std::string chosen;
+    const std::string skipped =
+        test::RunWithPermissionsApplied([&] { chosen = SettingsFilePathFor(installed.toStdString() + "/"); });
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    EXPECT_EQ(chosen, UserConfigFile());
+}
+
+TEST_F(SettingsFileLocation, OneRecordForTheProcess) {
+    const int before = settings().Mp3Bitrate;
+    settings().Mp3Bitrate = 321;
+    int seen = 0;
+    std::thread([&] { seen = settings().Mp3Bitrate; }).join();
+    settings().Mp3Bitrate = before;
+    EXPECT_EQ(seen, 321) << "another thread sees the same settings";
 }
 
 }  // namespace
