@@ -5,36 +5,35 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileSystemFaults.h"
 #include "TestSupport.h"
 #include "components/AudioFile2.h"
 #include "components/ComponentRegistry.h"
 #include "components/WMAFile2.h"
-#include "jobs/SourceType.h"
+#include "jobs/SourceReader.h"
 
 namespace sonvera {
 namespace {
 
 using test::MakeTone;
 
-// Reads a source through whichever component the job list would use for it.
-class SourceReader {
+// A source opened the way the job list, the preview and the conversion open
+// it: through the reader SourceReader::ForPath picks for its path.
+class OpenSource {
 public:
-    explicit SourceReader(const std::string &path) {
-        if (IsWmaSourceType(ClassifySourceType(path))) {
-            wma_ = CreateInstance<WMAFile2>(clsid::WMAFile2);
-            wma_->Open(path);
-        } else {
-            file_ = CreateInstance<AudioFile2>(clsid::AudioFile2);
-            file_->Open(path, 0, 1);
-        }
-    }
-    int channels() { return wma_ ? wma_->GetChannels() : file_->GetChannels(); }
-    int rate() { return wma_ ? wma_->GetSampleRate() : file_->GetSampleRate(); }
-    std::int64_t length() { return wma_ ? wma_->GetLength() : file_->GetLength(); }
-    std::int64_t durationMs() { return wma_ ? wma_->GetDurationMs() : file_->GetDurationMs(); }
-    SampleBlock read(std::int64_t n) { return wma_ ? wma_->ReadBlock(n) : file_->ReadBlock(n); }
-    void seek(std::int64_t frame) { wma_ ? wma_->Seek(frame, kSeekFromStart) : file_->Seek(frame, kSeekFromStart); }
-    void close() { wma_ ? wma_->Close() : file_->Close(); }
+    explicit OpenSource(const std::string &path) : reader_(Reader(components_, path)) { reader_.Open(path); }
+    ~OpenSource() { reader_.CloseQuietly(); }
+    OpenSource(const OpenSource &) = delete;
+    OpenSource &operator=(const OpenSource &) = delete;
+
+    bool readByWmaFile() const { return reader_.IsWma(); }
+    int channels() { return reader_.Channels(); }
+    int rate() { return reader_.SampleRate(); }
+    std::int64_t length() { return reader_.Length(); }
+    std::int64_t durationMs() { return reader_.DurationMs(); }
+    SampleBlock read(std::int64_t n) { return reader_.ReadBlock(n); }
+    void seek(std::int64_t frame) { reader_.Seek(frame); }
+    void close() { reader_.Close(); }
 
     // Reads to the end in blocks of one second; checks every block's shape.
     std::int64_t readAllFrames() {
@@ -56,8 +55,16 @@ public:
     }
 
 private:
-    ComPtr<AudioFile2> file_;
-    ComPtr<WMAFile2> wma_;
+    // Only the two reading components: SourceReader uses no other.
+    static SourceReader Reader(AudioComponents &components, const std::string &path) {
+        test::RegisterAllComponents();
+        components.reader = CreateInstance<AudioFile2>(clsid::AudioFile2);
+        components.wmaFile = CreateInstance<WMAFile2>(clsid::WMAFile2);
+        return SourceReader::ForPath(components, path);
+    }
+
+    AudioComponents components_;
+    SourceReader reader_;
 };
 
 struct SourceCase {
@@ -66,6 +73,7 @@ struct SourceCase {
     int rate;
     int channels;
     std::vector<std::string> ffmpegArgs;  // empty: a committed fixture
+    bool readByWmaFile = false;           // WMA sources go to WMAFile2, all others to AudioFile2
 };
 
 void PrintTo(const SourceCase &c, std::ostream *os) { *os << c.name; }
@@ -90,7 +98,8 @@ TEST_P(ReadEverySourceType, ReportsItsFactsAndDecodesToTheEnd) {
     const long long reference = test::DecodedFrames(path);
     ASSERT_GT(reference, 0);
 
-    SourceReader reader(path);
+    OpenSource reader(path);
+    EXPECT_EQ(reader.readByWmaFile(), c.readByWmaFile);
     EXPECT_EQ(reader.channels(), c.channels);
     EXPECT_EQ(reader.rate(), c.rate);
     // The container's length is close to what really decodes: within one
@@ -136,11 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"ogg", "a.ogg", 44100, 2, {"-c:a", "libvorbis", "-q:a", "4"}},
         SourceCase{"avi_pcm", "pcm.avi", 44100, 2, {"-c:a", "pcm_s16le"}},
         SourceCase{"avi_mp3", "mp3.avi", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
-        SourceCase{"wma_v1", "v1.wma", 44100, 2, {"-c:a", "wmav1", "-b:a", "128k"}},
-        SourceCase{"wma_v2", "v2.wma", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}},
-        SourceCase{"wma_v2_mono", "mono.wma", 22050, 1, {"-c:a", "wmav2", "-b:a", "32k"}},
+        SourceCase{"wma_v1", "v1.wma", 44100, 2, {"-c:a", "wmav1", "-b:a", "128k"}, true},
+        SourceCase{"wma_v2", "v2.wma", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}, true},
+        SourceCase{"wma_v2_mono", "mono.wma", 22050, 1, {"-c:a", "wmav2", "-b:a", "32k"}, true},
+        SourceCase{"wma_upper_case_name", "LOUD.WMA", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}, true},
         SourceCase{"musepack_sv8", "a.mpc", 44100, 2, {}},
-        SourceCase{"musepack_mp_plus", "a.mp+", 44100, 2, {}}),
+        // The same SV8 file under the MP+ extension: no packaged encoder writes SV7.
+        SourceCase{"musepack_sv8_named_mp_plus", "a.mp+", 44100, 2, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A seek must land on the very samples an independent decoder gives at that
@@ -170,7 +181,7 @@ TEST_P(SeekLandsOnTheDecodedSamples, TheFirstBlockAfterASeekIsRight) {
     const std::vector<float> reference = test::decodedSamples(path);
     ASSERT_FALSE(reference.empty());
 
-    SourceReader reader(path);
+    OpenSource reader(path);
     ASSERT_EQ(reader.channels(), c.channels);
     const std::int64_t blockFrames = c.rate / 5;
     for (const double seconds : {0.5, 1.3, 2.0}) {
@@ -209,7 +220,7 @@ TEST(ReadAviWithVideo, PicksTheAudioStream) {
                                           "sine=frequency=300:duration=2:sample_rate=22050", "-c:v", "mjpeg",
                                           "-c:a", "pcm_s16le", "-ac", "1", path}),
               0);
-    SourceReader reader(path);
+    OpenSource reader(path);
     EXPECT_EQ(reader.channels(), 1);
     EXPECT_EQ(reader.rate(), 22050);
     EXPECT_NEAR(static_cast<double>(reader.readAllFrames()), 44100.0, 2205.0);
@@ -225,7 +236,7 @@ TEST(ReadNames, SpecialCharactersInPathsWork) {
     for (const char *name : names) {
         const std::string path = dir.path().toStdString() + "/" + name;
         std::filesystem::copy_file(source, path);
-        SourceReader reader(path);
+        OpenSource reader(path);
         EXPECT_EQ(reader.rate(), 44100) << name;
         EXPECT_GT(reader.readAllFrames(), 40000) << name;
     }
@@ -250,7 +261,7 @@ TEST(ReadCorruption, DamagedFilesDecodeWhatTheyCanOrFailCleanly) {
                                      write("tenth.mp3", bytes.substr(0, bytes.size() / 10)),
                                      write("flipped.mp3", flipped)}) {
         try {
-            SourceReader reader(path);
+            OpenSource reader(path);
             const std::int64_t frames = reader.readAllFrames();
             EXPECT_LE(frames, 3 * 44100 + 4096) << path;
         } catch (const ComponentError &e) {
@@ -273,7 +284,7 @@ TEST(ReadFailures, BadInputRaisesComponentErrorWithAReason) {
         SCOPED_TRACE(name);
         const std::string path = base + "/" + name;
         try {
-            SourceReader reader(path);
+            OpenSource reader(path);
             ADD_FAILURE() << "opened a file that holds no audio";
         } catch (const ComponentError &e) {
             EXPECT_LT(e.result(), 0);
@@ -283,13 +294,13 @@ TEST(ReadFailures, BadInputRaisesComponentErrorWithAReason) {
 }
 
 TEST(ReadFailures, UnreadableFileRaises) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
-    test::RegisterAllComponents();
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/locked.mp3";
     MakeTone(path, 1.0, 44100, 2, {"-c:a", "libmp3lame"});
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    EXPECT_THROW(SourceReader reader(path), ComponentError);
+    const std::string skipped =
+        test::RunWithPermissionsApplied([&] { EXPECT_THROW(OpenSource reader(path), ComponentError); });
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(ReadState, CallsWithoutAnOpenFileRaise) {

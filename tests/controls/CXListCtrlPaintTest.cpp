@@ -59,10 +59,13 @@ TEST(CXListCtrlPaint, ProgressBarWidthFollowsThePercentage) {
     EXPECT_EQ(image.pixelColor(half.bar.right() + 1, half.lastRow).rgb(), kTrackGrey.rgb());
     EXPECT_EQ(image.pixelColor(half.rest.right(), half.lastRow).rgb(), kTrackGrey.rgb());
 
-    // 100 %: the bar reaches the right inner edge of the track.
+    // 100 %: the bar runs on to the track's right frame, no grey in between.
     const ProgressGeometry full = Geometry(*list, 2, 100);
-    EXPECT_EQ(image.pixelColor(full.bar.right(), full.lastRow).rgb(), highlight.rgb());
-    EXPECT_EQ(full.bar.right(), Geometry(*list, 2, 0).rest.right());
+    int x = full.bar.left();
+    while (x < image.width() && image.pixelColor(x, full.lastRow).rgb() == highlight.rgb()) ++x;
+    EXPECT_GT(x, full.bar.left() + 10);
+    EXPECT_EQ(image.pixelColor(x, full.lastRow).rgb(), list->Colours().buttonShadow.rgb())
+        << "the bar ends before the frame, at x " << x;
 }
 
 TEST(CXListCtrlPaint, CaptionColoursSplitAtTheBarsEdge) {

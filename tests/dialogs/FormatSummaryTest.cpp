@@ -3,7 +3,6 @@
 #include "DialogTestSupport.h"
 #include "components/ComponentError.h"
 #include "resources/ids.h"
-#include "settings/ApplyFormatSettings.h"
 #include "settings/FormatSummary.h"
 #include "ui/CConverterDlg.h"
 #include "ui/CSettingDlg.h"
@@ -16,35 +15,42 @@ using namespace ids;
 
 class FormatSummaryTest : public DialogTest {
 protected:
-    // What the writer says about one format on its own.
-    std::string Described(OutputFormat format) {
-        ApplyFormatSettings(format, settings(), *components.writer.get(), *components.lameEnc.get());
-        return components.writer->GetFormatText();
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const auto &item : ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get())) {
+            EXPECT_TRUE(item.error.empty()) << item.text << ": " << item.error;
+            texts.push_back(item.text);
+        }
+        return texts;
     }
 };
 
-TEST_F(FormatSummaryTest, FiveItemsEachWithTheWritersDescription) {
+// The summaries of a first run's settings.
+const std::vector<std::string> kFirstRunItems = {
+    "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
+    "WAV [ 44100 Hz, Stereo, 16 bit PCM ]",         "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
+    "MP2 [ 44100 Hz, Stereo, 128 kbps ]"};
+
+TEST_F(FormatSummaryTest, FiveItemsEachWithItsFormatsParameters) {
+    EXPECT_EQ(Texts(), kFirstRunItems);
     settings().Mp3VbrEnabled = 1;
     settings().WavFormat = 1;
     settings().OggQualityEnabled = 1;
-    const auto items = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
-    const char *names[] = {"MP3", "WMA", "WAV", "OGG", "MP2"};
-    for (int i = 0; i < 5; ++i) {
-        const std::string text = Described(static_cast<OutputFormat>(i));
-        EXPECT_FALSE(text.empty()) << names[i];
-        EXPECT_EQ(items[i].text, std::string(names[i]) + " [ " + text + " ]");
-        EXPECT_TRUE(items[i].error.empty()) << items[i].error;
-    }
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]",
+                                                 "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
+                                                 "WAV [ 8000 Hz, Mono, GSM 6.10 (GSM 6.10 is 8000 Hz mono only) ]",
+                                                 "OGG [ 44100 Hz, Stereo, quality 5 ]",
+                                                 "MP2 [ 44100 Hz, Stereo, 128 kbps ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {
-    const auto before = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
     settings().Mp2Bitrate = 256;
     settings().OggVbrEnabled = 1;
-    const auto after = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
-    EXPECT_EQ(after[0].text, before[0].text);
-    EXPECT_NE(after[3].text, before[3].text);
-    EXPECT_NE(after[4].text, before[4].text);
+    const std::vector<std::string> after = Texts();
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[0], kFirstRunItems[0]);
+    EXPECT_EQ(after[3], "OGG [ 44100 Hz, Stereo, 128 kbps nominal, min 128 max 192 kbps ]");
+    EXPECT_EQ(after[4], "MP2 [ 44100 Hz, Stereo, 256 kbps ]");
 }
 
 // Forwards to a real writer but refuses every WMA profile.
@@ -128,10 +134,7 @@ protected:
 };
 
 TEST_F(FormatSelectorTest, ListsTheFiveSummariesWithTheStoredFormatSelected) {
-    const auto items = ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get());
-    const std::vector<std::string> expected = {items[0].text, items[1].text, items[2].text, items[3].text,
-                                               items[4].text};
-    EXPECT_EQ(SelectorItems(), expected);
+    EXPECT_EQ(SelectorItems(), kFirstRunItems);
     EXPECT_EQ(window->FormatSelectorIndex(), 0);
 }
 

@@ -1,3 +1,4 @@
+#include <QAbstractSlider>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -59,10 +60,18 @@ TEST_F(PreviewTest, PauseThenPlayResumesWhereItWas) {
     QTest::qWait(300);
     EXPECT_EQ(slider(), sliderAtPause) << "nothing moves while paused";
 
+    // The first position reported after the resume lies at or just past the
+    // paused place (the player reports every 200 ms of sound; a second, 12.5 %
+    // of 8 s, leaves room for a busy machine), never back at the start.
+    auto *sliderWidget = window->findChild<QAbstractSlider *>(QString::number(IDC_POSITION_SLIDER));
+    ASSERT_TRUE(sliderWidget);
+    QSignalSpy moves(sliderWidget, &QAbstractSlider::valueChanged);
     window->OnPlayButtonCommand(PlayCommand::Play);
     EXPECT_EQ(window->previewState, PreviewState::Playing);
-    ASSERT_TRUE(waitFor([&] { return slider() > sliderAtPause; }));
-    EXPECT_GE(slider(), sliderAtPause) << "the slider continues from the paused place";
+    ASSERT_TRUE(waitFor([&] { return !moves.isEmpty(); }));
+    const int firstAfterResume = moves.first().first().toInt();
+    EXPECT_GE(firstAfterResume, sliderAtPause) << "the slider continues from the paused place";
+    EXPECT_LE(firstAfterResume, sliderAtPause + 13) << "the slider continues from the paused place";
     window->OnPlayButtonCommand(PlayCommand::Stop);
     EXPECT_EQ(window->previewState, PreviewState::Stopped);
     EXPECT_EQ(slider(), 0);

@@ -22,11 +22,10 @@ TEST_F(FolderWalkTest, AHugeTreeWithCyclesAndUnreadableFoldersEndsWithEveryReada
     const std::string tone = MakeToneAt("tone.wav", 0.05, {"-c:a", "pcm_s16le"}, 8000, 1);
     const std::string root = base() + "/tree";
     std::set<std::string> expected;
-    int entries = 0;
     for (int folder = 0; folder < 50; ++folder) {
         const std::string sub = root + "/f" + std::to_string(folder) + "/g" + std::to_string(folder % 7);
         fs::create_directories(sub);
-        for (int i = 0; i < 200; ++i, ++entries) {
+        for (int i = 0; i < 200; ++i) {
             const std::string name = sub + "/" + std::to_string(i);
             if (i % 10 == 0) {
                 fs::create_hard_link(tone, name + ".wav");
@@ -46,7 +45,6 @@ TEST_F(FolderWalkTest, AHugeTreeWithCyclesAndUnreadableFoldersEndsWithEveryReada
     fs::create_hard_link(tone, locked + "/inner/hidden.wav");
     fs::permissions(locked, fs::perms::none);
     if (!permissions.ok()) expected.insert(locked + "/inner/hidden.wav");  // readable to this user after all
-    EXPECT_GE(entries, 10000);
 
     adder.ScanFolder(root);
     fs::permissions(locked, fs::perms::owner_all);

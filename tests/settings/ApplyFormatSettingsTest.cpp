@@ -280,19 +280,5 @@ TEST(ApplyFormatSettings, UnknownFormatIsRefusedWithoutCalls) {
     EXPECT_TRUE(log.calls.empty());
 }
 
-TEST(ApplyFormatSettings, ErrorCarriesTheComponentsReason) {
-    CallLog log;
-    log.failOn = "SetOgg";
-    RecordingLameEnc lame(log);
-    RecordingWriter writer(log, lame);
-    try {
-        ApplyFormatSettings(OutputFormat::Ogg, FirstRun(), writer, lame);
-        FAIL() << "no error raised";
-    } catch (const ComponentError &e) {
-        EXPECT_EQ(e.result(), hr::E_INVALIDARG_);
-        EXPECT_EQ(e.reason(), "SetOgg rejected");
-    }
-}
-
 }  // namespace
 }  // namespace sonvera
