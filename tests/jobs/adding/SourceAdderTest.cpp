@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FileSystemFaults.h"
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
 #include "jobs/SourceAdder.h"
@@ -114,10 +115,11 @@ TEST_F(SourceAdderTest, FolderWalkEndsDespiteLinkCyclesAndUnreadableFolders) {
     make("loop/locked/hidden.wav", {"-c:a", "pcm_s16le"});
     fs::permissions(root + "/locked", fs::perms::none);
 
-    adder.ScanFolder(root);
-    const bool root_user = geteuid() == 0;  // root reads the locked folder anyway
-    EXPECT_EQ(jobs.Count(), root_user ? 2 : 1);
+    // Root would read the locked folder anyway; the walk runs without that power.
+    const std::string skipped = test::RunWithPermissionsApplied([&] { adder.ScanFolder(root); });
     fs::permissions(root + "/locked", fs::perms::owner_all);
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    EXPECT_EQ(jobs.Count(), 1);
 }
 
 TEST_F(SourceAdderTest, DropsSkipFoldersAndUnsupportedFiles) {
