@@ -38,7 +38,7 @@ int RunAdd(const std::vector<std::string> &args) {
         for (const std::string &path : args) {
             std::error_code ec;
             if (std::filesystem::is_directory(path, ec)) {
-                adder.ScanFolder(path);  // "Add Folder"
+                adder.ScanFolder(path);                      // "Add Folder"
             } else if (!adder.AddSourceFile(path, false)) {  // "Add Files"
                 std::fprintf(stderr, "not added: %s\n", path.c_str());
                 everyFileAdded = false;
@@ -48,9 +48,9 @@ int RunAdd(const std::vector<std::string> &args) {
         loop.quit();
     });
     BusyStretchWatch watch;
-    watch.Start();
+    watch.start();
     loop.exec();
-    watch.Stop();
+    watch.stop();
 
     for (int i = 0; i < jobs.Count(); ++i) {
         const ConvertJob &job = *jobs.At(i);
@@ -58,7 +58,7 @@ int RunAdd(const std::vector<std::string> &args) {
                     job.sizeText.c_str(), job.tags.title.c_str(), job.tags.artist.c_str(), job.tags.album.c_str());
     }
     std::printf("total\t%d jobs\t%.3f s\n", jobs.Count(), seconds);
-    const double longestMs = watch.LongestSeconds() * 1000.0;
+    const double longestMs = watch.longestSeconds() * 1000.0;
     std::printf("longest busy stretch\t%.1f ms\ttarget at most %.0f ms\t%s\n", longestMs, kBusyStretchTargetMs,
                 longestMs <= kBusyStretchTargetMs ? "ok" : "FAIL");
     std::printf("peak memory\t%.1f MB\n", PeakMemoryMB());

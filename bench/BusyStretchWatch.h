@@ -15,13 +15,13 @@ public:
     BusyStretchWatch();
 
     // The first stretch runs from here.
-    void Start();
+    void start();
     // The time since the last tick counts as a stretch too.
-    void Stop();
-    double LongestSeconds() const { return longest_; }
+    void stop();
+    double longestSeconds() const { return longest_; }
 
 private:
-    void Tick();
+    void tick();
 
     QTimer timer_;
     Clock::time_point lastTick_{};

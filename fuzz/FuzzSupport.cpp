@@ -12,10 +12,10 @@ const char *const kSourceExtensions[] = {".wav", ".mp3", ".mp2", ".mp1", ".ogg",
 const std::size_t kSourceExtensionCount = sizeof kSourceExtensions / sizeof kSourceExtensions[0];
 
 std::string WriteInput(const std::uint8_t *data, std::size_t size, const std::string &extension) {
-    return WriteInputAs(data, size, "input" + extension);
+    return writeInputAs(data, size, "input" + extension);
 }
 
-std::string WriteInputAs(const std::uint8_t *data, std::size_t size, const std::string &fileName) {
+std::string writeInputAs(const std::uint8_t *data, std::size_t size, const std::string &fileName) {
     static const std::string folder = [] {
         const char *shm = "/dev/shm";
         const char *tmp = std::getenv("TMPDIR");

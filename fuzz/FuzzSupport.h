@@ -11,7 +11,7 @@ namespace sonvera::fuzz {
 std::string WriteInput(const std::uint8_t *data, std::size_t size, const std::string &extension);
 
 // The same with a file name of the caller's, for readers that look for one.
-std::string WriteInputAs(const std::uint8_t *data, std::size_t size, const std::string &fileName);
+std::string writeInputAs(const std::uint8_t *data, std::size_t size, const std::string &fileName);
 
 // The source extensions the program adds; the first input byte picks one.
 extern const char *const kSourceExtensions[];

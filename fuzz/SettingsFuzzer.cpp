@@ -50,8 +50,8 @@ void CheckParamIni(const std::string &path, const std::string &text) {
 }
 
 // app.ini beside the program: the version line of the about box.
-void CheckAppIni(const std::string &path) {
-    const QString version = ReadAppVersion(path.substr(0, path.rfind('/') + 1));
+void checkAppIni(const std::string &path) {
+    const QString version = readAppVersion(path.substr(0, path.rfind('/') + 1));
     if (version.size() > kAppVersionLength) Fail("the version is longer than 14 characters");
     if (!version.isEmpty() && version.back().isHighSurrogate()) Fail("the version ends in half a character");
 }
@@ -60,7 +60,7 @@ void CheckAppIni(const std::string &path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    CheckAppIni(fuzz::WriteInputAs(data, size, "app.ini"));
+    checkAppIni(fuzz::writeInputAs(data, size, "app.ini"));
     CheckParamIni(fuzz::WriteInput(data, size, ".ini"), text);
     return 0;
 }

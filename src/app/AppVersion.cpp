@@ -6,7 +6,7 @@
 
 namespace sonvera {
 
-QString ReadAppVersion(const std::string &appFolder) {
+QString readAppVersion(const std::string &appFolder) {
     const std::optional<IniFile> file = IniFile::Read(appFolder + "app.ini");
     const std::string value = file ? file->StringValue("main", "AppVer", kDefaultAppVersion) : kDefaultAppVersion;
     QString version = QString::fromStdString(value).left(kAppVersionLength);

@@ -11,6 +11,6 @@ inline constexpr int kAppVersionLength = 14;
 // The "AppVer" value of section "main" of app.ini in appFolder (ending in
 // '/'), cut to 14 characters without splitting a character in two; "1.0.1"
 // without the file or the key. The about box shows it.
-QString ReadAppVersion(const std::string &appFolder);
+QString readAppVersion(const std::string &appFolder);
 
 }  // namespace sonvera

@@ -116,6 +116,6 @@ void CAboutDlg::OnInitDialog() {
 
 QString CAboutDlg::NameLine() const { return findChild<QLabel *>(QString::number(IDC_ABOUT_NAME))->text(); }
 
-QString CAboutDlg::ReadVersion(const std::string &appFolder) { return ReadAppVersion(appFolder); }
+QString CAboutDlg::ReadVersion(const std::string &appFolder) { return readAppVersion(appFolder); }
 
 }  // namespace sonvera

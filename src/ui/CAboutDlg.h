@@ -16,7 +16,7 @@ public:
     // appFolder (ending in '/') holds the app.ini with the version text.
     explicit CAboutDlg(std::string appFolder, QWidget *parent = nullptr);
 
-    // The version line's text: ReadAppVersion, which has no window of its own.
+    // The version line's text: readAppVersion, which has no window of its own.
     static QString ReadVersion(const std::string &appFolder);
 
     CLinkLabel *HomepageLink() const { return homepage_; }

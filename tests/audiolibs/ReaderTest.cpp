@@ -21,7 +21,7 @@ using test::MakeTone;
 // it: through the reader SourceReader::ForPath picks for its path.
 class OpenSource {
 public:
-    explicit OpenSource(const std::string &path) : reader_(Reader(components_, path)) { reader_.Open(path); }
+    explicit OpenSource(const std::string &path) : reader_(openReader(components_, path)) { reader_.Open(path); }
     ~OpenSource() { reader_.CloseQuietly(); }
     OpenSource(const OpenSource &) = delete;
     OpenSource &operator=(const OpenSource &) = delete;
@@ -56,7 +56,7 @@ public:
 
 private:
     // Only the two reading components: SourceReader uses no other.
-    static SourceReader Reader(AudioComponents &components, const std::string &path) {
+    static SourceReader openReader(AudioComponents &components, const std::string &path) {
         test::RegisterAllComponents();
         components.reader = CreateInstance<AudioFile2>(clsid::AudioFile2);
         components.wmaFile = CreateInstance<WMAFile2>(clsid::WMAFile2);
@@ -127,31 +127,30 @@ const std::vector<std::string> kNoVideo = {"-vn"};
 
 INSTANTIATE_TEST_SUITE_P(
     SourceTypes, ReadEverySourceType,
-    ::testing::Values(
-        SourceCase{"mp3", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
-        SourceCase{"mp3_mono_22k", "m.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
-        SourceCase{"mp2", "a.mp2", 48000, 2, {"-c:a", "mp2", "-b:a", "192k"}},
-        SourceCase{"mp2_named_mp1", "a.mp1", 32000, 1, {"-c:a", "mp2", "-b:a", "64k", "-f", "mp2"}},
-        SourceCase{"wav_u8", "u8.wav", 22050, 1, {"-c:a", "pcm_u8"}},
-        SourceCase{"wav_s16", "s16.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
-        SourceCase{"wav_s24", "s24.wav", 48000, 2, {"-c:a", "pcm_s24le"}},
-        SourceCase{"wav_s32", "s32.wav", 96000, 2, {"-c:a", "pcm_s32le"}},
-        SourceCase{"wav_float", "f32.wav", 44100, 2, {"-c:a", "pcm_f32le"}},
-        SourceCase{"wav_ms_adpcm", "msadpcm.wav", 22050, 2, {"-c:a", "adpcm_ms"}},
-        SourceCase{"wav_ima_adpcm", "ima.wav", 44100, 2, {"-c:a", "adpcm_ima_wav"}},
-        SourceCase{"wav_gsm", "gsm.wav", 8000, 1, {"-c:a", "libgsm_ms"}},
-        SourceCase{"wav_mulaw", "ulaw.wav", 8000, 1, {"-c:a", "pcm_mulaw"}},
-        SourceCase{"wav_alaw", "alaw.wav", 8000, 1, {"-c:a", "pcm_alaw"}},
-        SourceCase{"ogg", "a.ogg", 44100, 2, {"-c:a", "libvorbis", "-q:a", "4"}},
-        SourceCase{"avi_pcm", "pcm.avi", 44100, 2, {"-c:a", "pcm_s16le"}},
-        SourceCase{"avi_mp3", "mp3.avi", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
-        SourceCase{"wma_v1", "v1.wma", 44100, 2, {"-c:a", "wmav1", "-b:a", "128k"}, true},
-        SourceCase{"wma_v2", "v2.wma", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}, true},
-        SourceCase{"wma_v2_mono", "mono.wma", 22050, 1, {"-c:a", "wmav2", "-b:a", "32k"}, true},
-        SourceCase{"wma_upper_case_name", "LOUD.WMA", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}, true},
-        SourceCase{"musepack_sv8", "a.mpc", 44100, 2, {}},
-        // The same SV8 file under the MP+ extension: no packaged encoder writes SV7.
-        SourceCase{"musepack_sv8_named_mp_plus", "a.mp+", 44100, 2, {}}),
+    ::testing::Values(SourceCase{"mp3", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+                      SourceCase{"mp3_mono_22k", "m.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "64k"}},
+                      SourceCase{"mp2", "a.mp2", 48000, 2, {"-c:a", "mp2", "-b:a", "192k"}},
+                      SourceCase{"mp2_named_mp1", "a.mp1", 32000, 1, {"-c:a", "mp2", "-b:a", "64k", "-f", "mp2"}},
+                      SourceCase{"wav_u8", "u8.wav", 22050, 1, {"-c:a", "pcm_u8"}},
+                      SourceCase{"wav_s16", "s16.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+                      SourceCase{"wav_s24", "s24.wav", 48000, 2, {"-c:a", "pcm_s24le"}},
+                      SourceCase{"wav_s32", "s32.wav", 96000, 2, {"-c:a", "pcm_s32le"}},
+                      SourceCase{"wav_float", "f32.wav", 44100, 2, {"-c:a", "pcm_f32le"}},
+                      SourceCase{"wav_ms_adpcm", "msadpcm.wav", 22050, 2, {"-c:a", "adpcm_ms"}},
+                      SourceCase{"wav_ima_adpcm", "ima.wav", 44100, 2, {"-c:a", "adpcm_ima_wav"}},
+                      SourceCase{"wav_gsm", "gsm.wav", 8000, 1, {"-c:a", "libgsm_ms"}},
+                      SourceCase{"wav_mulaw", "ulaw.wav", 8000, 1, {"-c:a", "pcm_mulaw"}},
+                      SourceCase{"wav_alaw", "alaw.wav", 8000, 1, {"-c:a", "pcm_alaw"}},
+                      SourceCase{"ogg", "a.ogg", 44100, 2, {"-c:a", "libvorbis", "-q:a", "4"}},
+                      SourceCase{"avi_pcm", "pcm.avi", 44100, 2, {"-c:a", "pcm_s16le"}},
+                      SourceCase{"avi_mp3", "mp3.avi", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
+                      SourceCase{"wma_v1", "v1.wma", 44100, 2, {"-c:a", "wmav1", "-b:a", "128k"}, true},
+                      SourceCase{"wma_v2", "v2.wma", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}, true},
+                      SourceCase{"wma_v2_mono", "mono.wma", 22050, 1, {"-c:a", "wmav2", "-b:a", "32k"}, true},
+                      SourceCase{"wma_upper_case_name", "LOUD.WMA", 44100, 2, {"-c:a", "wmav2", "-b:a", "128k"}, true},
+                      SourceCase{"musepack_sv8", "a.mpc", 44100, 2, {}},
+                      // The same SV8 file under the MP+ extension: no packaged encoder writes SV7.
+                      SourceCase{"musepack_sv8_named_mp_plus", "a.mp+", 44100, 2, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A seek must land on the very samples an independent decoder gives at that
@@ -299,7 +298,7 @@ TEST(ReadFailures, UnreadableFileRaises) {
     MakeTone(path, 1.0, 44100, 2, {"-c:a", "libmp3lame"});
     std::filesystem::permissions(path, std::filesystem::perms::none);
     const std::string skipped =
-        test::RunWithPermissionsApplied([&] { EXPECT_THROW(OpenSource reader(path), ComponentError); });
+        test::runWithPermissionsApplied([&] { EXPECT_THROW(OpenSource reader(path), ComponentError); });
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 

@@ -174,7 +174,7 @@ TEST(Tags, SaveToAReadOnlyFileRaisesAndLeavesItAsItWas) {
     auto tags = newTags();
     tags->SetTitle("x");
     const std::string skipped =
-        test::RunWithPermissionsApplied([&] { EXPECT_THROW(tags->SaveTo(path), ComponentError); });
+        test::runWithPermissionsApplied([&] { EXPECT_THROW(tags->SaveTo(path), ComponentError); });
     if (!skipped.empty()) GTEST_SKIP() << skipped;
     EXPECT_EQ(test::ReadBytes(path), before);
 }

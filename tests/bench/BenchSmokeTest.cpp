@@ -60,8 +60,8 @@ TEST_F(BenchSmoke, AddPrintsOneLinePerJobThenTheTotals) {
     EXPECT_EQ(second[1], "00:00:02.0");
     EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(total\t2 jobs\t[0-9]+\.[0-9]{3} s)"))) << lines[2];
     std::smatch busy;
-    ASSERT_TRUE(std::regex_match(lines[3], busy,
-                                 std::regex(R"(longest busy stretch\t([0-9]+\.[0-9]) ms\ttarget at most 50 ms\t(ok|FAIL))")))
+    ASSERT_TRUE(std::regex_match(
+        lines[3], busy, std::regex(R"(longest busy stretch\t([0-9]+\.[0-9]) ms\ttarget at most 50 ms\t(ok|FAIL))")))
         << lines[3];
     EXPECT_EQ(busy[2], std::stod(busy[1]) <= 50.0 ? "ok" : "FAIL") << lines[3];
     EXPECT_TRUE(std::regex_match(lines[4], std::regex(R"(peak memory\t[0-9]+\.[0-9] MB)"))) << lines[4];

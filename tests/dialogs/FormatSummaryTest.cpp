@@ -15,7 +15,7 @@ using namespace ids;
 
 class FormatSummaryTest : public DialogTest {
 protected:
-    std::vector<std::string> Texts() {
+    std::vector<std::string> texts() {
         std::vector<std::string> texts;
         for (const auto &item : ComposeFormatSummary(settings(), *components.writer.get(), *components.lameEnc.get())) {
             EXPECT_TRUE(item.error.empty()) << item.text << ": " << item.error;
@@ -28,25 +28,25 @@ protected:
 // The summaries of a first run's settings.
 const std::vector<std::string> kFirstRunItems = {
     "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
-    "WAV [ 44100 Hz, Stereo, 16 bit PCM ]",         "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
+    "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
     "MP2 [ 44100 Hz, Stereo, 128 kbps ]"};
 
 TEST_F(FormatSummaryTest, FiveItemsEachWithItsFormatsParameters) {
-    EXPECT_EQ(Texts(), kFirstRunItems);
+    EXPECT_EQ(texts(), kFirstRunItems);
     settings().Mp3VbrEnabled = 1;
     settings().WavFormat = 1;
     settings().OggQualityEnabled = 1;
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]",
-                                                 "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
-                                                 "WAV [ 8000 Hz, Mono, GSM 6.10 (GSM 6.10 is 8000 Hz mono only) ]",
-                                                 "OGG [ 44100 Hz, Stereo, quality 5 ]",
-                                                 "MP2 [ 44100 Hz, Stereo, 128 kbps ]"}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]",
+                                        "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
+                                        "WAV [ 8000 Hz, Mono, GSM 6.10 (GSM 6.10 is 8000 Hz mono only) ]",
+                                        "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {
     settings().Mp2Bitrate = 256;
     settings().OggVbrEnabled = 1;
-    const std::vector<std::string> after = Texts();
+    const std::vector<std::string> after = texts();
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(after[0], kFirstRunItems[0]);
     EXPECT_EQ(after[3], "OGG [ 44100 Hz, Stereo, 128 kbps nominal, min 128 max 192 kbps ]");

@@ -79,9 +79,10 @@ TEST_F(OutputFaultTest, AnOutputThatCannotTakeItsTagsSaysSo) {
     AddTone("in/a.wav", 1.0, {"-c:a", "pcm_s16le"});
     jobs.At(0)->tags.title = "A title";
     host.onPump = [&](int) {
-        for (const std::string &name : FilesUnder(host.folder)) fs::permissions(host.folder + name, fs::perms::owner_read);
+        for (const std::string &name : FilesUnder(host.folder))
+            fs::permissions(host.folder + name, fs::perms::owner_read);
     };
-    const std::string skipped = test::RunWithPermissionsApplied([&] { run.OnConvert(); });
+    const std::string skipped = test::runWithPermissionsApplied([&] { run.OnConvert(); });
     if (!skipped.empty()) GTEST_SKIP() << skipped;
     EXPECT_EQ(status(0), "X");
     EXPECT_EQ(reason(0).rfind("Converted, but the tags could not be written: ", 0), 0u) << reason(0);

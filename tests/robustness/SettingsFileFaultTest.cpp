@@ -123,7 +123,7 @@ TEST_F(SettingsFileFaultTest, AFileOnAReadOnlyFileSystemIsReadAndLeftAlone) {
 TEST_F(SettingsFileFaultTest, AWriteProtectedFileIsReadAndLeftAlone) {
     WriteBytes(path(), userText);
     fs::permissions(path(), fs::perms::owner_read);
-    const std::string skipped = test::RunWithPermissionsApplied([&] { ExpectReadButUnchanged(); });
+    const std::string skipped = test::runWithPermissionsApplied([&] { ExpectReadButUnchanged(); });
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 

@@ -285,7 +285,7 @@ TEST_P(UnwritableFile, SaveIsSilentAndValuesStay) {
     s.SetFilePath(path.toStdString());
     const OutputSettings expected = s;
     // Permissions bind the superuser too while the save runs.
-    const std::string skipped = test::RunWithPermissionsApplied([&] { EXPECT_NO_THROW(s.Save()); });
+    const std::string skipped = test::runWithPermissionsApplied([&] { EXPECT_NO_THROW(s.Save()); });
 
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Blockers, UnwritableFile,
 
 class SettingsFileLocation : public ::testing::Test {
 protected:
-    std::string UserConfigFile() const {
+    std::string userConfigFile() const {
         return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/param.ini";
     }
 
@@ -329,8 +329,8 @@ TEST_F(SettingsFileLocation, BesideTheProgramOnlyWhenItsFolderIsWritable) {
     EXPECT_EQ(SettingsFilePathFor(writable), writable + "param.ini");
 
     WriteText(dir.filePath("plain"), "");
-    EXPECT_EQ(SettingsFilePathFor(writable + "plain/"), UserConfigFile());
-    EXPECT_EQ(SettingsFilePathFor(writable + "missing/"), UserConfigFile());
+    EXPECT_EQ(SettingsFilePathFor(writable + "plain/"), userConfigFile());
+    EXPECT_EQ(SettingsFilePathFor(writable + "missing/"), userConfigFile());
 
     // The test program's own folder, a build folder, is writable.
     const std::string programFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
@@ -346,10 +346,10 @@ TEST_F(SettingsFileLocation, AReadOnlyProgramFolderSendsTheFileToTheUsersFolder)
     ASSERT_TRUE(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner));
     std::string chosen;
     const std::string skipped =
-        test::RunWithPermissionsApplied([&] { chosen = SettingsFilePathFor(installed.toStdString() + "/"); });
+        test::runWithPermissionsApplied([&] { chosen = SettingsFilePathFor(installed.toStdString() + "/"); });
     QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!skipped.empty()) GTEST_SKIP() << skipped;
-    EXPECT_EQ(chosen, UserConfigFile());
+    EXPECT_EQ(chosen, userConfigFile());
 }
 
 TEST_F(SettingsFileLocation, OneRecordForTheProcess) {

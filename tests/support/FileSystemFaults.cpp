@@ -16,8 +16,7 @@ namespace sonvera::test {
 
 namespace {
 
-constexpr std::uint32_t kOverrides =
-    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+constexpr std::uint32_t kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
 // Both act on the calling thread only.
 bool ReadCaps(__user_cap_data_struct (&data)[2]) {
@@ -60,7 +59,7 @@ PermissionsApply::~PermissionsApply() {
     }
 }
 
-std::string RunWithPermissionsApplied(const std::function<void()> &work) {
+std::string runWithPermissionsApplied(const std::function<void()> &work) {
     std::string reason;
     std::thread thread([&] {
         __user_cap_data_struct data[2]{};

@@ -7,7 +7,7 @@ namespace sonvera::test {
 
 // Root ignores file permissions; while this lives, the calling thread does
 // not (its effective capabilities to override them are dropped). access()
-// still answers from the permitted set: see RunWithPermissionsApplied.
+// still answers from the permitted set: see runWithPermissionsApplied.
 class PermissionsApply {
 public:
     PermissionsApply();
@@ -29,7 +29,7 @@ private:
 // QFileInfo::isWritable() included, answers as for an ordinary user; threads
 // the work starts inherit that. Returns why permissions could not be made to
 // apply, in which case the work did not run, or an empty string.
-std::string RunWithPermissionsApplied(const std::function<void()> &work);
+std::string runWithPermissionsApplied(const std::function<void()> &work);
 
 // A file system mounted by the test for as long as this lives (root only).
 class ScopedMount {

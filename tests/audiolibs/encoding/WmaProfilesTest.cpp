@@ -25,6 +25,7 @@ std::ostream &operator<<(std::ostream &out, const PinnedProfile &p) { return out
 
 // The profile list as the WMA page offers it, written out: a change to the
 // list has to show up here.
+// clang-format off
 const PinnedProfile kProfiles[] = {
     {1, "24 kbps, 8 kHz, mono (CBR)", 8000, 1, 24},
     {2, "32 kbps, 8 kHz, mono (CBR)", 8000, 1, 32},
@@ -78,6 +79,7 @@ const PinnedProfile kProfiles[] = {
     {50, "256 kbps, 48 kHz, stereo (CBR)", 48000, 2, 256},
     {51, "320 kbps, 48 kHz, stereo (CBR)", 48000, 2, 320},
 };
+// clang-format on
 
 ComPtr<WMAFile2> MakeWmaFile() {
     RegisterAllComponents();

@@ -116,7 +116,7 @@ TEST_F(SourceAdderTest, FolderWalkEndsDespiteLinkCyclesAndUnreadableFolders) {
     fs::permissions(root + "/locked", fs::perms::none);
 
     // Root would read the locked folder anyway; the walk runs without that power.
-    const std::string skipped = test::RunWithPermissionsApplied([&] { adder.ScanFolder(root); });
+    const std::string skipped = test::runWithPermissionsApplied([&] { adder.ScanFolder(root); });
     fs::permissions(root + "/locked", fs::perms::owner_all);
     if (!skipped.empty()) GTEST_SKIP() << skipped;
     EXPECT_EQ(jobs.Count(), 1);
