@@ -86,6 +86,7 @@ void CConverterDlg::BuildWindow() {
     menuBar_->setGeometry(0, 0, client.width(), menuHeight);
     BuildControls(this, kTemplate102, units, QPoint(0, menuHeight),
                   [this](const ControlTemplate &control) { return CreateCustomControl(control.id); });
+    BuildPreviewTime(units, QPoint(0, menuHeight));
     setFixedSize(client.width(), client.height() + menuHeight);
 
     formatSelector_ = findChild<QComboBox *>(QString::number(IDC_OUTPUT_FORMAT));

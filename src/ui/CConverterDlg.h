@@ -15,6 +15,7 @@
 #include "jobs/JobList.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -23,6 +24,7 @@ class QPushButton;
 namespace sonvera {
 
 class CXListCtrl;
+class DialogUnits;
 class ConversionRun;
 class ConversionHost;
 class SourceAdder;
@@ -52,6 +54,8 @@ public:
     CXListCtrl *listView() const { return list_; }
     PlayButton2 *playButton() const { return playButton_.get(); }
     PositionSlider2 *positionSlider() const { return slider_.get(); }
+    // Elapsed and total time of the preview, beside the slider.
+    QLabel *previewTimeLabel() const { return previewTime_; }
     Choosers &choosers() { return *choosers_; }
     // Replaces the file and folder choosers (tests answer them); nullptr restores the real ones.
     void SetChoosers(Choosers *choosers);
@@ -149,6 +153,8 @@ private:
     QWidget *CreateCustomControl(int id);
     void WireRoutes();
     void SetUpJobListView();
+    void BuildPreviewTime(const DialogUnits &units, const QPoint &origin);
+    void showPreviewTime(long long position, std::int64_t length);
     // The preview's way out of a failure: stop the player and close the source
     // whatever fails (the first failure is returned), then show it stopped.
     std::optional<ComponentError> haltPreview();
@@ -166,7 +172,9 @@ private:
     QPointer<QWidget> sliderWidget_;
     ComPtr<PlayButton2> playButton_;
     ComPtr<PositionSlider2> slider_;
+    QLabel *previewTime_ = nullptr;
     std::string previewControlFailure_;
+    int previewSampleRate_ = 0;
     unsigned previewRestart_ = 0;  // the restart a slider release queued last
 
     AudioComponents components_;

@@ -1,9 +1,12 @@
 // The preview player: plays the selected job's source through the reader
 // that fits its type, and follows the play button, the slider and the
 // player's events.
+#include <QLabel>
 #include <optional>
 
 #include "CConverterDlg.h"
+#include "DialogTemplate.h"
+#include "PreviewTimeText.h"
 #include "app/UserMessages.h"
 #include "jobs/SourceReader.h"
 
@@ -13,6 +16,19 @@ namespace {
 constexpr int kPreviewBlockMs = 200;
 
 }  // namespace
+
+void CConverterDlg::BuildPreviewTime(const DialogUnits &units, const QPoint &origin) {
+    // Right of the slider, below the command buttons, where the window has room.
+    previewTime_ = new QLabel(this);
+    previewTime_->setObjectName(QStringLiteral("previewTime"));
+    previewTime_->setTextFormat(Qt::PlainText);
+    previewTime_->setAlignment(Qt::AlignCenter);
+    previewTime_->setGeometry(units.Rect(383, 213, 54, 10).translated(origin));
+}
+
+void CConverterDlg::showPreviewTime(long long position, std::int64_t length) {
+    previewTime_->setText(PreviewTimeText(position, length, previewSampleRate_));
+}
 
 void CConverterDlg::OnPlayButtonCommand(PlayCommand command) {
     switch (command) {
@@ -49,7 +65,9 @@ void CConverterDlg::StartPreview() {
         SourceReader source = SourceReader::ForPath(components_, path);
         previewIsWma = source.IsWma();
         source.Open(path);
-        components_.player->SetFormat(source.SampleRate(), source.Channels());
+        previewSampleRate_ = source.SampleRate();
+        showPreviewTime(0, source.Length());
+        components_.player->SetFormat(previewSampleRate_, source.Channels());
         previewBlockElements = components_.player->GetBlockSize(kPreviewBlockMs);
         components_.player->Start();
         FeedPreviewBlock();
@@ -59,6 +77,7 @@ void CConverterDlg::StartPreview() {
         // Nothing is left half-open or playing: a started player would play
         // on into the next preview.
         haltPreview();
+        showPreviewStopped();
         userMessages().Show("Fail to open the audio file", MessageIcon::Warning);
     }
 }
@@ -101,6 +120,7 @@ std::optional<ComponentError> CConverterDlg::haltPreview() {
 
 void CConverterDlg::showPreviewStopped() {
     if (slider_) slider_->SetPosition(0);
+    previewTime_->clear();
     previewState = PreviewState::Stopped;
     if (playButton_) playButton_->ShowStopped();
 }
@@ -128,6 +148,7 @@ void CConverterDlg::OnPlayerPosition(long long frames) {
     // A source of unknown length keeps the slider at 0.
     const int percent = length > 0 ? static_cast<int>(static_cast<double>(position) / length * 100.0) : 0;
     if (slider_) slider_->SetPosition(percent);
+    showPreviewTime(position, length);
 }
 
 void CConverterDlg::OnSliderPressed() {
@@ -145,6 +166,7 @@ void CConverterDlg::OnSliderReleased() {
         const int percent = slider_ ? slider_->Position() : 0;
         previewPositionBase = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(length) * 0.01f);
         source.Seek(previewPositionBase);
+        showPreviewTime(previewPositionBase, length);
         // The player starts again once the press's stop has fully finished,
         // never inside it (a sound backend may run events while it stops).
         const unsigned restart = ++previewRestart_;

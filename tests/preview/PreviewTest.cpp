@@ -1,4 +1,5 @@
 #include <QAbstractSlider>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "PlayerClockControl.h"
 #include "resources/ids.h"
+#include "ui/PreviewTimeText.h"
 
 namespace sonvera::test {
 namespace {
@@ -31,6 +33,7 @@ protected:
         return path;
     }
     int slider() { return window->positionSlider()->Position(); }
+    QString time() { return window->previewTimeLabel()->text(); }
     bool waitFor(const std::function<bool()> &condition, int ms = 10000) { return QTest::qWaitFor(condition, ms); }
 };
 
@@ -120,6 +123,59 @@ TEST_F(PreviewTest, AddingFilesStopsThePreviewFirst) {
     addTone("b.wav", 1.0, {"-c:a", "pcm_s16le"});
     EXPECT_EQ(window->previewState, PreviewState::Stopped);
     EXPECT_EQ(window->jobs().Count(), 2);
+}
+
+TEST_F(PreviewTest, TheTimeBesideTheSliderFollowsThePlayerAndClearsOnStop) {
+    addTone("a.wav", 4.0, {"-c:a", "pcm_s16le"});
+    EXPECT_EQ(time(), QString());
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    EXPECT_EQ(time(), QStringLiteral("00:00 / 00:04"));
+    window->OnPlayerEvent(playerevent::Position, 2 * 44100);
+    EXPECT_EQ(time(), QStringLiteral("00:02 / 00:04")) << "a position report moves it";
+
+    window->OnSliderPressed();
+    window->positionSlider()->SetPosition(75);
+    window->OnSliderReleased();
+    EXPECT_EQ(time(), QStringLiteral("00:03 / 00:04")) << "a release shows the chosen place";
+
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] {
+        if (shown.isEmpty() || shown.last() != time()) shown << time();
+        return window->previewState == PreviewState::Stopped;
+    }));
+    EXPECT_EQ(time(), QString()) << "the end of the preview clears it: " << shown.join(", ").toStdString();
+
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    ASSERT_TRUE(waitFor([&] { return time() != QStringLiteral("00:00 / 00:04"); }));
+    EXPECT_TRUE(time().endsWith(QStringLiteral(" / 00:04"))) << time().toStdString();
+    window->OnPlayButtonCommand(PlayCommand::Pause);
+    const QString paused = time();
+    EXPECT_FALSE(paused.isEmpty()) << "pausing keeps the place";
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+    EXPECT_EQ(time(), QString());
+}
+
+struct TimeTextCase {
+    std::int64_t played, length;
+    int rate;
+    const char *expected;
+};
+
+TEST(PreviewTimeText, ShowsElapsedAndTotalInWholeSeconds) {
+    const TimeTextCase cases[] = {
+        {0, 44100 * 296, 44100, "00:00 / 04:56"},
+        {44100 * 83 + 44099, 44100 * 296, 44100, "01:23 / 04:56"},  // never rounded up
+        {22050 * 59, 22050 * 60, 22050, "00:59 / 01:00"},
+        {48000LL * 3725, 48000LL * 4200, 48000, "1:02:05 / 1:10:00"},
+        {0, 48000LL * 3600, 48000, "0:00:00 / 1:00:00"},
+        {44100 * 5, 44100 * 4, 44100, "00:04 / 00:04"},  // reports past an estimated end
+        {-10, 44100, 44100, "00:00 / 00:01"},
+        {44100 * 61, 0, 44100, "01:01"},  // unknown length
+        {44100, 44100, 0, ""},
+    };
+    for (const TimeTextCase &c : cases)
+        EXPECT_EQ(PreviewTimeText(c.played, c.length, c.rate).toStdString(), c.expected)
+            << c.played << " of " << c.length << " at " << c.rate;
 }
 
 }  // namespace

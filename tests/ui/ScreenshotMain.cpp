@@ -1,6 +1,7 @@
 // Renders the main window in its typical states to PNG files:
 //   sonvera_screenshots <output folder>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "ui/CConverterDlg.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainMenus.h"
+#include "ui/PreviewTimeText.h"
 
 using namespace sonvera;
 
@@ -66,6 +68,17 @@ int main(int argc, char **argv) {
     window.button(ids::IDC_ADD_FILES)->setFocus();
     ok = session.Save(window, "main-selected-no-focus.png") && ok;
     ok = session.Save(*window.listView(), "job-list.png") && ok;
+
+    // A preview of the hour-long recording, as its position reports show it.
+    jobs.setSelectedIndex(2);
+    window.RefreshCommandStates();
+    window.playButton()->ShowPlaying();
+    window.positionSlider()->SetPosition(28);
+    window.previewTimeLabel()->setText(PreviewTimeText(44100LL * 1043, 44100LL * 3725, 44100));
+    ok = session.Save(window, "main-preview.png") && ok;
+    window.playButton()->ShowStopped();
+    window.positionSlider()->SetPosition(0);
+    window.previewTimeLabel()->clear();
 
     // The menus with their item states as they open.
     const char *menuFiles[] = {"menu-file.png", "menu-setting.png", "menu-help.png"};
