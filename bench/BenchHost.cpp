@@ -1,38 +1,32 @@
 #include "BenchHost.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
 namespace sonvera::bench {
 
 BenchHost::BenchHost(std::string outputFolder, int formatItem)
-    : outputFolder_(std::move(outputFolder)), formatItem_(formatItem) {}
+    : outputFolder_(std::move(outputFolder)), formatItem_(formatItem) {
+    ticker_.setInterval(1);
+    ticker_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { NoteGap(); });
+}
 
 void BenchHost::Start() {
-    lastPump_ = Clock::now();
+    lastPass_ = Clock::now();
     largestGap_ = 0;
-    pumps_ = 0;
+    ticker_.start();
 }
 
 void BenchHost::NoteGap() {
     const Clock::time_point now = Clock::now();
-    largestGap_ = std::max(largestGap_, SecondsBetween(lastPump_, now));
-    lastPump_ = now;
+    largestGap_ = std::max(largestGap_, SecondsBetween(lastPass_, now));
+    lastPass_ = now;
 }
 
-void BenchHost::Finish() { NoteGap(); }
-
-void BenchHost::PumpMessages() {
+void BenchHost::Finish() {
     NoteGap();
-    ++pumps_;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    lastPump_ = Clock::now();
-}
-
-std::string BenchHost::OutputFolderText() {
-    if (folderListener_) folderListener_();
-    return outputFolder_;
+    ticker_.stop();
 }
 
 }  // namespace sonvera::bench

@@ -1,3 +1,4 @@
+#include <QEventLoop>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -8,7 +9,6 @@
 #include "BenchJobView.h"
 #include "app/ComponentLibraries.h"
 #include "conversion/ConversionRun.h"
-#include "conversion/OutputNaming.h"
 #include "jobs/SourceAdder.h"
 #include "jobs/SourceType.h"
 
@@ -72,12 +72,6 @@ double SourceSeconds(AudioComponents &components, const std::string &path) {
     }
 }
 
-int FirstCheckedJob(const JobList &jobs) {
-    for (int i = 0; i < jobs.Count(); ++i)
-        if (jobs.At(i)->checked) return i;
-    return -1;
-}
-
 }  // namespace
 
 int RunConvert(const std::vector<std::string> &args) {
@@ -114,24 +108,26 @@ int RunConvert(const std::vector<std::string> &args) {
     for (int i = 0; i < jobs.Count(); ++i) audioSeconds += SourceSeconds(components, jobs.At(i)->sourcePath);
 
     BenchHost host(options->outputFolder, formatItem);
-    // The run asks for the folder just before it names the next job's output,
-    // which is the first job still checked; naming it here gives the same name.
+    ConversionRun run(jobs, outputSettings, host);
+    // Where each job's output went and when it started, as the engine reports them.
     std::vector<std::string> outputs(static_cast<std::size_t>(jobs.Count()));
     std::vector<Clock::time_point> started(static_cast<std::size_t>(jobs.Count()));
-    host.SetFolderListener([&] {
-        const int next = FirstCheckedJob(jobs);
-        if (next < 0) return;
-        started[static_cast<std::size_t>(next)] = Clock::now();
-        outputs[static_cast<std::size_t>(next)] =
-            BuildOutputPath(*jobs.At(next), options->outputFolder, outputSettings, formatItem);
+    QObject::connect(&run.engine(), &ConversionEngine::jobStarted, [&](std::uint64_t id) {
+        const int index = jobs.IndexOfId(id);
+        if (index >= 0) started[static_cast<std::size_t>(index)] = Clock::now();
     });
+    QObject::connect(&run.engine(), &ConversionEngine::jobFinished, [&](const JobResult &result) {
+        const int index = jobs.IndexOfId(result.id);
+        if (index >= 0) outputs[static_cast<std::size_t>(index)] = result.outputPath;
+    });
+    QEventLoop loop;
+    QObject::connect(&run.engine(), &ConversionEngine::runEnded, &loop, &QEventLoop::quit);
 
-    bool converting = false;
-    ConversionRun run(jobs, components, outputSettings, host, converting);
     host.Start();
     const double cpuAtRun = CpuSeconds();
     const Clock::time_point runStart = Clock::now();
     run.OnConvert();
+    if (run.busy()) loop.exec();
     const double wallSeconds = SecondsBetween(runStart, Clock::now());
     const double runCpuSeconds = CpuSeconds() - cpuAtRun;
     host.Finish();

@@ -251,7 +251,7 @@ void CXListCtrl::UpdateHeaderCheck(int column) {
 
 void CXListCtrl::OnColumnClick(int column) {
     const int image = GetHeaderCheckImage(column);
-    if (image > 0) {
+    if (image > 0 && !checksLocked_) {
         const int newImage = image == 1 ? 2 : 1;
         SetHeaderCheckImage(column, newImage);
         for (int row = 0; row < rowCount(); ++row) {
@@ -340,7 +340,7 @@ void CXListCtrl::mousePressEvent(QMouseEvent *event) {
         }
     }
     ListCellData *cell = Cell(row, column);
-    if (cell && cell->checkState >= 0) {
+    if (cell && cell->checkState >= 0 && !checksLocked_) {
         cell->checkState = cell->checkState == 0 ? 1 : 0;
         RedrawCell(row, column);
         emit checkboxClicked(row, column);

@@ -53,6 +53,10 @@ public:
     // The record of a cell, or nullptr for an invalid cell.
     const ListCellData *CellData(int row, int column) const;
 
+    // While locked, clicks change neither the rows' nor the header's check boxes.
+    void SetChecksLocked(bool locked) { checksLocked_ = locked; }
+    bool ChecksLocked() const { return checksLocked_; }
+
     // How long the pointer must rest on a row before hover selection picks it.
     void SetHoverTime(int milliseconds) { hoverTimer_.setInterval(milliseconds); }
     const SystemColours &Colours() const { return colours_; }
@@ -100,6 +104,7 @@ private:
     bool fullRowSelect_ = true;
     bool showSelectionAlways_ = true;
     bool inDoubleClick_ = false;
+    bool checksLocked_ = false;
     QTimer hoverTimer_;
     QPoint hoverPoint_;
 };

@@ -8,8 +8,6 @@ namespace sonvera {
 class ConversionHost {
 public:
     virtual ~ConversionHost() = default;
-    // Handles every pending window event, then returns.
-    virtual void PumpMessages() = 0;
     virtual void SetConvertButtonText(const std::string &text) = 0;
     virtual void SetControlsEnabled(bool enabled) = 0;
     virtual void RefreshCommandStates() = 0;
@@ -18,6 +16,8 @@ public:
     virtual std::string OutputFolderText() = 0;
     // The format selector's current item, -1 when it has none.
     virtual int FormatSelectorItem() = 0;
+    // The run has ended and the controls are enabled again.
+    virtual void RunEnded() {}
 };
 
 }  // namespace sonvera

@@ -2,47 +2,40 @@
 
 #include <string>
 
+#include "ConversionEngine.h"
 #include "ConversionHost.h"
-#include "components/AudioComponents.h"
 #include "jobs/JobList.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 
-// Converts every checked job, one second of audio per block, on the UI
-// thread: between blocks the host pumps the window's events, which is how a
-// click on "Stop" arrives.
+// The window's side of a conversion: Convert checks what a run needs, hands
+// the checked jobs to the engine and shows what the engine reports in the job
+// list. The window's thread only starts, stops and shows; the engine's
+// workers do the audio.
 class ConversionRun {
 public:
-    // `converting` is the window's lock-out flag: set while a run is in
-    // progress and no stop has been requested.
-    ConversionRun(JobList &jobs, AudioComponents &components, OutputSettings &settings, ConversionHost &host,
-                  bool &converting);
+    ConversionRun(JobList &jobs, OutputSettings &settings, ConversionHost &host);
 
     // The handler of the Convert/Stop button.
     void OnConvert();
-    // Asks the run to stop after its current block (closing the window does).
-    void RequestStop() { converting_ = false; }
+    // Asks the run to stop (closing the window does); its end is reported as usual.
+    void RequestStop() { engine_.Stop(); }
 
-    bool converting() const { return converting_; }
-    // Set from the start of a run until it has completely ended.
-    bool running() const { return running_; }
-
-    // CreateOutput's format code for a format selector item, 0 for none.
-    static int FormatCode(int formatItem);
+    // From the start of a run until it has completely ended, stop or not.
+    bool busy() const { return !engine_.idle(); }
+    ConversionEngine &engine() { return engine_; }
 
 private:
-    enum class Outcome { Converted, Failed, Stopped };
-    Outcome ConvertJobAt(int index, int formatItem);
-    void FinishJob(int index, const std::string &status, const std::string &reason);
-    void EndRun();
+    void OnJobStarted(std::uint64_t id);
+    void OnJobProgress(std::uint64_t id, int percent);
+    void OnJobFinished(const JobResult &result);
+    void OnRunEnded();
 
     JobList &jobs_;
-    AudioComponents &components_;
     OutputSettings &settings_;
     ConversionHost &host_;
-    bool &converting_;
-    bool running_ = false;
+    ConversionEngine engine_;
 };
 
 }  // namespace sonvera

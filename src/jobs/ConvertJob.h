@@ -18,6 +18,9 @@ struct JobTags {
 
 // One source file in the job list.
 struct ConvertJob {
+    // Given by the job list when the job joins it; a run reports its results
+    // by id, so that they reach this job wherever its row is by then.
+    std::uint64_t id = 0;
     std::string sourcePath;
     std::string durationText;
     std::string sizeText;

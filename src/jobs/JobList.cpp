@@ -38,7 +38,13 @@ void InsertViewRow(JobListView &view, int row, const ConvertJob &job) {
 
 }  // namespace
 
+int JobList::IndexOfId(std::uint64_t id) const {
+    const auto found = std::find_if(jobs_.begin(), jobs_.end(), [id](const ConvertJob &j) { return j.id == id; });
+    return found == jobs_.end() ? -1 : static_cast<int>(found - jobs_.begin());
+}
+
 int JobList::Append(ConvertJob job) {
+    job.id = ++lastId_;
     jobs_.push_back(std::move(job));
     const int index = Count() - 1;
     if (view_) InsertViewRow(*view_, index, jobs_.back());
@@ -100,6 +106,13 @@ void JobList::SetStatusText(int index, const std::string &text) {
         view_->SetCellText(index, column::Status, text);
         view_->SetCellToolTip(index, column::Status, job->statusReason);
     }
+}
+
+void JobList::SetDurationText(int index, const std::string &text) {
+    ConvertJob *job = At(index);
+    if (!job) return;
+    job->durationText = text;
+    if (view_) view_->SetCellText(index, column::Duration, text);
 }
 
 void JobList::ShowProgress(int index) {

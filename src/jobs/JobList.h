@@ -20,6 +20,8 @@ public:
     int Count() const;
     ConvertJob *At(int index);  // nullptr when out of range
     const ConvertJob *At(int index) const;
+    // The row of the job with that id, -1 when it is no longer in the list.
+    int IndexOfId(std::uint64_t id) const;
 
     int Append(ConvertJob job);
     void RemoveAt(int index);
@@ -31,6 +33,7 @@ public:
     int CheckedCount() const;
     void SetChecked(int index, bool checked);
     void SetStatusText(int index, const std::string &text);
+    void SetDurationText(int index, const std::string &text);
     void ShowProgress(int index);
     void SetProgressPercent(int index, int percent);
     void HideProgress(int index);
@@ -46,6 +49,7 @@ private:
     std::vector<ConvertJob> jobs_;
     JobListView *view_ = nullptr;
     int selected_ = -1;
+    std::uint64_t lastId_ = 0;
 };
 
 }  // namespace sonvera

@@ -125,11 +125,9 @@ QWidget *CConverterDlg::CreateCustomControl(int id) {
 }
 
 CConverterDlg::~CConverterDlg() {
-    // Settings are written once, on destruction, before the components go.
-    if (settingsLoaded_ && !settingsSaved_) {
-        settings().Save();
-        settingsSaved_ = true;
-    }
+    // A run still going on stops here; its workers end after their current block.
+    run_.reset();
+    SaveSettings();
     if (components_.player && playerSink_) components_.player->Advise(nullptr);
     // The preview widgets go before the control objects that drive them.
     delete playWidget_.data();
@@ -175,7 +173,6 @@ bool CConverterDlg::OnInitDialog() {
     formatSelector_->setCurrentIndex(settings().OutputFormatIndex);
     SetOutputFolderText(settings().OutputPath);
 
-    converting = false;
     button(IDC_EDIT_TAG)->setEnabled(false);
     BuildFormatSummary();
     return true;

@@ -60,8 +60,9 @@ public:
     // Replaces the file and folder choosers (tests answer them); nullptr restores the real ones.
     void SetChoosers(Choosers *choosers);
 
-    // The run's lock-out: set while a conversion runs.
-    bool converting = false;
+    // From the start of a conversion run until it has completely ended: every
+    // command that changes the jobs or the settings refuses meanwhile.
+    bool Converting() const;
     PreviewState previewState = PreviewState::Stopped;
     bool previewIsWma = false;
     long long previewPositionBase = 0;
@@ -135,8 +136,12 @@ public:
     // Plays on after a slider release, unless something stopped the player since.
     void restartPreviewAfterSeek(unsigned restart);
 
-    // Whether the window may close now (a running conversion decides).
+    // Whether the window may close now: during a run the user is asked
+    // whether to stop it; the window then closes once the run has ended.
     bool CanClose();
+    // The run reported its end (the controls are enabled again).
+    void OnRunEnded();
+    ConversionRun &conversionRun();
 
 public slots:
     void reject() override;
@@ -184,13 +189,12 @@ private:
     Choosers *choosers_ = &platformChoosers_;
     // Adding sources and the conversion run (CConverterDlgAdding.cpp, CConverterDlgConversion.cpp).
     SourceAdder &adder();
-    ConversionRun &conversionRun();
+    void SaveSettings();
     std::shared_ptr<SourceAdder> adder_;
     std::shared_ptr<ConversionHost> conversionHost_;
     std::shared_ptr<ConversionRun> run_;
     bool closeAfterRun_ = false;
     bool settingsLoaded_ = false;
-    bool settingsSaved_ = false;
 };
 
 }  // namespace sonvera

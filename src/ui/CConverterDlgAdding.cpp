@@ -27,6 +27,7 @@ SourceAdder &CConverterDlg::adder() {
 }
 
 void CConverterDlg::OnAddFiles() {
+    if (Converting()) return;
     FileChooserRequest request;
     request.title = "Add audio files";
     request.filter = kSourceFilter;
@@ -40,6 +41,7 @@ void CConverterDlg::OnAddFiles() {
 }
 
 void CConverterDlg::OnAddFolder() {
+    if (Converting()) return;
     std::string folder;
     if (!choosers().ChooseFolder(folder, "Select Directory.", this) || folder.empty()) return;
     if (previewState != PreviewState::Stopped) StopPreview();
@@ -49,7 +51,7 @@ void CConverterDlg::OnAddFolder() {
 }
 
 void CConverterDlg::OnDropFiles(const QStringList &paths) {
-    if (converting) return;
+    if (Converting()) return;
     if (previewState != PreviewState::Stopped) StopPreview();
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
@@ -59,7 +61,7 @@ void CConverterDlg::OnDropFiles(const QStringList &paths) {
 }
 
 void CConverterDlg::openPaths(const QStringList &paths) {
-    if (converting) return;
+    if (Converting()) return;
     QStringList files;
     const auto dropFiles = [&] {
         if (!files.isEmpty()) OnDropFiles(files);

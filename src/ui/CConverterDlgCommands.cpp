@@ -64,11 +64,20 @@ void CConverterDlg::WireRoutes() {
     connect(list_, &CXListCtrl::hoverSelected, this, &CConverterDlg::OnListClick);
     connect(list_, &CXListCtrl::columnClicked, this, &CConverterDlg::OnListColumnClick);
     connect(list_, &CXListCtrl::rightClicked, this, &CConverterDlg::OnListRightClick);
-    connect(list_, &CXListCtrl::checkboxClicked, this, [this] { jobs_.SyncCheckedFromView(); });
-    if (playButton_) playButton_->OnCommand([this](PlayCommand command) { OnPlayButtonCommand(command); });
+    connect(list_, &CXListCtrl::checkboxClicked, this, [this] {
+        if (!Converting()) jobs_.SyncCheckedFromView();
+    });
+    // The preview reads sources with the window's components: never during a run.
+    if (playButton_) playButton_->OnCommand([this](PlayCommand command) {
+        if (!Converting()) OnPlayButtonCommand(command);
+    });
     if (slider_) {
-        slider_->OnPressed([this] { OnSliderPressed(); });
-        slider_->OnReleased([this] { OnSliderReleased(); });
+        slider_->OnPressed([this] {
+            if (!Converting()) OnSliderPressed();
+        });
+        slider_->OnReleased([this] {
+            if (!Converting()) OnSliderReleased();
+        });
     }
 }
 
@@ -83,6 +92,11 @@ bool CConverterDlg::OnCommand(int id) {
 }
 
 void CConverterDlg::RefreshCommandStates() {
+    // A run keeps its controls locked until it ends (SetControlsEnabled).
+    if (Converting()) {
+        repaint();
+        return;
+    }
     const int s = jobs_.selectedIndex();
     const int n = jobs_.Count();
     if (s != -1) jobs_.setSelectedIndex(s);
@@ -110,6 +124,7 @@ void CConverterDlg::SetControlsEnabled(bool enable) {
     formatSelector_->setEnabled(enable);
     if (playButton_) playButton_->SetEnabled(enable);
     if (slider_) slider_->SetEnabled(enable);
+    list_->SetChecksLocked(!enable);
 }
 
 int CConverterDlg::MenuCommandState(int command) const {
@@ -123,7 +138,7 @@ int CConverterDlg::MenuCommandState(int command) const {
     case ID_EDIT_TAG: return button(IDC_EDIT_TAG)->isEnabled();
     case ID_EXIT:
     case ID_OUTPUT_FORMAT_SETTING:
-    case ID_OUTPUT_FILE_NAME_SETTING: return !converting;
+    case ID_OUTPUT_FILE_NAME_SETTING: return !Converting();
     default: return -1;
     }
 }
@@ -145,27 +160,29 @@ void CConverterDlg::ShowContextMenu(const QPoint &globalPosition) {
 }
 
 void CConverterDlg::OnListClick() {
-    if (!converting) RefreshCommandStates();
+    if (!Converting()) RefreshCommandStates();
 }
 
 void CConverterDlg::OnListColumnClick(int) {
-    if (converting) return;
+    if (Converting()) return;
     jobs_.SyncCheckedFromView();
     RefreshCommandStates();
 }
 
 void CConverterDlg::OnListRightClick(const QPoint &globalPosition) {
-    if (converting) return;
+    if (Converting()) return;
     RefreshCommandStates();
     ShowContextMenu(globalPosition);
 }
 
 void CConverterDlg::OnFormatSelChange(int index) {
+    if (Converting()) return;
     settings().OutputFormatIndex = index;
     button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && jobs_.selectedIndex() != -1);
 }
 
 void CConverterDlg::OnChangeFolder() {
+    if (Converting()) return;
     std::string folder = OutputFolderText();
     if (!choosers().ChooseFolder(folder, "Select output folder.", this)) {
         if (folder.empty()) folder = settings().OutputPath;
@@ -188,6 +205,7 @@ void CConverterDlg::accept() {
 }
 
 void CConverterDlg::OnRemove() {
+    if (Converting()) return;
     const int i = jobs_.selectedIndex();
     if (!jobs_.At(i)) return;
     jobs_.RemoveAt(i);
@@ -196,17 +214,19 @@ void CConverterDlg::OnRemove() {
 }
 
 void CConverterDlg::OnClear() {
-    if (jobs_.Count() == 0) return;
+    if (Converting() || jobs_.Count() == 0) return;
     if (!userMessages().AskOkCancel("Remove all source files?   ", MessageIcon::Information)) return;
     jobs_.Clear();
     RefreshCommandStates();
 }
 
 void CConverterDlg::OnMoveUp() {
+    if (Converting()) return;
     if (jobs_.MoveUp(jobs_.selectedIndex())) RefreshCommandStates();
 }
 
 void CConverterDlg::OnMoveDown() {
+    if (Converting()) return;
     if (jobs_.MoveDown(jobs_.selectedIndex())) RefreshCommandStates();
 }
 

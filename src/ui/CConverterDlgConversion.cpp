@@ -1,20 +1,20 @@
 // The conversion run: Convert starts a run, or stops the running one.
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include "CConverterDlg.h"
+#include "app/UserMessages.h"
 #include "conversion/ConversionRun.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 namespace {
 
+const char *const kStopAndQuitQuestion = "A conversion is still running.\nStop it and quit?";
+
 // The window's side of a run.
 class WindowConversionHost : public ConversionHost {
 public:
     explicit WindowConversionHost(CConverterDlg &window) : window_(window) {}
-    void PumpMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
     void SetConvertButtonText(const std::string &text) override {
         window_.convertButton()->setText(QString::fromStdString(text));
     }
@@ -25,6 +25,7 @@ public:
     }
     std::string OutputFolderText() override { return window_.OutputFolderText(); }
     int FormatSelectorItem() override { return window_.FormatSelectorIndex(); }
+    void RunEnded() override { window_.OnRunEnded(); }
 
 private:
     CConverterDlg &window_;
@@ -35,27 +36,33 @@ private:
 ConversionRun &CConverterDlg::conversionRun() {
     if (!run_) {
         conversionHost_ = std::make_shared<WindowConversionHost>(*this);
-        run_ = std::make_shared<ConversionRun>(jobs_, components_, settings(), *conversionHost_, converting);
+        run_ = std::make_shared<ConversionRun>(jobs_, settings(), *conversionHost_);
     }
     return *run_;
 }
 
-void CConverterDlg::OnConvert() {
-    conversionRun().OnConvert();
-    // The window was asked to close during the run: close now that it is over.
-    if (closeAfterRun_ && !conversionRun().running()) {
-        closeAfterRun_ = false;
-        QDialog::reject();
-    }
+bool CConverterDlg::Converting() const { return run_ && run_->busy(); }
+
+void CConverterDlg::OnConvert() { conversionRun().OnConvert(); }
+
+bool CConverterDlg::CanClose() {
+    if (!Converting()) return true;
+    if (closeAfterRun_) return false;  // already stopping to close
+    if (!userMessages().AskOkCancel(kStopAndQuitQuestion, MessageIcon::Warning)) return false;
+    closeAfterRun_ = true;
+    run_->RequestStop();
+    return false;
 }
 
-// A close during a run stops the run first; the window closes once the run
-// has ended (OnConvert above).
-bool CConverterDlg::CanClose() {
-    if (!run_ || !run_->running()) return true;
-    run_->RequestStop();
-    closeAfterRun_ = true;
-    return false;
+void CConverterDlg::OnRunEnded() {
+    if (!closeAfterRun_) return;
+    closeAfterRun_ = false;
+    SaveSettings();
+    QDialog::reject();
+}
+
+void CConverterDlg::SaveSettings() {
+    if (settingsLoaded_) settings().Save();
 }
 
 }  // namespace sonvera

@@ -13,6 +13,7 @@
 namespace sonvera {
 
 void CConverterDlg::OnSetting() {
+    if (Converting()) return;
     if (previewState != PreviewState::Stopped) StopPreview();
     {
         CSettingDlg dialog(settings(), components_.wmaFile.get(), this);
@@ -22,12 +23,13 @@ void CConverterDlg::OnSetting() {
 }
 
 void CConverterDlg::OnOutputFileNameSetting() {
+    if (Converting()) return;
     COutputFileNameDlg dialog(settings(), this);
     dialog.exec();
 }
 
 void CConverterDlg::OnEditTag() {
-    if (!jobs_.At(jobs_.selectedIndex())) return;
+    if (Converting() || !jobs_.At(jobs_.selectedIndex())) return;
     CTagEditDlg dialog(jobs_, components_.tags.get(), this);
     dialog.exec();
 }

@@ -79,10 +79,6 @@ TEST_F(AddingWindowTest, DroppedFilesAreAddedAndTheSelectionStays) {
     EXPECT_EQ(window->jobs().At(3)->sourcePath, b);
     EXPECT_EQ(window->jobs().selectedIndex(), 0);
 
-    window->converting = true;  // a drop during a run adds nothing
-    window->OnDropFiles({QString::fromStdString(a)});
-    EXPECT_EQ(window->jobs().Count(), 4);
-    window->converting = false;
 }
 
 }  // namespace

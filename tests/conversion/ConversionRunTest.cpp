@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
+#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 
 #include "ConversionFixture.h"
 #include "TestSupport.h"
@@ -14,8 +11,6 @@ namespace sonvera {
 namespace {
 
 namespace fs = std::filesystem;
-
-using test::FakeHost;
 
 class ConversionRunTest : public test::ConversionRunFixture {
 protected:
@@ -42,6 +37,10 @@ TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
     jobs.At(1)->tags.year = 2001;
 
     run.OnConvert();
+    EXPECT_TRUE(run.busy()) << "the run goes on off the calling thread";
+    EXPECT_EQ(host.buttonText, "Stop");
+    EXPECT_FALSE(host.controlsEnabled);
+    test::WaitUntilIdle(run.engine());
 
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(status(0), "OK");
@@ -49,11 +48,11 @@ TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
     EXPECT_EQ(status(2), "--") << "an unchecked job is left alone";
     EXPECT_FALSE(checked(0));
     EXPECT_FALSE(checked(1));
-    EXPECT_FALSE(run.converting());
+    EXPECT_FALSE(run.busy());
     EXPECT_EQ(host.buttonText, "Convert");
     EXPECT_TRUE(host.controlsEnabled);
     EXPECT_EQ(host.previewStops, 1);
-    EXPECT_GE(host.pumps, 4) << "events are handled after every block";
+    EXPECT_EQ(host.runsEnded, 1);
 
     const auto first = test::Probe(host.folder + "a.mp3");
     const auto second = test::Probe(host.folder + "a_1.mp3");
@@ -71,13 +70,16 @@ TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
 TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     for (const char *name : {"a.wav", "b.wav", "c.wav"}) addSource(name, 3.0, {"-c:a", "pcm_s16le"});
     host.item = 2;  // WAV
-    int pumpsAtSecondJob = -1;
-    host.onPump = [&](int pump) {
-        if (status(0) == "OK" && pumpsAtSecondJob < 0) pumpsAtSecondJob = pump;
-        if (pumpsAtSecondJob > 0 && pump == pumpsAtSecondJob + 1) run.OnConvert();  // the click on "Stop"
+    test::Checkpoint secondBlockOfB;
+    hooked.hooks.beforeRead = [&](const std::string &source, int block) {
+        if (test::EndsWith(source, "/b.wav") && block == 1) secondBlockOfB.Arrive();
     };
-
     run.OnConvert();
+    ASSERT_TRUE(secondBlockOfB.WaitForArrivals());
+    run.OnConvert();  // the click on "Stop"
+    EXPECT_TRUE(run.busy()) << "the job stops after its current block";
+    secondBlockOfB.Release();
+    test::WaitUntilIdle(run.engine());
 
     EXPECT_EQ(status(0), "OK");
     EXPECT_FALSE(checked(0));
@@ -90,78 +92,29 @@ TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     EXPECT_FALSE(fs::exists(host.folder + "c.wav"));
     EXPECT_EQ(host.buttonText, "Convert");
     EXPECT_TRUE(host.controlsEnabled);
-    EXPECT_FALSE(run.running());
 }
 
-// The real tag component, except that writing waits until the window has
-// handled its events, as writing a long file keeps the disk busy. A run that
-// writes on the window's own thread never gets there and times out.
-class TagsWaitingForThePump final : public RefCounted<DuvuvAraruruzeze2> {
-public:
-    explicit TagsWaitingForThePump(ComPtr<DuvuvAraruruzeze2> real) : real_(std::move(real)) {}
-
-    // Called by the host on every pump.
-    void NotePump() {
-        std::lock_guard lock(mutex_);
-        if (saving_) ++pumpsWhileSaving;
-        changed_.notify_all();
-    }
-    int pumpsWhileSaving = 0;
-
-    IUnknown *QueryInterface(const Guid &iid) override { return real_->QueryInterface(iid); }
-    void Open(const std::string &path) override { real_->Open(path); }
-    void SaveTo(const std::string &path) override {
-        {
-            std::unique_lock lock(mutex_);
-            saving_ = true;
-            changed_.wait_for(lock, std::chrono::seconds(10), [this] { return pumpsWhileSaving > 0; });
-            saving_ = false;
-        }
-        real_->SaveTo(path);
-    }
-    std::string GetGenreName(int index) override { return real_->GetGenreName(index); }
-    std::string Album() override { return real_->Album(); }
-    void SetAlbum(const std::string &value) override { real_->SetAlbum(value); }
-    std::string Artist() override { return real_->Artist(); }
-    void SetArtist(const std::string &value) override { real_->SetArtist(value); }
-    std::string Comments() override { return real_->Comments(); }
-    void SetComments(const std::string &value) override { real_->SetComments(value); }
-    std::int16_t Genre() override { return real_->Genre(); }
-    void SetGenre(std::int16_t value) override { real_->SetGenre(value); }
-    std::string Title() override { return real_->Title(); }
-    void SetTitle(const std::string &value) override { real_->SetTitle(value); }
-    std::int32_t Year() override { return real_->Year(); }
-    void SetYear(std::int32_t value) override { real_->SetYear(value); }
-    std::int16_t Track() override { return real_->Track(); }
-    void SetTrack(std::int16_t value) override { real_->SetTrack(value); }
-
-private:
-    ComPtr<DuvuvAraruruzeze2> real_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool saving_ = false;
-};
-
+// Writing the tags of a long output takes a while (Ogg and WMA headers that
+// grow move the whole file); the tag component waits here until released.
 class SlowTagWriteTest : public ConversionRunTest {
 protected:
     void SetUp() override {
         ConversionRunTest::SetUp();
-        slowTags = new TagsWaitingForThePump(components.tags);
-        components.tags = ComPtr<DuvuvAraruruzeze2>::adopt(slowTags);
+        hooked.hooks.beforeSaveTags = [this](const std::string &) { tagWrite.Arrive(); };
     }
-    TagsWaitingForThePump *slowTags = nullptr;
+    void TearDown() override { tagWrite.Release(); }
+    test::Checkpoint tagWrite;
 };
 
-TEST_F(SlowTagWriteTest, TheWindowIsServicedWhileTheTagsAreWritten) {
+TEST_F(SlowTagWriteTest, TheCallingThreadIsFreeWhileTheTagsAreWritten) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "Slow Disk");
-    int jobsEndedWhilePumping = 0;
-    host.onPump = [&](int) {
-        slowTags->NotePump();
-        if (status(0) != "--") ++jobsEndedWhilePumping;
-    };
     run.OnConvert();
-    EXPECT_GT(slowTags->pumpsWhileSaving, 0) << "the window waited for the tag write";
-    EXPECT_EQ(jobsEndedWhilePumping, 0) << "the job ends only once its tags are written";
+    ASSERT_TRUE(tagWrite.WaitForArrivals());
+    QCoreApplication::processEvents();  // whatever the run has reported so far
+    EXPECT_TRUE(run.busy());
+    EXPECT_EQ(status(0), "--") << "the job ends only once its tags are written";
+    tagWrite.Release();
+    test::WaitUntilIdle(run.engine());
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
     EXPECT_EQ(test::Probe(host.folder + "a.mp3").tags["title"], "Slow Disk");
 }
@@ -169,16 +122,11 @@ TEST_F(SlowTagWriteTest, TheWindowIsServicedWhileTheTagsAreWritten) {
 TEST_F(SlowTagWriteTest, AStopWhileTheTagsAreWrittenKeepsThatJobAndStartsNoOther) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "First");
     addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
-    bool stopped = false;
-    host.onPump = [&](int) {
-        slowTags->NotePump();
-        if (slowTags->pumpsWhileSaving > 0 && !stopped) {
-            stopped = true;
-            run.OnConvert();  // the click on "Stop"
-        }
-    };
     run.OnConvert();
-    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(tagWrite.WaitForArrivals());
+    run.OnConvert();  // the click on "Stop"
+    tagWrite.Release();
+    test::WaitUntilIdle(run.engine());
     EXPECT_EQ(status(0), "OK");
     EXPECT_EQ(test::Probe(host.folder + "a.mp3").tags["title"], "First");
     EXPECT_EQ(status(1), "--");
@@ -186,33 +134,33 @@ TEST_F(SlowTagWriteTest, AStopWhileTheTagsAreWrittenKeepsThatJobAndStartsNoOther
     EXPECT_FALSE(fs::exists(host.folder + "b.mp3"));
     EXPECT_EQ(host.buttonText, "Convert");
     EXPECT_TRUE(host.controlsEnabled);
-    EXPECT_FALSE(run.running());
 }
 
 TEST_F(ConversionRunTest, AClickWhileAStopIsPendingStartsNoSecondRun) {
     addSource("a.wav", 3.0, {"-c:a", "pcm_s16le"});
     addSource("b.wav", 3.0, {"-c:a", "pcm_s16le"});
-    int nested = 0;
-    host.onPump = [&](int pump) {
-        if (pump == 1) {
-            run.OnConvert();  // stop
-            const int before = host.pumps;
-            run.OnConvert();  // an impatient second click before the run has ended
-            nested += host.pumps - before;
-        }
+    test::Checkpoint secondBlock;
+    hooked.hooks.beforeRead = [&](const std::string &, int block) {
+        if (block == 1) secondBlock.Arrive();
     };
     run.OnConvert();
-    EXPECT_EQ(nested, 0);
+    ASSERT_TRUE(secondBlock.WaitForArrivals());
+    run.OnConvert();  // stop
+    run.OnConvert();  // an impatient second click before the run has ended
+    EXPECT_EQ(run.engine().state(), ConversionEngine::State::Stopping);
+    secondBlock.Release();
+    test::WaitUntilIdle(run.engine());
     EXPECT_EQ(status(0), "X");
     EXPECT_EQ(status(1), "--");
-    EXPECT_FALSE(run.running());
+    EXPECT_EQ(host.runsEnded, 1);
+    EXPECT_EQ(secondBlock.arrivals(), 1) << "no job ran again";
 }
 
 TEST_F(ConversionRunTest, AMissingSourceFailsAloneAndTheRunGoesOn) {
     const std::string gone = addSource("gone.wav", 1.0, {"-c:a", "pcm_s16le"});
     addSource("kept.wav", 1.0, {"-c:a", "pcm_s16le"});
     fs::remove(gone);
-    run.OnConvert();
+    Convert();
     EXPECT_EQ(status(0), "X");
     EXPECT_FALSE(checked(0));
     EXPECT_NE(jobs.At(0)->statusReason.find("Cannot open the source"), std::string::npos);
@@ -225,7 +173,7 @@ TEST_F(ConversionRunTest, AnEncoderThatRefusesFailsEachJobWithItsReasonAndLeaves
     addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
     settings.Mp2Frequency = 96000;
     host.item = 4;
-    run.OnConvert();
+    Convert();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(status(i), "X");
         EXPECT_FALSE(jobs.At(i)->statusReason.empty());
@@ -238,13 +186,13 @@ TEST_F(ConversionRunTest, RenamingWithAnEmptyTitleStartsNothing) {
     const std::string untitled = addSource("untitled.wav", 1.0, {"-c:a", "pcm_s16le"});
     jobs.SetStatusText(0, "OK");
     settings.OutputFileNameIndex = 1;
-    run.OnConvert();
+    Convert();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
               "The title of " + untitled + " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!");
     EXPECT_EQ(status(0), "--") << "jobs before the refused one were reset";
     EXPECT_TRUE(fs::is_empty(host.folder) || !fs::exists(host.folder));
-    EXPECT_FALSE(run.running());
+    EXPECT_FALSE(run.busy());
 }
 
 TEST_F(ConversionRunTest, RenamedOutputsStayInsideTheOutputFolder) {
@@ -252,7 +200,7 @@ TEST_F(ConversionRunTest, RenamedOutputsStayInsideTheOutputFolder) {
     settings.OutputFileNameIndex = 1;
     settings.RenameOutputFileIndex = 2;
     host.item = 3;
-    run.OnConvert();
+    Convert();
     EXPECT_EQ(status(0), "OK");
     EXPECT_TRUE(fs::exists(host.folder + ".._up_and_out - Band.ogg"));
 }
@@ -260,24 +208,24 @@ TEST_F(ConversionRunTest, RenamedOutputsStayInsideTheOutputFolder) {
 TEST_F(ConversionRunTest, CreatesMissingOutputFoldersOrRefuses) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
     host.folder = base() + "/new/deeper/";
-    run.OnConvert();
+    Convert();
     EXPECT_EQ(status(0), "OK");
     EXPECT_TRUE(fs::exists(host.folder + "a.mp3"));
 
     jobs.SetChecked(0, true);
     std::ofstream(base() + "/blocker") << "a file where a folder should be";
     host.folder = base() + "/blocker/out/";
-    run.OnConvert();
+    Convert();
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Create output directory failed!\nPlease change output "
                                                        "directory with clicking the Change button! "});
     EXPECT_EQ(status(0), "OK") << "nothing started";
-    EXPECT_FALSE(run.running());
+    EXPECT_FALSE(run.busy());
 }
 
 TEST_F(ConversionRunTest, NoFormatChosenRefusesToStart) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
     host.item = -1;
-    run.OnConvert();
+    Convert();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(status(0), "--");
     EXPECT_TRUE(checked(0));
@@ -315,7 +263,7 @@ TEST_F(ConversionRunTest, ProgressClimbsToOneHundredThenTheStatusShows) {
     ProgressView view;
     jobs.SetView(&view);
     addSource("a.wav", 3.0, {"-c:a", "pcm_s16le"});
-    run.OnConvert();
+    Convert();
     EXPECT_EQ(view.shown, 1);
     EXPECT_EQ(view.hidden, 1);
     ASSERT_EQ(view.percents.size(), 3u) << "one step per second of audio";
@@ -347,7 +295,7 @@ TEST_P(ConvertToEveryFormat, GivesAPlayableTaggedFile) {
     const FormatCase &c = GetParam();
     addSource("song.mp3", 2.0, {"-c:a", "libmp3lame"}, "Every Format");
     host.item = c.item;
-    run.OnConvert();
+    Convert();
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
     const auto probe = test::Probe(host.folder + "song" + c.extension);
     ASSERT_TRUE(probe.ok);

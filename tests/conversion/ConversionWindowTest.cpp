@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
+#include <QTest>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -21,40 +21,52 @@ protected:
         out = folder.filePath("out/").toStdString();
         window->SetOutputFolderText(out);
     }
-    void addWav(const std::string &name, double seconds) {
+    void TearDown() override {
+        held.Release();
+        MainWindowTest::TearDown();
+    }
+    std::string addWav(const std::string &name, double seconds) {
         const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
         MakeTone(path, seconds, 44100, 2, {"-c:a", "pcm_s16le"});
         choosers.files = {path};
         window->OnCommand(IDC_ADD_FILES);
+        return path;
     }
+    // The job of that source waits before reading its second block until `held` is released.
+    void holdAtSecondBlockOf(const std::string &name) {
+        hooked.hooks.beforeRead = [this, name](const std::string &source, int block) {
+            if (block == 1 && EndsWith(source, "/" + name)) held.Arrive();
+        };
+    }
+    std::string cell(int row, int column) { return window->listView()->GetCellText(row, column); }
+    int checkBox(int row) { return window->listView()->GetCheckState(row, 0); }
+
     std::string out;
+    Checkpoint held;
 };
 
-TEST_F(ConversionWindowTest, ConvertRunsWithTheButtonReadingStopAndEventsPumped) {
+TEST_F(ConversionWindowTest, ConvertRunsOffTheWindowThreadWithTheButtonReadingStop) {
     addWav("a.wav", 3.0);
     addWav("b.wav", 1.0);
     window->formatSelector()->setCurrentIndex(2);
+    holdAtSecondBlockOf("a.wav");
 
-    int timerTicks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++timerTicks; });
-    timer.start(0);
-    std::string textDuringRun;
-    bool controlsLockedDuringRun = false;
-    QTimer::singleShot(0, [&] {
-        textDuringRun = Button(IDC_CONVERT)->text().toStdString();
-        controlsLockedDuringRun = !Button(IDC_ADD_FILES)->isEnabled() && !window->formatSelector()->isEnabled();
-    });
     Button(IDC_CONVERT)->click();
-    timer.stop();
+    ASSERT_TRUE(held.WaitForArrivals());
+    QApplication::processEvents();
+    // The window's thread is free: it has already shown the job started.
+    EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Stop");
+    EXPECT_FALSE(Button(IDC_ADD_FILES)->isEnabled());
+    EXPECT_FALSE(window->formatSelector()->isEnabled());
+    ASSERT_NE(window->listView()->CellData(0, 4), nullptr);
+    EXPECT_TRUE(window->listView()->CellData(0, 4)->showProgress);
+    held.Release();
+    WaitForRunEnd();
 
-    EXPECT_EQ(textDuringRun, "Stop");
-    EXPECT_TRUE(controlsLockedDuringRun);
-    EXPECT_GT(timerTicks, 0) << "a timer fires between blocks";
     EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Convert");
-    EXPECT_EQ(window->listView()->GetCellText(0, 4), "OK");
-    EXPECT_EQ(window->listView()->GetCellText(1, 4), "OK");
-    EXPECT_EQ(window->listView()->GetCheckState(0, 0), 0);
+    EXPECT_EQ(cell(0, 4), "OK");
+    EXPECT_EQ(cell(1, 4), "OK");
+    EXPECT_EQ(checkBox(0), 0);
     EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled()) << "nothing is checked any more";
     EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
     EXPECT_NEAR(Probe(out + "a.wav").duration, 3.0, 0.05);
@@ -63,35 +75,129 @@ TEST_F(ConversionWindowTest, ConvertRunsWithTheButtonReadingStopAndEventsPumped)
 TEST_F(ConversionWindowTest, StopClickEndsTheRun) {
     addWav("a.wav", 4.0);
     addWav("b.wav", 1.0);
-    QTimer::singleShot(0, [&] { Button(IDC_CONVERT)->click(); });
+    holdAtSecondBlockOf("a.wav");
     Button(IDC_CONVERT)->click();
-    EXPECT_EQ(window->listView()->GetCellText(0, 4), "X");
+    ASSERT_TRUE(held.WaitForArrivals());
+    Button(IDC_CONVERT)->click();
+    held.Release();
+    WaitForRunEnd();
+    EXPECT_EQ(cell(0, 4), "X");
     EXPECT_EQ(window->jobs().At(0)->statusReason, "Stopped by the user");
-    EXPECT_EQ(window->listView()->GetCellText(1, 4), "--");
-    EXPECT_EQ(window->listView()->GetCheckState(1, 0), 1);
-    EXPECT_FALSE(window->converting);
+    EXPECT_EQ(cell(1, 4), "--");
+    EXPECT_EQ(checkBox(1), 1);
+    EXPECT_FALSE(window->Converting());
     EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Convert");
 }
 
-TEST_F(ConversionWindowTest, ClosingDuringARunStopsItThenClosesAndSaves) {
+TEST_F(ConversionWindowTest, ClosingDuringARunAsksThenStopsClosesAndSaves) {
     addWav("a.wav", 4.0);
     fs::remove(SettingsFile());
-    QTimer::singleShot(0, [&] { window->close(); });
+    holdAtSecondBlockOf("a.wav");
     Button(IDC_CONVERT)->click();
+    ASSERT_TRUE(held.WaitForArrivals());
+
+    messages.answer = false;
+    window->close();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "A conversion is still running.\nStop it and quit?");
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window and the run";
+    EXPECT_TRUE(window->Converting());
+
+    messages.answer = true;
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(window->isVisible()) << "the window waits for the run to end";
+    held.Release();
+    WaitForRunEnd();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->listView()->GetCellText(0, 4), "X");
-    window.reset();
-    EXPECT_TRUE(fs::exists(SettingsFile())) << "settings are saved when the window goes";
+    EXPECT_EQ(cell(0, 4), "X");
+    EXPECT_TRUE(fs::exists(SettingsFile())) << "settings are saved before the window goes";
 }
 
 TEST_F(ConversionWindowTest, FailedJobsTellWhyInTheStatusTip) {
     addWav("a.wav", 1.0);
     fs::remove(folder.filePath("a.wav").toStdString());
     Button(IDC_CONVERT)->click();
-    EXPECT_EQ(window->listView()->GetCellText(0, 4), "X");
-    const QTableWidgetItem *cell = window->listView()->item(0, 4);
-    ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(cell->toolTip().startsWith("Cannot open the source")) << cell->toolTip().toStdString();
+    WaitForRunEnd();
+    EXPECT_EQ(cell(0, 4), "X");
+    const QTableWidgetItem *item = window->listView()->item(0, 4);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->toolTip().startsWith("Cannot open the source")) << item->toolTip().toStdString();
+}
+
+// Stop clicked while the last job's tags are written, then the list edited:
+// nothing may change the jobs until the run has ended, and the job's result
+// lands on its own row.
+TEST_F(ConversionWindowTest, ListCommandsDuringAStoppedRunsTagWriteChangeNothing) {
+    addWav("a.wav", 1.0);
+    addWav("b.wav", 1.0);
+    const std::string dropped = addWav("c.wav", 1.0);
+    window->jobs().SetChecked(0, false);
+    window->jobs().SetChecked(2, false);
+    window->RefreshCommandStates();
+    hooked.hooks.beforeSaveTags = [this](const std::string &) { held.Arrive(); };
+    Button(IDC_CONVERT)->click();
+    ASSERT_TRUE(held.WaitForArrivals());
+    Button(IDC_CONVERT)->click();  // Stop
+
+    // A right click offers no context menu; the commands refuse whichever way they come.
+    QRect rect;
+    ASSERT_TRUE(window->listView()->GetCellRect(1, 1, rect));
+    QTest::mouseClick(window->listView()->viewport(), Qt::RightButton, {}, rect.center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    window->jobs().setSelectedIndex(1);
+    for (int command : {ID_CLEAR, ID_MOVE_UP, ID_REMOVE_FILE, ID_EDIT_TAG}) window->OnCommand(command);
+    EXPECT_EQ(window->MenuCommandState(ID_CLEAR), 0);
+    window->OnDropFiles({QString::fromStdString(dropped)});
+    EXPECT_EQ(window->jobs().Count(), 3);
+    EXPECT_TRUE(messages.shown.empty()) << "no question, no dialog";
+
+    held.Release();
+    WaitForRunEnd();
+    ASSERT_EQ(window->jobs().Count(), 3);
+    EXPECT_TRUE(EndsWith(window->jobs().At(1)->sourcePath, "/b.wav"));
+    EXPECT_EQ(cell(1, 4), "OK") << "the job whose tags were written";
+    EXPECT_EQ(cell(0, 4), "--") << "a job that was never converted";
+    EXPECT_EQ(cell(2, 4), "--");
+    EXPECT_EQ(checkBox(0), 0);
+    EXPECT_NEAR(Probe(out + "b.mp3").duration, 1.0, 0.1);
+}
+
+TEST_F(ConversionWindowTest, CheckBoxesKeepTheirStatesDuringARun) {
+    addWav("a.wav", 3.0);
+    addWav("b.wav", 1.0);
+    addWav("c.wav", 1.0);
+    holdAtSecondBlockOf("a.wav");
+    Button(IDC_CONVERT)->click();
+    ASSERT_TRUE(held.WaitForArrivals());
+
+    // The header's box and a row's box, clicked while the first job runs.
+    window->listView()->Header()->sectionClicked(0);
+    QRect rect;
+    ASSERT_TRUE(window->listView()->GetCellRect(2, 0, rect));
+    QTest::mouseClick(window->listView()->viewport(), Qt::LeftButton, {}, rect.center());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(checkBox(row), 1) << row;
+        EXPECT_TRUE(window->jobs().At(row)->checked) << row;
+    }
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), 2) << "the header still shows every row ticked";
+
+    held.Release();
+    WaitForRunEnd();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(cell(row, 4), "OK") << row;
+        EXPECT_EQ(checkBox(row), 0) << row;
+        EXPECT_FALSE(window->jobs().At(row)->checked) << row;
+    }
+    EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled());
+
+    // After the run the boxes answer again, on screen and in the jobs alike.
+    window->listView()->Header()->sectionClicked(0);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(checkBox(row), 1) << row;
+        EXPECT_TRUE(window->jobs().At(row)->checked) << row;
+    }
+    EXPECT_TRUE(Button(IDC_CONVERT)->isEnabled());
 }
 
 }  // namespace

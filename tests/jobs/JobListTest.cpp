@@ -178,5 +178,31 @@ TEST(JobListWithoutView, WorksOnItsOwn) {
     EXPECT_EQ(jobs.CheckedCount(), 1);
 }
 
+
+// A run reports by id: each job keeps its own id wherever its row moves, and
+// a removed job is found nowhere, even when an equal job takes its place.
+TEST_F(JobListTest, IdsFollowTheirJobsAndAreNeverReused) {
+    AddThree();
+    const std::uint64_t alpha = jobs.At(0)->id;
+    const std::uint64_t charlie = jobs.At(2)->id;
+    EXPECT_NE(alpha, jobs.At(1)->id);
+    ASSERT_TRUE(jobs.MoveDown(0));
+    EXPECT_EQ(jobs.IndexOfId(alpha), 1);
+    jobs.RemoveAt(1);
+    EXPECT_EQ(jobs.IndexOfId(alpha), -1);
+    jobs.Append(MakeJob("alpha", true));
+    EXPECT_EQ(jobs.IndexOfId(alpha), -1);
+    EXPECT_EQ(jobs.IndexOfId(charlie), 1);
+    jobs.Clear();
+    EXPECT_EQ(jobs.IndexOfId(charlie), -1);
+}
+
+TEST_F(JobListTest, DurationTextReachesJobAndRow) {
+    AddThree();
+    jobs.SetDurationText(1, "00:00:01.9");
+    EXPECT_EQ(jobs.At(1)->durationText, "00:00:01.9");
+    ExpectViewMirrorsList(jobs, view);
+}
+
 }  // namespace
 }  // namespace sonvera

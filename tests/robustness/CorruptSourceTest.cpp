@@ -105,7 +105,7 @@ TEST_P(CorruptSourceTest, EachJobEndsOkOrWithAReasonAndTheRunGoesOn) {
     const int good = jobs.Count();
     AddTone("in/good.wav", 0.5, {"-c:a", "pcm_s16le"});
 
-    run.OnConvert();
+    Convert();
 
     for (int i = 0; i < good; ++i) {
         const std::string &source = jobs.At(i)->sourcePath;

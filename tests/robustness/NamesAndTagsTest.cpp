@@ -42,7 +42,7 @@ TEST_P(NamesTest, ASourceAndOutputFolderWithTheNameConvert) {
     ASSERT_EQ(jobs.Count(), 1);
     host.folder = base() + "/out/" + name + "/";
 
-    run.OnConvert();
+    Convert();
 
     EXPECT_EQ(status(0), "OK") << reason(0);
     const auto outputs = FilesUnder(host.folder);
@@ -103,7 +103,7 @@ TEST_P(AwkwardTagsTest, TagsWithEveryCharacterAndALongCommentArriveWhole) {
     job.tags.comments = LongComment();
     host.item = format.formatItem;
 
-    run.OnConvert();
+    Convert();
 
     ASSERT_EQ(status(0), "OK") << reason(0);
     const std::string output = host.folder + "tagged" + format.extension;
@@ -131,7 +131,7 @@ TEST_F(RenamingTest, AVeryLongAwkwardTitleStillNamesAFileInsideTheOutputFolder) 
     settings.OutputFileNameIndex = 1;
     settings.RenameOutputFileIndex = 3;
 
-    run.OnConvert();
+    Convert();
 
     EXPECT_EQ(status(0), "OK") << reason(0);
     const auto outputs = FilesUnder(host.folder);

@@ -27,7 +27,7 @@ TEST_F(OutputFaultTest, AReadOnlyMountedOutputFolderFailsEveryJobWithAReason) {
     if (!readOnly.ok()) GTEST_SKIP() << readOnly.reason();
     AddTone("in/a.wav", 0.5, {"-c:a", "pcm_s16le"});
     AddTone("in/b.wav", 0.5, {"-c:a", "pcm_s16le"});
-    run.OnConvert();
+    Convert();
     ExpectBothFailedLeavingNothing();
 }
 
@@ -38,7 +38,7 @@ TEST_F(OutputFaultTest, AnOutputFolderWithoutWritePermissionFailsEveryJobWithARe
     fs::permissions(host.folder, fs::perms::owner_read | fs::perms::owner_exec);
     PermissionsApply permissions;
     if (!permissions.ok()) GTEST_SKIP() << permissions.reason();
-    run.OnConvert();
+    Convert();
     ExpectBothFailedLeavingNothing();
     fs::permissions(host.folder, fs::perms::owner_all);
 }
@@ -46,7 +46,7 @@ TEST_F(OutputFaultTest, AnOutputFolderWithoutWritePermissionFailsEveryJobWithARe
 TEST_F(OutputFaultTest, AFileWhereTheOutputFolderShouldBeStartsNothingAndStaysAsItWas) {
     AddTone("in/a.wav", 0.5, {"-c:a", "pcm_s16le"});
     WriteBytes(base() + "/out", "user data");
-    run.OnConvert();
+    Convert();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
               "Create output directory failed!\nPlease change output directory with clicking the Change button! ");
@@ -56,14 +56,15 @@ TEST_F(OutputFaultTest, AFileWhereTheOutputFolderShouldBeStartsNothingAndStaysAs
 
 TEST_F(OutputFaultTest, AnOutputFolderTurnedIntoAFileDuringTheRunFailsTheLaterJobs) {
     for (const char *name : {"in/a.wav", "in/b.wav", "in/c.wav"}) AddTone(name, 0.5, {"-c:a", "pcm_s16le"});
+    // Between the first job and the second, the folder is moved away and a file takes its name.
     bool replaced = false;
-    host.onPump = [&](int) {
-        if (replaced || status(0) != "OK") return;
+    hooked.hooks.beforeOpen = [&](const std::string &source) {
+        if (replaced || !test::EndsWith(source, "/b.wav")) return;
         fs::rename(base() + "/out", base() + "/moved");
         WriteBytes(base() + "/out", "user data");
         replaced = true;
     };
-    run.OnConvert();
+    Convert();
     ASSERT_TRUE(replaced);
     EXPECT_EQ(status(0), "OK");
     for (int i = 1; i < 3; ++i) {
@@ -78,12 +79,11 @@ TEST_F(OutputFaultTest, AnOutputFolderTurnedIntoAFileDuringTheRunFailsTheLaterJo
 TEST_F(OutputFaultTest, AnOutputThatCannotTakeItsTagsSaysSo) {
     AddTone("in/a.wav", 1.0, {"-c:a", "pcm_s16le"});
     jobs.At(0)->tags.title = "A title";
-    host.onPump = [&](int) {
-        for (const std::string &name : FilesUnder(host.folder))
-            fs::permissions(host.folder + name, fs::perms::owner_read);
-    };
+    hooked.hooks.beforeSaveTags = [&](const std::string &output) { fs::permissions(output, fs::perms::owner_read); };
+    // The workers are started from the thread without the permission overrides, and inherit that.
     const std::string skipped = test::runWithPermissionsApplied([&] { run.OnConvert(); });
     if (!skipped.empty()) GTEST_SKIP() << skipped;
+    test::WaitUntilIdle(run.engine());
     EXPECT_EQ(status(0), "X");
     EXPECT_EQ(reason(0).rfind("Converted, but the tags could not be written: ", 0), 0u) << reason(0);
     ExpectEveryOutputDecodes();
@@ -116,7 +116,7 @@ TEST_P(FullDiskTest, AnOutputThatFillsTheDiskFailsAndIsRemovedAndTheNextJobIsTri
     AddTone("in/long.wav", 5.0, {"-c:a", "pcm_s16le"});
     AddTone("in/short.wav", 0.2, {"-c:a", "pcm_s16le"});
 
-    run.OnConvert();
+    Convert();
 
     EXPECT_EQ(status(0), "X");
     EXPECT_NE(reason(0).find("No space left on device"), std::string::npos) << reason(0);

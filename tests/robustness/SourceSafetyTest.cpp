@@ -18,7 +18,7 @@ protected:
         const std::string first = AddTone("in/first.wav", 0.5, {"-c:a", "pcm_s16le"});
         AddTone("in/second.wav", 0.5, {"-c:a", "pcm_s16le"});
         spoil(first);
-        run.OnConvert();
+        Convert();
         EXPECT_EQ(status(0), "X");
         EXPECT_NE(reason(0).find("Cannot open the source"), std::string::npos) << reason(0);
         EXPECT_EQ(status(1), "OK") << reason(1);
@@ -80,7 +80,7 @@ TEST_P(SameTargetTest, TheSourceIsNeverOverwritten) {
     host.folder = base() + "/" + c.outputFolder;
     host.item = c.formatItem;
 
-    run.OnConvert();
+    Convert();
 
     EXPECT_EQ(status(0), "OK") << reason(0);
     EXPECT_EQ(ReadBytes(source), before) << "the source was changed";
@@ -99,7 +99,7 @@ TEST_F(SourceSafetyTest, ALinkUnderTheOutputNameLeavesItsTargetAlone) {
     const std::string before = ReadBytes(source);
     host.item = 2;
 
-    run.OnConvert();
+    Convert();
 
     EXPECT_EQ(status(0), "OK") << reason(0);
     EXPECT_EQ(ReadBytes(source), before);

@@ -92,8 +92,13 @@ TEST_F(MainWindowTest, ConvertingLocksControlsAndGreysExitAndSettings) {
     AddJobs(3, 3);
     window->jobs().setSelectedIndex(1);
     window->RefreshCommandStates();
-    window->converting = true;
-    window->SetControlsEnabled(false);
+    window->SetOutputFolderText(folder.filePath("out/").toStdString());
+    // The first job waits at its source's opening: the run goes on until released.
+    Checkpoint opening;
+    hooked.hooks.beforeOpen = [&](const std::string &) { opening.Arrive(); };
+    Button(IDC_CONVERT)->click();
+    ASSERT_TRUE(opening.WaitForArrivals());
+    ASSERT_TRUE(window->Converting());
     for (int id : {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_EDIT_TAG,
                    IDC_SETTING, IDC_CHANGE_FOLDER})
         EXPECT_FALSE(Button(id)->isEnabled()) << id;
@@ -116,6 +121,23 @@ TEST_F(MainWindowTest, ConvertingLocksControlsAndGreysExitAndSettings) {
     window->listView()->Header()->sectionClicked(1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     for (int id : {IDC_REMOVE, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_EDIT_TAG}) EXPECT_FALSE(Button(id)->isEnabled()) << id;
+    EXPECT_EQ(Button(IDC_CONVERT)->text(), QStringLiteral("Stop"));
+
+    // Every command that changes the jobs or the settings refuses, whatever way it comes.
+    const int formatBefore = settings().OutputFormatIndex;
+    for (int id : {ID_REMOVE_FILE, ID_CLEAR, ID_MOVE_UP, ID_MOVE_DOWN, ID_ADD_FILES, ID_ADD_FOLDER}) window->OnCommand(id);
+    window->OnFormatSelChange(formatBefore == 0 ? 1 : 0);
+    EXPECT_EQ(window->jobs().Count(), 3);
+    EXPECT_EQ(window->jobs().At(0)->sourcePath, "/music/job0.mp3");
+    EXPECT_EQ(settings().OutputFormatIndex, formatBefore);
+    EXPECT_TRUE(messages.shown.empty()) << "Clear asked nothing";
+    EXPECT_TRUE(choosers.titles.empty()) << "no chooser opened";
+
+    opening.Release();
+    WaitForRunEnd();
+    EXPECT_FALSE(window->Converting());
+    EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
+    EXPECT_EQ(Button(IDC_CONVERT)->text(), QStringLiteral("Convert"));
 }
 
 TEST_F(MainWindowTest, CheckBoxClicksEnableAndDisableConvert) {

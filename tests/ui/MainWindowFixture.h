@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "FakeChoosers.h"
+#include "HookedComponents.h"
 #include "TestSupport.h"
 #include "controls/CXListCtrl.h"
 #include "resources/ids.h"
+#include "conversion/ConversionRun.h"
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
 
@@ -30,6 +32,8 @@ protected:
     QTemporaryDir folder;
     RecordingMessages messages;
     FakeChoosers choosers;
+    // Every job of a run makes its components through these (they outlive the window).
+    HookedComponents hooked;
     std::unique_ptr<CConverterDlg> window;
 
     std::string SettingsFile() const { return folder.filePath(QStringLiteral("param.ini")).toStdString(); }
@@ -40,11 +44,13 @@ protected:
         window = std::make_unique<CConverterDlg>();
         ASSERT_TRUE(window->OnInitDialog());
         window->SetChoosers(&choosers);
+        window->conversionRun().engine().SetComponentClasses(hooked.classes());
         window->show();
         QApplication::processEvents();
     }
     void TearDown() override { window.reset(); }
 
+    void WaitForRunEnd() { WaitUntilIdle(window->conversionRun().engine()); }
     QPushButton *Button(int id) const { return window->button(id); }
     QWidget *Control(int id) const { return window->findChild<QWidget *>(QString::number(id)); }
 

@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
     EXPECT_FALSE(Control(IDC_PLAY_BUTTON)->isEnabled());
     EXPECT_FALSE(Control(IDC_POSITION_SLIDER)->isEnabled());
     EXPECT_EQ(window->previewState, PreviewState::Stopped);
-    EXPECT_FALSE(window->converting);
+    EXPECT_FALSE(window->Converting());
     EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), 1);
     EXPECT_EQ(window->listView()->GetHeaderCheckImage(1), 0);
 }

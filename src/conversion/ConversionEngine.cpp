@@ -1,0 +1,97 @@
+#include "ConversionEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "JobConversion.h"
+#include "OutputNaming.h"
+
+namespace sonvera {
+
+// What the workers of one run share.
+struct ConversionEngine::Run {
+    RunRequest request;
+    ComponentClasses classes;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;  // guards next and workersLeft
+    std::size_t next = 0;
+    int workersLeft = 0;
+    std::vector<std::thread> workers;
+};
+
+ConversionEngine::ConversionEngine(QObject *parent) : QObject(parent) {}
+
+ConversionEngine::~ConversionEngine() {
+    if (run_) run_->stop = true;
+    JoinWorkers();
+}
+
+bool ConversionEngine::Start(RunRequest request) {
+    if (state_ != State::Idle) return false;
+    auto run = std::make_shared<Run>();
+    run->request = std::move(request);
+    run->classes = classes_;
+    const int jobCount = static_cast<int>(run->request.jobs.size());
+    const int workers = std::clamp(run->request.jobsAtOnce, 1, std::max(jobCount, 1));
+    state_ = State::Running;
+    run_ = run;
+    if (jobCount == 0) {
+        QMetaObject::invokeMethod(this, &ConversionEngine::OnWorkersDone, Qt::QueuedConnection);
+        return true;
+    }
+    run->workersLeft = workers;
+    for (int i = 0; i < workers; ++i) run->workers.emplace_back([this, run] { Work(run); });
+    return true;
+}
+
+void ConversionEngine::Stop() {
+    if (state_ != State::Running) return;
+    state_ = State::Stopping;
+    run_->stop = true;
+}
+
+void ConversionEngine::Work(const std::shared_ptr<Run> &run) {
+    const RunRequest &request = run->request;
+    for (;;) {
+        EngineJob job;
+        ClaimedOutput output;
+        {
+            // Jobs start, and claim their names, in list order.
+            std::lock_guard lock(run->mutex);
+            if (run->stop || run->next >= request.jobs.size()) break;
+            job = request.jobs[run->next++];
+            ConvertJob named;
+            named.sourcePath = job.sourcePath;
+            named.tags = job.tags;
+            output = ClaimOutputPath(named, request.outputFolder, request.settings, request.formatItem);
+            QMetaObject::invokeMethod(this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
+        }
+        JobConversion conversion(request, run->classes, run->stop);
+        const JobResult result = conversion.Run(job, output, [this, id = job.id](int percent) {
+            QMetaObject::invokeMethod(this, [this, id, percent] { emit jobProgress(id, percent); },
+                                      Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [this, result] { emit jobFinished(result); }, Qt::QueuedConnection);
+    }
+    std::lock_guard lock(run->mutex);
+    // The last worker out reports the end, after everything it and the others posted.
+    if (--run->workersLeft == 0)
+        QMetaObject::invokeMethod(this, &ConversionEngine::OnWorkersDone, Qt::QueuedConnection);
+}
+
+void ConversionEngine::OnWorkersDone() {
+    JoinWorkers();
+    run_.reset();
+    state_ = State::Idle;
+    emit runEnded();
+}
+
+void ConversionEngine::JoinWorkers() {
+    if (!run_) return;
+    for (std::thread &worker : run_->workers)
+        if (worker.joinable()) worker.join();
+}
+
+}  // namespace sonvera

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/ClassIds.h"
+#include "jobs/ConvertJob.h"
+#include "settings/OutputSettings.h"
+
+namespace sonvera {
+
+// One job as a run takes it: what a worker needs, copied, so that nothing a
+// worker reads belongs to the window.
+struct EngineJob {
+    std::uint64_t id = 0;
+    std::string sourcePath;
+    JobTags tags;
+};
+
+// Everything a run works from, taken when Convert is clicked.
+struct RunRequest {
+    std::vector<EngineJob> jobs;  // in list order
+    OutputSettings settings;
+    int formatItem = 0;
+    std::string outputFolder;  // ends in '/'
+    int jobsAtOnce = 1;
+};
+
+// How one job ended.
+struct JobResult {
+    std::uint64_t id = 0;
+    std::string status;      // "OK" or "X"
+    std::string reason;      // why it is "X"
+    std::string outputPath;  // the output that was kept, empty when none was
+};
+
+// The component classes each job creates its own instances of.
+struct ComponentClasses {
+    Guid reader = clsid::AudioFile2;
+    Guid writer = clsid::AudioFile2;
+    Guid wmaFile = clsid::WMAFile2;
+    Guid lameEnc = clsid::AudioFile2LameEnc;
+    Guid tags = clsid::DuvuvAraruruzeze2;
+};
+
+// Converts the jobs of a run on worker threads, in list order, as many at
+// once as the request allows. It lives on the thread that created it and
+// reports there through its signals, which the workers post as queued
+// events: that thread only has to run its event loop.
+class ConversionEngine : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Running, Stopping };
+
+    explicit ConversionEngine(QObject *parent = nullptr);
+    // Stops a run and waits for its workers (each ends after its current block).
+    ~ConversionEngine() override;
+
+    State state() const { return state_; }
+    bool idle() const { return state_ == State::Idle; }
+
+    // Starts a run; false when one is still going on.
+    bool Start(RunRequest request);
+    // Every running job stops after its current block; no further job starts.
+    void Stop();
+
+    // Tests put components of their own between the engine and the real ones.
+    void SetComponentClasses(const ComponentClasses &classes) { classes_ = classes; }
+
+signals:
+    void jobStarted(std::uint64_t id);
+    void jobProgress(std::uint64_t id, int percent);
+    void jobFinished(const sonvera::JobResult &result);
+    // The last worker has ended; the engine is idle again.
+    void runEnded();
+
+private:
+    struct Run;
+    void Work(const std::shared_ptr<Run> &run);
+    void OnWorkersDone();
+    void JoinWorkers();
+
+    State state_ = State::Idle;
+    ComponentClasses classes_;
+    std::shared_ptr<Run> run_;
+};
+
+}  // namespace sonvera

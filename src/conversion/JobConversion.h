@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "ConversionEngine.h"
+#include "OutputNaming.h"
+#include "components/AudioComponents.h"
+
+namespace sonvera {
+
+// Converts one job on the calling worker thread with component instances of
+// its own: source to output one second of audio per block, then the tags.
+class JobConversion {
+public:
+    // Reports the percent done after a block that changed it.
+    using Progress = std::function<void(int percent)>;
+
+    JobConversion(const RunRequest &run, const ComponentClasses &classes, const std::atomic<bool> &stop);
+
+    // Converts into the output claimed for the job.
+    JobResult Run(const EngineJob &job, const ClaimedOutput &output, const Progress &progress);
+
+    // CreateOutput's format code for a format selector item, 0 for none.
+    static int FormatCode(int formatItem);
+
+private:
+    JobResult Convert(const EngineJob &job, const ClaimedOutput &output, const Progress &progress);
+    // Removes the claimed output of a job that failed.
+    void DropOutput(const ClaimedOutput &output, bool written);
+
+    const RunRequest &run_;
+    const ComponentClasses &classes_;
+    const std::atomic<bool> &stop_;
+    AudioComponents components_;
+};
+
+}  // namespace sonvera
