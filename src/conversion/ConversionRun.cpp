@@ -52,7 +52,7 @@ void ConversionRun::OnConvert() {
     request.settings = settings_;
     request.formatItem = formatItem;
     request.outputFolder = folder;
-    request.jobsAtOnce = 1;
+    request.jobsAtOnce = JobsAtOnceInEffect(settings_.JobsAtOnce);
     for (int i = 0; i < jobs_.Count(); ++i) {
         const ConvertJob &job = *jobs_.At(i);
         if (job.checked) request.jobs.push_back({job.id, job.sourcePath, job.tags});

@@ -82,6 +82,7 @@ constexpr int IDC_QUALITY = 1033;
 constexpr int IDC_MP3_CHANNEL_MODE = 1035;
 constexpr int IDC_BITRATE = 1036;
 constexpr int IDC_MP3_VBR_ENABLED = 1037;
+constexpr int IDC_JOBS_AT_ONCE = 1080;
 
 // The tag editor.
 constexpr int IDD_TAG_EDIT = 143;

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <array>
 
 #include "IniFile.h"
@@ -21,11 +23,12 @@ struct SettingKey {
 };
 
 // In the order the file holds them.
-constexpr std::array<SettingKey, 26> kKeys{{
+constexpr std::array<SettingKey, 27> kKeys{{
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
     {"general", "OutputPath", nullptr, 0},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
     {"general", "RenameOutputFileIndex", &OutputSettings::RenameOutputFileIndex, 0},
+    {"general", "JobsAtOnce", &OutputSettings::JobsAtOnce, 0},
     {"mp3", "Mp3Frequency", &OutputSettings::Mp3Frequency, 44100},
     {"mp3", "Mp3Channels", &OutputSettings::Mp3Channels, 2},
     {"mp3", "Mp3Bitrate", &OutputSettings::Mp3Bitrate, 128},
@@ -94,6 +97,11 @@ std::string OutputSettings::FilePath() const {
 
 void OutputSettings::SetFilePath(const std::string &path) {
     filePath_ = path;
+}
+
+int JobsAtOnceInEffect(int jobsAtOnce) {
+    if (jobsAtOnce > 0) return std::min(jobsAtOnce, kMaxJobsAtOnce);
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxJobsAtOnce);
 }
 
 OutputSettings &settings() {

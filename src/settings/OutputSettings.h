@@ -39,6 +39,8 @@ public:
     int Mp2Frequency = 0;
     int Mp2Channels = 0;
     int Mp2Bitrate = 0;
+    // How many jobs a run converts at once; 0 is one per processor core.
+    int JobsAtOnce = 0;
 
     // Fills every field from the settings file, defaults for what it lacks.
     void Load();
@@ -57,5 +59,11 @@ private:
 
 // The process-wide record.
 OutputSettings &settings();
+
+// The jobs a run converts at once for a JobsAtOnce value: that many, or one
+// per processor core for 0 (and for a value that is no count).
+int JobsAtOnceInEffect(int jobsAtOnce);
+// The largest JobsAtOnce the program takes.
+inline constexpr int kMaxJobsAtOnce = 64;
 
 }  // namespace sonvera

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
 
 #include "CMp2SettingPage.h"
 #include "CMp3SettingPage.h"
@@ -26,6 +28,8 @@ constexpr DialogControl kTemplate134[] = {
     {IDC_SETTING_FORMAT, K::DropDownList, nullptr, 64, 8, 80, 80},
     {0, K::GroupBox, "Setting", 6, 26, 236, 146},
     {IDC_PAGE_AREA, K::Placeholder, nullptr, 10, 37, 228, 131},
+    {0, K::StaticText, "Jobs at once:", 6, 181, 46, 8},
+    {IDC_JOBS_AT_ONCE, K::SpinBox, nullptr, 52, 178, 52, 14},
     {IDOK, K::DefaultButton, "OK", 138, 178, 50, 14},
     {IDCANCEL, K::PushButton, "Cancel", 192, 178, 50, 14},
 };
@@ -61,6 +65,14 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, QWidget *p
               new CMp2SettingPage(settings_, this)};
     for (CSettingPage *page : pages_) page->setGeometry(pageArea);
     ShowPage(format);
+
+    // 0 runs one job per processor core.
+    auto *jobs = findChild<QSpinBox *>(QString::number(IDC_JOBS_AT_ONCE));
+    jobs->setRange(0, kMaxJobsAtOnce);
+    jobs->setSpecialValueText(QStringLiteral("All cores"));
+    jobs->setToolTip(QStringLiteral("How many files are converted at the same time"));
+    jobs->setValue(std::clamp(settings_.JobsAtOnce, 0, kMaxJobsAtOnce));
+    connect(jobs, &QSpinBox::valueChanged, this, [this](int value) { settings_.JobsAtOnce = value; });
 
     // The list only chooses the page; the output format is the main window's.
     connect(formatList_, &QComboBox::currentIndexChanged, this, &CSettingDlg::ShowPage);

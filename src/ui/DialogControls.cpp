@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <vector>
@@ -55,6 +56,7 @@ void BuildDialogControls(QWidget *parent, std::span<const DialogControl> control
         case DialogControlKind::Edit: return new QLineEdit(text, parent);
         case DialogControlKind::ListBox: return new QListWidget(parent);
         case DialogControlKind::CheckBox: return new QCheckBox(text, parent);
+        case DialogControlKind::SpinBox: return new QSpinBox(parent);
         case DialogControlKind::RadioFirst:
         case DialogControlKind::Radio: {
             auto *radio = new QRadioButton(text, parent);

@@ -21,6 +21,7 @@ enum class DialogControlKind {
     DropDownList,  // height is the open list's
     ListBox,
     CheckBox,
+    SpinBox,
     RadioFirst,  // starts a new group of radio buttons
     Radio,       // joins the group of the previous RadioFirst
     Placeholder  // a hidden static that only marks an area

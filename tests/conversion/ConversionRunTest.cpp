@@ -70,6 +70,7 @@ TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
 TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     for (const char *name : {"a.wav", "b.wav", "c.wav"}) addSource(name, 3.0, {"-c:a", "pcm_s16le"});
     host.item = 2;  // WAV
+    settings.JobsAtOnce = 1;
     test::Checkpoint secondBlockOfB;
     hooked.hooks.beforeRead = [&](const std::string &source, int block) {
         if (test::EndsWith(source, "/b.wav") && block == 1) secondBlockOfB.Arrive();
@@ -122,6 +123,7 @@ TEST_F(SlowTagWriteTest, TheCallingThreadIsFreeWhileTheTagsAreWritten) {
 TEST_F(SlowTagWriteTest, AStopWhileTheTagsAreWrittenKeepsThatJobAndStartsNoOther) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "First");
     addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
+    settings.JobsAtOnce = 1;
     run.OnConvert();
     ASSERT_TRUE(tagWrite.WaitForArrivals());
     run.OnConvert();  // the click on "Stop"
@@ -139,6 +141,7 @@ TEST_F(SlowTagWriteTest, AStopWhileTheTagsAreWrittenKeepsThatJobAndStartsNoOther
 TEST_F(ConversionRunTest, AClickWhileAStopIsPendingStartsNoSecondRun) {
     addSource("a.wav", 3.0, {"-c:a", "pcm_s16le"});
     addSource("b.wav", 3.0, {"-c:a", "pcm_s16le"});
+    settings.JobsAtOnce = 1;
     test::Checkpoint secondBlock;
     hooked.hooks.beforeRead = [&](const std::string &, int block) {
         if (block == 1) secondBlock.Arrive();

@@ -75,6 +75,7 @@ TEST_F(ConversionWindowTest, ConvertRunsOffTheWindowThreadWithTheButtonReadingSt
 TEST_F(ConversionWindowTest, StopClickEndsTheRun) {
     addWav("a.wav", 4.0);
     addWav("b.wav", 1.0);
+    settings().JobsAtOnce = 1;
     holdAtSecondBlockOf("a.wav");
     Button(IDC_CONVERT)->click();
     ASSERT_TRUE(held.WaitForArrivals());

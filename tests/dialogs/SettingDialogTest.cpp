@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "DialogTestSupport.h"
 #include "components/ComponentError.h"
@@ -287,6 +288,23 @@ TEST_F(SettingDialogTest, CancelKeepsWhatThePagesChangedAndSavesIt) {
     reread.Load();
     EXPECT_EQ(reread.OggNormalBitrate, 256);
     EXPECT_EQ(reread.OutputFormatIndex, 0);
+}
+
+TEST_F(SettingDialogTest, JobsAtOnceOffersEveryCoreOrACountAndIsSaved) {
+    settings().JobsAtOnce = 3;
+    auto dialog = Open();
+    auto *jobs = dialog->findChild<QSpinBox *>(QString::number(IDC_JOBS_AT_ONCE));
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_EQ(jobs->value(), 3);
+    jobs->setValue(0);
+    EXPECT_EQ(jobs->text(), QStringLiteral("All cores"));
+    EXPECT_EQ(settings().JobsAtOnce, 0);
+    jobs->setValue(2);
+    Click(Button(dialog.get(), IDOK));
+    OutputSettings reread;
+    reread.SetFilePath(SettingsFile());
+    reread.Load();
+    EXPECT_EQ(reread.JobsAtOnce, 2);
 }
 
 TEST_F(SettingDialogTest, TheCloseBoxSavesToo) {

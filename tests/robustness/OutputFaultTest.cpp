@@ -56,6 +56,7 @@ TEST_F(OutputFaultTest, AFileWhereTheOutputFolderShouldBeStartsNothingAndStaysAs
 
 TEST_F(OutputFaultTest, AnOutputFolderTurnedIntoAFileDuringTheRunFailsTheLaterJobs) {
     for (const char *name : {"in/a.wav", "in/b.wav", "in/c.wav"}) AddTone(name, 0.5, {"-c:a", "pcm_s16le"});
+    settings.JobsAtOnce = 1;
     // Between the first job and the second, the folder is moved away and a file takes its name.
     bool replaced = false;
     hooked.hooks.beforeOpen = [&](const std::string &source) {
@@ -113,6 +114,7 @@ TEST_P(FullDiskTest, AnOutputThatFillsTheDiskFailsAndIsRemovedAndTheNextJobIsTri
     settings.Mp2Bitrate = 384;
     settings.OggNormalBitrate = 320;
     host.item = c.formatItem;
+    settings.JobsAtOnce = 1;  // the short job must not share the disk with the long one
     AddTone("in/long.wav", 5.0, {"-c:a", "pcm_s16le"});
     AddTone("in/short.wav", 0.2, {"-c:a", "pcm_s16le"});
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,7 @@ const std::vector<IntField> kIntFields = {
     {"Mp2Frequency", &OutputSettings::Mp2Frequency},
     {"Mp2Channels", &OutputSettings::Mp2Channels},
     {"Mp2Bitrate", &OutputSettings::Mp2Bitrate},
+    {"JobsAtOnce", &OutputSettings::JobsAtOnce},
 };
 
 void ExpectSameValues(const OutputSettings &actual, const OutputSettings &expected) {
@@ -104,6 +106,7 @@ TEST_F(OutputSettingsFile, FirstRunWithoutFileGivesDefaults) {
     EXPECT_EQ(s.OutputPath, DefaultOutputFolder());
     EXPECT_EQ(s.OutputFileNameIndex, 0);
     EXPECT_EQ(s.RenameOutputFileIndex, 0);
+    EXPECT_EQ(s.JobsAtOnce, 0) << "one job per core";
     EXPECT_EQ(s.Mp3Frequency, 44100);
     EXPECT_EQ(s.Mp3Channels, 2);
     EXPECT_EQ(s.Mp3Bitrate, 128);
@@ -156,6 +159,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSixSectionsInOrder) {
     Save(s);
     EXPECT_EQ(ReadText(iniPath()),
               "[general]\nOutputFormatIndex=0\nOutputPath=/music/out/\nOutputFileNameIndex=0\nRenameOutputFileIndex=0\n"
+              "JobsAtOnce=0\n"
               "[mp3]\nMp3Frequency=44100\nMp3Channels=2\nMp3Bitrate=128\nMp3MaxBitrate=192\nMp3Quality=-1\n"
               "Mp3VbrEnabled=0\n"
               "[wma]\nWmaProfileIndex=39\n"
@@ -182,12 +186,18 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
               "[MP3]\r\nmp3bitrate = 320\r\nLameTuning=fast\r\n"
               "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
               "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
-              "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\n"
+              "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
               "[wma]\r\nWmaProfileIndex=39\r\n"
               "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
               "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
               "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
               "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n");
+}
+
+TEST(JobsAtOnce, ACountIsTakenAndZeroOrNoCountIsOnePerCore) {
+    const int cores = std::max(QThread::idealThreadCount(), 1);
+    const std::pair<int, int> cases[] = {{1, 1}, {3, 3}, {0, cores}, {-2, cores}, {5000, kMaxJobsAtOnce}};
+    for (const auto &[stored, used] : cases) EXPECT_EQ(JobsAtOnceInEffect(stored), used) << stored;
 }
 
 struct HandEdit {

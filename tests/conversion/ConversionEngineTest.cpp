@@ -1,0 +1,127 @@
+// The engine on its own, without a job list or a window: what it starts, in
+// which order, how many at once, and how a stop ends them.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "HookedComponents.h"
+#include "TestSupport.h"
+#include "conversion/ConversionEngine.h"
+
+namespace sonvera {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConversionEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::RegisterAllComponents();
+        engine.SetComponentClasses(hooked.classes());
+        request.settings.SetFilePath(base() + "/no-such-param.ini");
+        request.settings.Load();
+        request.outputFolder = base() + "/out/";
+        fs::create_directories(request.outputFolder);
+        QObject::connect(&engine, &ConversionEngine::jobStarted, [this](std::uint64_t id) { started.push_back(id); });
+        QObject::connect(&engine, &ConversionEngine::jobFinished,
+                         [this](const JobResult &result) { results[result.id] = result; });
+    }
+    void TearDown() override { held.Release(); }
+    std::string base() const { return dir.path().toStdString(); }
+
+    // A WAV source of that length in a folder of its own, as the next job.
+    void AddJob(const std::string &folder, double seconds) {
+        const std::string path = base() + "/in/" + folder + "/same.wav";
+        fs::create_directories(fs::path(path).parent_path());
+        test::MakeTone(path, seconds, 44100, 2, {"-c:a", "pcm_s16le"});
+        EngineJob job;
+        job.id = 100 + request.jobs.size();
+        job.sourcePath = path;
+        job.tags.title = folder;
+        request.jobs.push_back(job);
+    }
+    std::vector<std::uint64_t> Ids(std::size_t count) const {
+        std::vector<std::uint64_t> ids;
+        for (std::size_t i = 0; i < count; ++i) ids.push_back(request.jobs[i].id);
+        return ids;
+    }
+    // Every job waits before reading that block until `held` is released.
+    void HoldAtBlock(int block) {
+        hooked.hooks.beforeRead = [this, block](const std::string &, int at) {
+            if (at == block) held.Arrive();
+        };
+    }
+
+    QTemporaryDir dir;
+    test::HookedComponents hooked;
+    ConversionEngine engine;
+    RunRequest request;
+    test::Checkpoint held;
+    std::vector<std::uint64_t> started;
+    std::map<std::uint64_t, JobResult> results;
+};
+
+TEST_F(ConversionEngineTest, JobsRunSeveralAtOnceStartInListOrderAndAllFinish) {
+    const double seconds[] = {1.0, 1.5, 2.0, 2.5, 3.0};
+    for (int i = 0; i < 5; ++i) AddJob("job" + std::to_string(i), seconds[i]);
+    request.jobsAtOnce = 2;
+    HoldAtBlock(0);
+
+    ASSERT_TRUE(engine.Start(request));
+    EXPECT_EQ(engine.state(), ConversionEngine::State::Running);
+    EXPECT_FALSE(engine.Start(request)) << "one run at a time";
+    // Two jobs reach their first block while neither has gone on: they run at once.
+    ASSERT_TRUE(held.WaitForArrivals(2));
+    EXPECT_EQ(held.arrivals(), 2) << "no more than two at once";
+    held.Release();
+    test::WaitUntilIdle(engine);
+
+    EXPECT_EQ(started, Ids(5));
+    ASSERT_EQ(results.size(), 5u);
+    // Same source names: the outputs are numbered in list order, whichever job ends first.
+    const char *const names[] = {"same.mp3", "same_1.mp3", "same_2.mp3", "same_3.mp3", "same_4.mp3"};
+    for (int i = 0; i < 5; ++i) {
+        const JobResult &result = results[request.jobs[i].id];
+        EXPECT_EQ(result.status, "OK") << i << ": " << result.reason;
+        EXPECT_EQ(result.outputPath, request.outputFolder + names[i]) << i;
+        test::ProbeResult probe = test::Probe(result.outputPath);
+        EXPECT_NEAR(probe.duration, seconds[i], 0.1) << i;
+        EXPECT_EQ(probe.tags["title"], "job" + std::to_string(i)) << i;
+    }
+}
+
+TEST_F(ConversionEngineTest, AStopEndsEveryRunningJobAfterItsBlockAndStartsNoOther) {
+    for (int i = 0; i < 5; ++i) AddJob("job" + std::to_string(i), 3.0);
+    request.jobsAtOnce = 3;
+    HoldAtBlock(1);
+
+    ASSERT_TRUE(engine.Start(request));
+    ASSERT_TRUE(held.WaitForArrivals(3));
+    engine.Stop();
+    EXPECT_EQ(engine.state(), ConversionEngine::State::Stopping);
+    held.Release();
+    test::WaitUntilIdle(engine);
+
+    EXPECT_EQ(engine.state(), ConversionEngine::State::Idle);
+    EXPECT_EQ(started, Ids(3));
+    ASSERT_EQ(results.size(), 3u);
+    for (const std::uint64_t id : Ids(3)) {
+        EXPECT_EQ(results[id].status, "X") << id;
+        EXPECT_EQ(results[id].reason, "Stopped by the user") << id;
+    }
+}
+
+TEST_F(ConversionEngineTest, ARunWithoutJobsEndsAtOnce) {
+    int ended = 0;
+    QObject::connect(&engine, &ConversionEngine::runEnded, [&] { ++ended; });
+    ASSERT_TRUE(engine.Start(request));
+    test::WaitUntilIdle(engine);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(started.empty());
+}
+
+}  // namespace
+}  // namespace sonvera
