@@ -119,6 +119,9 @@ std::optional<ComponentError> CConverterDlg::haltPreview() {
 }
 
 void CConverterDlg::showPreviewStopped() {
+    // A press whose step failed may never see its release (the message box
+    // blocks the window's input); a held slider would keep the next preview silent.
+    seeking = false;
     if (slider_) slider_->SetPosition(0);
     previewTime_->clear();
     previewState = PreviewState::Stopped;
@@ -153,8 +156,8 @@ void CConverterDlg::OnPlayerPosition(long long frames) {
 
 void CConverterDlg::OnSliderPressed() {
     ++previewRestart_;  // a restart still queued from an earlier release is void
-    if (previewState == PreviewState::Playing) runPreviewStep([this] { components_.player->Stop(); });
     seeking = true;
+    if (previewState == PreviewState::Playing) runPreviewStep([this] { components_.player->Stop(); });
 }
 
 void CConverterDlg::OnSliderReleased() {

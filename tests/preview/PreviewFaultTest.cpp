@@ -91,6 +91,7 @@ TEST_P(HandlerFaultTest, StopsThePreviewAndSaysWhy) {
     EXPECT_NO_THROW(c.handler(*this)) << "a failure must not leave a control's or the player's handler";
     ASSERT_TRUE(log.failed()) << "the handler never reached " << c.failing;
     EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_FALSE(window->seeking) << "a held slider would keep the next preview silent";
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find(std::string(c.failing) + " failed on purpose"), std::string::npos)
         << messages.shown[0];
