@@ -21,13 +21,19 @@ bool seekTimestampsAreExact(const FfmpegReader::State &s) {
 }
 
 // Decoders of overlapping frames (MDCT) or of frames that borrow bits from
-// earlier ones (MP3's bit reservoir, up to 511 bytes, several frames at low
-// bitrates) only sound right after a few frames. Decoding starts this far
+// earlier ones only sound right after a few frames. Decoding starts this far
 // before the target so the first block handed out is already right.
 std::int64_t warmUpFrames(const FfmpegReader::State &s) {
     if (isPcm(s)) return 0;
-    constexpr int kWarmUpDecoderFrames = 8;
-    return static_cast<std::int64_t>(kWarmUpDecoderFrames) * (s.decoder->frame_size > 0 ? s.decoder->frame_size : 1152);
+    const std::int64_t codecFrame = s.decoder->frame_size > 0 ? s.decoder->frame_size : 1152;
+    if (s.decoder->codec_id == AV_CODEC_ID_MP3) {
+        // MP3's bit reservoir reaches up to 511 bytes back (255 in MPEG-2 and
+        // 2.5, whose frames hold 576 samples). Low-bitrate frames, common in
+        // VBR files, carry only a few bytes of it each: 12 of them at 32 kbps,
+        // over 80 at 8 kbps.
+        return codecFrame * (codecFrame == 576 ? 96 : 16);
+    }
+    return codecFrame * 8;
 }
 
 }  // namespace

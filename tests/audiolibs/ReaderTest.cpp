@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SeekCase{"mp3_128k", "a.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"}},
                       SeekCase{"mp3_32k_low_bitrate", "low.mp3", 44100, 2, {"-c:a", "libmp3lame", "-b:a", "32k"}},
                       SeekCase{"mp3_mono_22k", "m.mp3", 22050, 1, {"-c:a", "libmp3lame", "-b:a", "32k"}},
+                      // VBR frames can be small and take much of their data from earlier ones.
+                      SeekCase{"mp3_vbr_mono_22k", "vm.mp3", 22050, 1, {"-c:a", "libmp3lame", "-q:a", "5"}},
+                      SeekCase{"mp3_vbr", "v.mp3", 44100, 2, {"-c:a", "libmp3lame", "-q:a", "5"}},
+                      SeekCase{"mp3_8k_stereo_22k", "s8.mp3", 22050, 2, {"-c:a", "libmp3lame", "-b:a", "8k"}},
                       SeekCase{"mp2", "a.mp2", 48000, 2, {"-c:a", "mp2", "-b:a", "192k"}},
                       SeekCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}}),
     [](const ::testing::TestParamInfo<SeekCase> &info) { return std::string(info.param.name); });
