@@ -11,6 +11,7 @@ packages=(
   libmp3lame-dev libvorbis-dev libogg-dev libtag1-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev ffmpeg fonts-liberation
+  dosfstools fusefat
 )
 
 missing=()

@@ -7,6 +7,7 @@
 
 #include "JobConversion.h"
 #include "OutputNaming.h"
+#include "PartialOutput.h"
 
 namespace sonvera {
 
@@ -15,9 +16,11 @@ struct ConversionEngine::Run {
     RunRequest request;
     ComponentClasses classes;
     std::atomic<bool> stop{false};
-    std::mutex mutex;  // guards next and workersLeft
+    OutputReservations names;
+    std::mutex mutex;  // guards next, workersLeft and cleaned
     std::size_t next = 0;
     int workersLeft = 0;
+    bool cleaned = false;
     std::vector<std::thread> workers;
 };
 
@@ -56,19 +59,23 @@ void ConversionEngine::Work(const std::shared_ptr<Run> &run) {
     const RunRequest &request = run->request;
     for (;;) {
         EngineJob job;
-        ClaimedOutput output;
+        std::string output;
         {
-            // Jobs start, and claim their names, in list order.
+            // Jobs start, and reserve their names, in list order.
             std::lock_guard lock(run->mutex);
             if (run->stop || run->next >= request.jobs.size()) break;
+            if (!run->cleaned) {
+                PartialOutput::RemoveStale(request.outputFolder);
+                run->cleaned = true;
+            }
             job = request.jobs[run->next++];
             ConvertJob named;
             named.sourcePath = job.sourcePath;
             named.tags = job.tags;
-            output = ClaimOutputPath(named, request.outputFolder, request.settings, request.formatItem);
+            output = run->names.Reserve(named, request.outputFolder, request.settings, request.formatItem);
             QMetaObject::invokeMethod(this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
         }
-        JobConversion conversion(request, run->classes, run->stop);
+        JobConversion conversion(request, run->classes, run->names, run->stop);
         const JobResult result = conversion.Run(job, output, [this, id = job.id](int percent) {
             QMetaObject::invokeMethod(this, [this, id, percent] { emit jobProgress(id, percent); },
                                       Qt::QueuedConnection);

@@ -1,8 +1,9 @@
 #include "JobConversion.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <stdexcept>
 
+#include "PartialOutput.h"
 #include "components/ComponentRegistry.h"
 #include "jobs/SourceReader.h"
 #include "settings/ApplyFormatSettings.h"
@@ -28,10 +29,25 @@ JobResult finished(const EngineJob &job, std::string status, std::string reason,
     return result;
 }
 
+// The components name the hidden file they write; the user knows the output by its name.
+std::string Renamed(std::string text, const std::string &from, const std::string &to) {
+    for (auto at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+ConvertJob NamingInputs(const EngineJob &job) {
+    ConvertJob named;
+    named.sourcePath = job.sourcePath;
+    named.tags = job.tags;
+    return named;
+}
+
 }  // namespace
 
-JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &classes, const std::atomic<bool> &stop)
-    : run_(run), classes_(classes), stop_(stop) {}
+JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
+                             const std::atomic<bool> &stop)
+    : run_(run), classes_(classes), names_(names), stop_(stop) {}
 
 int JobConversion::FormatCode(int formatItem) {
     switch (formatItem) {
@@ -44,37 +60,41 @@ int JobConversion::FormatCode(int formatItem) {
     }
 }
 
-void JobConversion::DropOutput(const ClaimedOutput &output, bool written) {
-    if (output.created || written) std::remove(output.path.c_str());
-}
-
-JobResult JobConversion::Run(const EngineJob &job, const ClaimedOutput &output, const Progress &progress) {
+JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
+    std::string reserved = reservedPath;
+    JobResult result;
     try {
         components_.reader = CreateInstance<AudioFile2>(classes_.reader);
         components_.writer = CreateInstance<AudioFile2>(classes_.writer);
         components_.wmaFile = CreateInstance<WMAFile2>(classes_.wmaFile);
         components_.lameEnc = CreateInstance<AudioFile2LameEnc>(classes_.lameEnc);
         components_.tags = CreateInstance<DuvuvAraruruzeze2>(classes_.tags);
+        result = Convert(job, reserved, progress);
     } catch (const ComponentError &e) {
-        DropOutput(output, false);
-        return finished(job, "X", e.what());
+        result = finished(job, "X", e.what());
     }
-    return Convert(job, output, progress);
+    names_.Release(reserved);
+    if (!result.outputPath.empty()) names_.Release(result.outputPath);
+    return result;
 }
 
-JobResult JobConversion::Convert(const EngineJob &job, const ClaimedOutput &claimed, const Progress &progress) {
-    const std::string &output = claimed.path;
+JobResult JobConversion::Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
     SourceReader reader = SourceReader::ForPath(components_, job.sourcePath);
     try {
         reader.Open(job.sourcePath);
     } catch (const ComponentError &e) {
         reader.CloseQuietly();
-        DropOutput(claimed, false);
         return finished(job, "X", "Cannot open the source: " + e.reason());
     }
 
+    // Removed again, whatever happens below, unless it is published.
+    PartialOutput partial(reservedPath);
+    if (!partial.ok()) {
+        reader.CloseQuietly();
+        return finished(job, "X", "Cannot write \"" + reservedPath + "\": " + partial.error());
+    }
+    const std::string &output = partial.path();
     AudioFile2 &writer = *components_.writer.get();
-    bool created = false;
     try {
         const int channels = reader.Channels();
         const int sampleRate = reader.SampleRate();
@@ -84,7 +104,6 @@ JobResult JobConversion::Convert(const EngineJob &job, const ClaimedOutput &clai
         ApplyFormatSettings(static_cast<OutputFormat>(run_.formatItem), run_.settings, writer,
                             *components_.lameEnc.get());
         writer.CreateOutput(output, FormatCode(run_.formatItem));
-        created = true;
         writer.SetInputFormat(reader.Channels(), reader.SampleRate());
 
         std::int64_t written = 0;
@@ -100,7 +119,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const ClaimedOutput &clai
             if (stop_) {
                 reader.CloseQuietly();
                 closeQuietly([&] { writer.Close(); });
-                return finished(job, "X", "Stopped by the user", output);
+                return finished(job, "X", "Stopped by the user");
             }
         }
         reader.Close();
@@ -110,10 +129,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const ClaimedOutput &clai
     } catch (const ComponentError &e) {
         reader.CloseQuietly();
         closeQuietly([&] { writer.Close(); });
-        // An output cut short by a failure must not pass for a finished file,
-        // nor may a refused one leave its claimed name behind.
-        DropOutput(claimed, created);
-        return finished(job, "X", e.reason());
+        return finished(job, "X", Renamed(e.reason(), output, reservedPath));
     }
 
     try {
@@ -127,9 +143,19 @@ JobResult JobConversion::Convert(const EngineJob &job, const ClaimedOutput &clai
         tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
         tags.SaveTo(output);
     } catch (const ComponentError &e) {
-        return finished(job, "X", "Converted, but the tags could not be written: " + e.reason(), output);
+        return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));
     }
-    return finished(job, "OK", "", output);
+
+    try {
+        const ConvertJob named = NamingInputs(job);
+        const std::string placed = partial.Publish(reservedPath, [&](const std::string &taken) {
+            names_.Release(taken);
+            return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
+        });
+        return finished(job, "OK", "", placed);
+    } catch (const std::runtime_error &e) {
+        return finished(job, "X", "Cannot write \"" + reservedPath + "\": " + e.what());
+    }
 }
 
 }  // namespace sonvera

@@ -1,10 +1,6 @@
 #include "OutputNaming.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "FolderHelpers.h"
 #include "app/UserMessages.h"
@@ -96,17 +92,19 @@ std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFold
                              [](const std::string &candidate) { return !FileExists(candidate); });
 }
 
-ClaimedOutput ClaimOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                              int formatItem) {
-    ClaimedOutput claimed;
-    claimed.path = firstAcceptedName(job, outputFolder, settings, formatItem, [&](const std::string &candidate) {
-        // O_EXCL also counts a dangling link as taken and never follows it.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) ::close(fd);
-        claimed.created = fd >= 0;
-        return claimed.created || errno != EEXIST;
+std::string OutputReservations::Reserve(const ConvertJob &job, const std::string &outputFolder,
+                                        const OutputSettings &settings, int formatItem) {
+    std::lock_guard lock(mutex_);
+    std::string path = firstAcceptedName(job, outputFolder, settings, formatItem, [this](const std::string &candidate) {
+        return !reserved_.count(candidate) && !FileExists(candidate);
     });
-    return claimed;
+    reserved_.insert(path);
+    return path;
+}
+
+void OutputReservations::Release(const std::string &path) {
+    std::lock_guard lock(mutex_);
+    reserved_.erase(path);
 }
 
 bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "jobs/ConvertJob.h"
@@ -20,16 +22,22 @@ std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings
 std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                             int formatItem);
 
-// The name BuildOutputPath gives, taken by creating it empty in one step, so
-// that nothing can take it between the choice and the writing (another run
-// into the same folder, say). `created` is false when the name could not be
-// created for another reason than being taken; the writer then reports why.
-struct ClaimedOutput {
-    std::string path;
-    bool created = false;
+// The names that the jobs of a run have chosen but not yet written under,
+// shared by the run's workers: a name is taken when a file has it or a job
+// has reserved it, so that jobs running at once never choose the same name
+// and numbering follows the order in which jobs reserve.
+class OutputReservations {
+public:
+    // The name BuildOutputPath would give if reserved names were files too;
+    // it stays reserved until released.
+    std::string Reserve(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                        int formatItem);
+    void Release(const std::string &path);
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> reserved_;
 };
-ClaimedOutput ClaimOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                              int formatItem);
 
 // False, after telling the user, when renaming from tags is on and the job
 // has no title.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +27,12 @@ protected:
         return path;
     }
     bool checked(int i) { return jobs.At(i)->checked; }
+    static std::vector<std::string> FilesIn(const std::string &folder) {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
@@ -77,6 +84,11 @@ TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     };
     run.OnConvert();
     ASSERT_TRUE(secondBlockOfB.WaitForArrivals());
+    // While b is written, it is there only under a hidden name.
+    const std::vector<std::string> during = FilesIn(host.folder);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[1], "a.wav");
+    EXPECT_EQ(during[0].rfind(".b.sonvera-part-", 0), 0u) << during[0];
     run.OnConvert();  // the click on "Stop"
     EXPECT_TRUE(run.busy()) << "the job stops after its current block";
     secondBlockOfB.Release();
@@ -89,8 +101,8 @@ TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     EXPECT_EQ(jobs.At(1)->statusReason, "Stopped by the user");
     EXPECT_EQ(status(2), "--");
     EXPECT_TRUE(checked(2)) << "later jobs wait for the next run";
-    EXPECT_TRUE(fs::exists(host.folder + "b.wav")) << "the partial output stays";
-    EXPECT_FALSE(fs::exists(host.folder + "c.wav"));
+    // The stopped job's partial output is gone: cut short, it would pass for whole.
+    EXPECT_EQ(FilesIn(host.folder), std::vector<std::string>{"a.wav"});
     EXPECT_EQ(host.buttonText, "Convert");
     EXPECT_TRUE(host.controlsEnabled);
 }

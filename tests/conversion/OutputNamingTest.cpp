@@ -91,29 +91,26 @@ TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
     EXPECT_EQ(BuildOutputPath(jobFor("/in/noext"), folder, keep, 2), folder + ".wav");
 }
 
-TEST(OutputNaming, AClaimTakesTheNameAtOnce) {
+TEST(OutputNaming, ReservedNamesArePassedOverUntilReleased) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
     const OutputSettings keep;
+    OutputReservations names;
 
-    // Two runs into one folder: the second never gets the first one's name.
-    const ClaimedOutput first = ClaimOutputPath(jobFor("/in/a.wav"), folder, keep, 0);
-    const ClaimedOutput second = ClaimOutputPath(jobFor("/in/a.wav"), folder, keep, 0);
-    EXPECT_EQ(first.path, folder + "a.mp3");
-    EXPECT_EQ(second.path, folder + "a_1.mp3");
-    EXPECT_TRUE(first.created && second.created);
-    EXPECT_EQ(fs::file_size(first.path), 0u);
+    // Jobs running at once never get one name, and nothing is created meanwhile.
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/x/a.mp3"), folder, keep, 0), folder + "a_1.mp3");
+    EXPECT_TRUE(fs::is_empty(folder));
+    // A file counts as much as a reservation; a released name is free again.
+    std::ofstream(folder + "a_2.mp3") << "x";
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_3.mp3");
+    names.Release(folder + "a.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
 
     // A dangling link is taken, and its target is never created.
     fs::create_symlink(folder + "elsewhere.ogg", folder + "b.ogg");
-    const ClaimedOutput linked = ClaimOutputPath(jobFor("/in/b.mp3"), folder, keep, 3);
-    EXPECT_EQ(linked.path, folder + "b_1.ogg");
+    EXPECT_EQ(names.Reserve(jobFor("/in/b.mp3"), folder, keep, 3), folder + "b_1.ogg");
     EXPECT_FALSE(fs::exists(folder + "elsewhere.ogg"));
-
-    // A name that cannot be created is handed on for the writer to fail on.
-    const ClaimedOutput missing = ClaimOutputPath(jobFor("/in/c.wav"), folder + "no/such/", keep, 2);
-    EXPECT_EQ(missing.path, folder + "no/such/c.wav");
-    EXPECT_FALSE(missing.created);
 }
 
 TEST(OutputNaming, TagsCannotLeaveTheOutputFolderOrExceedANameLength) {

@@ -76,7 +76,7 @@ TEST_F(OutputFaultTest, AnOutputFolderTurnedIntoAFileDuringTheRunFailsTheLaterJo
 }
 
 // The audio is written, then the output turns read-only before its tags are
-// saved: the job fails and says which step did.
+// saved: the job fails, says which step did, and leaves no output behind.
 TEST_F(OutputFaultTest, AnOutputThatCannotTakeItsTagsSaysSo) {
     AddTone("in/a.wav", 1.0, {"-c:a", "pcm_s16le"});
     jobs.At(0)->tags.title = "A title";
@@ -86,8 +86,9 @@ TEST_F(OutputFaultTest, AnOutputThatCannotTakeItsTagsSaysSo) {
     if (!skipped.empty()) GTEST_SKIP() << skipped;
     test::WaitUntilIdle(run.engine());
     EXPECT_EQ(status(0), "X");
-    EXPECT_EQ(reason(0).rfind("Converted, but the tags could not be written: ", 0), 0u) << reason(0);
-    ExpectEveryOutputDecodes();
+    EXPECT_EQ(reason(0).rfind("The tags could not be written: ", 0), 0u) << reason(0);
+    EXPECT_NE(reason(0).find("\"" + host.folder + "a.mp3\""), std::string::npos) << reason(0);
+    EXPECT_TRUE(FilesUnder(host.folder).empty());
 }
 
 struct FullDiskCase {

@@ -1,0 +1,43 @@
+/* Loaded with LD_PRELOAD into a converting process: once a read of the file
+ * SONVERA_STALL_PATH starts at or past SONVERA_STALL_AFTER bytes, it writes a
+ * byte to the descriptor SONVERA_STALL_NOTIFY and never returns, so that a
+ * test can kill the process at a moment it knows: mid-conversion, its output
+ * partly written. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static void stallIfDue(int fd) {
+    const char *path = getenv("SONVERA_STALL_PATH");
+    if (!path) return;
+    char link[64];
+    char target[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length <= 0) return;
+    target[length] = '\0';
+    if (strcmp(target, path) != 0) return;
+    const char *after = getenv("SONVERA_STALL_AFTER");
+    if (lseek(fd, 0, SEEK_CUR) < (after ? atoll(after) : 0)) return;
+    const char *notify = getenv("SONVERA_STALL_NOTIFY");
+    if (notify && write(atoi(notify), "s", 1) < 0) abort();
+    for (;;) pause();
+}
+
+ssize_t read(int fd, void *buffer, size_t count) {
+    static ssize_t (*real)(int, void *, size_t);
+    if (!real) real = (ssize_t(*)(int, void *, size_t))dlsym(RTLD_NEXT, "read");
+    stallIfDue(fd);
+    return real(fd, buffer, count);
+}
+
+ssize_t __read_chk(int fd, void *buffer, size_t count, size_t size) {
+    static ssize_t (*real)(int, void *, size_t, size_t);
+    if (!real) real = (ssize_t(*)(int, void *, size_t, size_t))dlsym(RTLD_NEXT, "__read_chk");
+    stallIfDue(fd);
+    return real(fd, buffer, count, size);
+}
