@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "FileFilter.h"
+#include "WindowModal.h"
 
 namespace sonvera {
 
@@ -31,7 +32,7 @@ int CFileDialogEx::DoModal() {
     if (!filter.isEmpty()) dialog.setNameFilters(filter.split(QStringLiteral(";;")));
     if (!defaultExtension_.empty()) dialog.setDefaultSuffix(QString::fromStdString(defaultExtension_));
     if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
-    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    const bool confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
     if (confirmed)
         for (const QString &path : dialog.selectedFiles()) paths_.push_back(path.toStdString());
     if (focus) focus->setFocus();

@@ -7,6 +7,7 @@
 #include "CSettingDlg.h"
 #include "CTagEditDlg.h"
 #include "app/UserMessages.h"
+#include "controls/WindowModal.h"
 #include "settings/FormatSummary.h"
 #include "settings/OutputSettings.h"
 
@@ -17,7 +18,7 @@ void CConverterDlg::OnSetting() {
     if (previewState != PreviewState::Stopped) StopPreview();
     {
         CSettingDlg dialog(settings(), components_.wmaFile.get(), this);
-        dialog.exec();
+        ExecWindowModal(dialog);
     }
     BuildFormatSummary();
 }
@@ -25,13 +26,13 @@ void CConverterDlg::OnSetting() {
 void CConverterDlg::OnOutputFileNameSetting() {
     if (Converting()) return;
     COutputFileNameDlg dialog(settings(), this);
-    dialog.exec();
+    ExecWindowModal(dialog);
 }
 
 void CConverterDlg::OnEditTag() {
     if (Converting() || !jobs_.At(jobs_.selectedIndex())) return;
     CTagEditDlg dialog(jobs_, components_.tags.get(), this);
-    dialog.exec();
+    ExecWindowModal(dialog);
 }
 
 void CConverterDlg::BuildFormatSummary() {

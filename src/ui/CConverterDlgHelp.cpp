@@ -4,6 +4,7 @@
 #include "HelpWindow.h"
 #include "app/AppFolder.h"
 #include "controls/CLinkLabel.h"
+#include "controls/WindowModal.h"
 #include "resources/ProductLinks.h"
 
 namespace sonvera {
@@ -17,7 +18,7 @@ void CConverterDlg::OnHomepage() {
 
 void CConverterDlg::OnAbout() {
     CAboutDlg dialog(GetAppFolder(), this);
-    dialog.exec();
+    ExecWindowModal(dialog);
 }
 
 }  // namespace sonvera

@@ -33,6 +33,7 @@ HelpWindow::HelpWindow() {
     auto *contents = new QPushButton(QStringLiteral("&Contents"), this);
     back_ = new QPushButton(QStringLiteral("&Back"), this);
     forward_ = new QPushButton(QStringLiteral("&Forward"), this);
+    back_->setObjectName(QStringLiteral("back"));
     back_->setEnabled(false);
     forward_->setEnabled(false);
     browser_ = new HelpBrowser(this);

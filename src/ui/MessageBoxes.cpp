@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "CConverterDlg.h"
+#include "HelpWindow.h"
+#include "controls/WindowModal.h"
+
 namespace sonvera {
 namespace {
 
@@ -16,11 +20,21 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The window a message belongs to: the dialog open on the main window, else
+// the main window; never the help window, which stays usable meanwhile.
+QWidget *MessageOwner() {
+    if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+    QWidget *active = QApplication::activeWindow();
+    if (active && !qobject_cast<HelpWindow *>(active)) return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<CConverterDlg *>(window) && window->isVisible()) return window;
+    return nullptr;
+}
+
 int Run(const std::string &text, MessageIcon icon, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(ToQt(icon), QStringLiteral("Sonvera"), QString::fromStdString(text), buttons,
-                    QApplication::activeWindow());
+    QMessageBox box(ToQt(icon), QStringLiteral("Sonvera"), QString::fromStdString(text), buttons, MessageOwner());
     box.setTextFormat(Qt::PlainText);
-    return box.exec();
+    return ExecWindowModal(box);
 }
 
 }  // namespace

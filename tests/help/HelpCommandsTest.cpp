@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CConverterDlg.h"
 #include "ui/HelpWindow.h"
+#include "ui/MessageBoxes.h"
 
 namespace sonvera::test {
 namespace {
@@ -127,6 +130,67 @@ public:
         return false;
     }
 };
+
+// Each way the main window opens a dialog or a message box.
+struct ModalCase {
+    const char *name;
+    std::function<void(CConverterDlg &)> open;
+};
+
+void PrintTo(const ModalCase &c, std::ostream *out) { *out << c.name; }
+
+class HelpWhileADialogIsOpen : public HelpCommandsTest, public ::testing::WithParamInterface<ModalCase> {};
+
+TEST_P(HelpWhileADialogIsOpen, HelpStillTakesInput) {
+    window->SetChoosers(nullptr);  // the real file and folder choosers
+    ConvertJob job;
+    job.sourcePath = "/music/a.mp3";
+    window->jobs().Append(job);
+    window->jobs().setSelectedIndex(0);
+    HelpWindow *help = HelpWindow::ShowTopic(BinDir() + "help/", QStringLiteral("Overview.htm"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QUrl overview = help->Source();
+    help->Browser()->setSource(QUrl::fromLocalFile(QString::fromStdString(BinDir()) + "help/Tags.htm"));
+    auto *back = help->findChild<QPushButton *>(QStringLiteral("back"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+
+    bool dialogSeen = false;
+    bool helpBlocked = true;
+    QUrl helpPageWhileOpen;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialogSeen = true;
+        helpBlocked = !help->windowHandle() || !help->isEnabled() || QApplication::activeModalWidget() == help;
+        // A click on "Back" through the window system, where a blocked window drops it.
+        QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, back->mapTo(help, back->rect().center()));
+        QApplication::processEvents();
+        helpPageWhileOpen = help->Source();
+        dialog->reject();
+    });
+    GetParam().open(*window);
+
+    ASSERT_TRUE(dialogSeen) << "no dialog was opened";
+    EXPECT_FALSE(helpBlocked);
+    EXPECT_EQ(helpPageWhileOpen, overview) << "the help window did not take the click";
+}
+
+const ModalCase kModalCases[] = {
+    {"AboutBox", [](CConverterDlg &w) { w.OnCommand(ids::ID_ABOUT); }},
+    {"Settings", [](CConverterDlg &w) { w.OnCommand(ids::IDC_SETTING); }},
+    {"OutputFileName", [](CConverterDlg &w) { w.OnCommand(ids::ID_OUTPUT_FILE_NAME_SETTING); }},
+    {"TagEditor", [](CConverterDlg &w) { w.OnCommand(ids::IDC_EDIT_TAG); }},
+    {"FileChooser", [](CConverterDlg &w) { w.OnCommand(ids::IDC_ADD_FILES); }},
+    {"FolderChooser", [](CConverterDlg &w) { w.OnCommand(ids::IDC_CHANGE_FOLDER); }},
+    {"MessageBox",
+     [](CConverterDlg &) {
+         MessageBoxes boxes;
+         boxes.Show("a message", MessageIcon::Information);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Dialogs, HelpWhileADialogIsOpen, ::testing::ValuesIn(kModalCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HelpWhileRunning, TheRunningMainWindowDoesNotBlockHelpAndTheProgramWaitsForIt) {
     RecordingMessages messages;
