@@ -75,9 +75,40 @@ void SourceAdder::ScanFolder(const std::string &folder) {
 void SourceAdder::AddDropped(const std::vector<std::string> &paths) {
     for (const std::string &path : paths) {
         std::error_code ec;
-        if (fs::is_directory(path, ec)) continue;
-        AddSourceFile(path, true);
+        if (fs::is_directory(path, ec))
+            ScanFolder(path);
+        else
+            AddSourceFile(path, true);
     }
+}
+
+namespace {
+
+bool IsSupportedFile(const fs::path &path) { return ClassifySourceType(path.string()) != "UNSUPPORT"; }
+
+// Walks as ScanFolder does, until the first file of a supported type.
+bool FolderHoldsSupportedFile(const fs::path &folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
+            if (FolderHoldsSupportedFile(it->path())) return true;
+        } else if (IsSupportedFile(it->path())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool SourceAdder::HoldsSomethingToAdd(const std::vector<std::string> &paths) {
+    for (const std::string &path : paths) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec) ? FolderHoldsSupportedFile(path) : IsSupportedFile(path)) return true;
+    }
+    return false;
 }
 
 }  // namespace sonvera

@@ -23,8 +23,12 @@ public:
     // ends; folders that cannot be read are passed over.
     void ScanFolder(const std::string &folder);
 
-    // Dropped paths: folders and unsupported files are skipped.
+    // Dropped paths, in their order: files of a supported type are added,
+    // folders walked as ScanFolder walks them.
     void AddDropped(const std::vector<std::string> &paths);
+    // Whether AddDropped could add anything from these paths: a file of a
+    // supported type among them, or in one of the folders. Stops at the first.
+    static bool HoldsSomethingToAdd(const std::vector<std::string> &paths);
 
 private:
     bool probeDurationMs(const std::string &path, std::int64_t &durationMs);

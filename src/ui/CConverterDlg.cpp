@@ -22,6 +22,7 @@
 #include "components/ComponentRegistry.h"
 #include "controls/CXListCtrl.h"
 #include "controls/HeaderCheckImages.h"
+#include "jobs/SourceAdder.h"
 #include "resources/ids.h"
 #include "settings/OutputSettings.h"
 
@@ -218,22 +219,50 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
     }
 }
 
+namespace {
+
+QStringList LocalPaths(const QMimeData *data) {
+    QStringList paths;
+    if (data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile()) paths << url.toLocalFile();
+    return paths;
+}
+
+}  // namespace
+
+// Drops are always taken as a copy, whatever the source proposes: a move would
+// let the file manager delete the originals. A drop that would add nothing is
+// refused as the drag enters, so the source shows it refused.
 void CConverterDlg::dragEnterEvent(QDragEnterEvent *event) {
-    if (!event->mimeData()->hasUrls()) return;
-    for (const QUrl &url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            event->acceptProposedAction();
-            return;
-        }
+    std::vector<std::string> paths;
+    if (!Converting())
+        for (const QString &path : LocalPaths(event->mimeData())) paths.push_back(path.toStdString());
+    if (paths.empty() || !SourceAdder::HoldsSomethingToAdd(paths) || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
     }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CConverterDlg::dragMoveEvent(QDragMoveEvent *event) {
+    if (Converting()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void CConverterDlg::dropEvent(QDropEvent *event) {
-    QStringList paths;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
-    if (paths.isEmpty()) return;
-    event->acceptProposedAction();
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (Converting() || paths.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     OnDropFiles(paths);
 }
 

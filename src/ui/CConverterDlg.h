@@ -111,9 +111,10 @@ public:
     // commands fill in (CConverterDlgPending.cpp).
     void OnAddFiles();
     void OnAddFolder();
+    // Dropped files and folders, in their order: files of a supported type are
+    // added, folders walked as "Add Folder" walks them.
     void OnDropFiles(const QStringList &paths);
-    // The files and folders named on the command line: files go in as a drop
-    // puts them, folders are walked as "Add Folder" walks them, in the given order.
+    // The files and folders named on the command line go in as a drop puts them.
     void openPaths(const QStringList &paths);
     void OnEditTag();
     void OnConvert();
@@ -150,6 +151,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -1,7 +1,5 @@
 // Adding sources: the file chooser, the folder walk, dropped files and the
 // command line.
-#include <QFileInfo>
-
 #include "CConverterDlg.h"
 #include "controls/CFileDialogEx.h"
 #include "jobs/SourceAdder.h"
@@ -60,25 +58,6 @@ void CConverterDlg::OnDropFiles(const QStringList &paths) {
     RefreshCommandStates();
 }
 
-void CConverterDlg::openPaths(const QStringList &paths) {
-    if (Converting()) return;
-    QStringList files;
-    const auto dropFiles = [&] {
-        if (!files.isEmpty()) OnDropFiles(files);
-        files.clear();
-    };
-    for (const QString &path : paths) {
-        if (!QFileInfo(path).isDir()) {
-            files << path;
-            continue;
-        }
-        // A drop skips folders; on the command line a folder means its files.
-        dropFiles();
-        if (previewState != PreviewState::Stopped) StopPreview();
-        adder().ScanFolder(path.toStdString());
-    }
-    dropFiles();
-    RefreshCommandStates();
-}
+void CConverterDlg::openPaths(const QStringList &paths) { OnDropFiles(paths); }
 
 }  // namespace sonvera

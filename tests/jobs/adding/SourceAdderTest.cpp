@@ -122,16 +122,44 @@ TEST_F(SourceAdderTest, FolderWalkEndsDespiteLinkCyclesAndUnreadableFolders) {
     EXPECT_EQ(jobs.Count(), 1);
 }
 
-TEST_F(SourceAdderTest, DropsSkipFoldersAndUnsupportedFiles) {
+TEST_F(SourceAdderTest, DropsWalkFoldersAndSkipUnsupportedFiles) {
     const std::string a = make("a.wav", {"-c:a", "pcm_s16le"});
     const std::string folder = dir.path().toStdString() + "/folder.mp3";
     fs::create_directory(folder);
-    make("folder.mp3/inside.wav", {"-c:a", "pcm_s16le"});
+    const std::string inside = make("folder.mp3/inside.wav", {"-c:a", "pcm_s16le"});
     const std::string text = dir.path().toStdString() + "/notes.txt";
     std::ofstream(text) << "x";
     const std::string b = make("b.ogg", {"-c:a", "libvorbis"});
     adder.AddDropped({a, folder, text, b});
-    EXPECT_EQ(paths(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(paths(), (std::vector<std::string>{a, inside, b}));
+}
+
+// Whether a drop would add anything is decided by names alone, before any file is read.
+TEST(DropContents, HoldsSomethingToAddOnlyWithASupportedFileInReach) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    for (const char *folder : {"/empty", "/texts", "/deep/er/still", "/linked"}) fs::create_directories(root + folder);
+    std::ofstream(root + "/texts/notes.txt") << "x";
+    std::ofstream(root + "/deep/er/still/song.ogg") << "x";
+    std::ofstream(root + "/linked/real.mp3") << "x";
+    fs::create_directory_symlink(root + "/linked", root + "/texts/link");
+    std::ofstream(root + "/song.WAV") << "x";
+
+    const struct {
+        std::vector<std::string> paths;
+        bool expected;
+    } cases[] = {
+        {{root + "/song.WAV"}, true},
+        {{root + "/texts/notes.txt"}, false},
+        {{root + "/empty"}, false},
+        {{root + "/texts"}, false},  // the link to a folder is not followed, as in a walk
+        {{root + "/deep"}, true},
+        {{root + "/empty", root + "/texts/notes.txt", root + "/deep"}, true},
+        {{}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SourceAdder::HoldsSomethingToAdd(c.paths), c.expected)
+            << (c.paths.empty() ? std::string("nothing") : c.paths.back());
 }
 
 }  // namespace
