@@ -6,8 +6,6 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/mem.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 #include "FfmpegReader.h"
@@ -22,20 +20,6 @@ namespace {
                                                         FfmpegErrorText(error));
 }
 
-// Mono is spread to both sides at full level and stereo is averaged to mono,
-// so a tone keeps its level and nothing clips.
-void SetPlainMatrix(SwrContext *swr, int inChannels, int outChannels) {
-    if (inChannels == 1 && outChannels == 2) {
-        const double matrix[2] = {1.0, 1.0};
-        swr_set_matrix(swr, matrix, 1);
-    } else if (inChannels == 2 && outChannels == 1) {
-        const double matrix[2] = {0.5, 0.5};
-        swr_set_matrix(swr, matrix, 2);
-    } else if (inChannels != outChannels) {
-        av_opt_set_double(swr, "rematrix_maxval", 1.0, 0);
-    }
-}
-
 }  // namespace
 
 SampleStage::SampleStage(int outChannels, int outRate, AVSampleFormat outFormat)
@@ -45,7 +29,6 @@ SampleStage::SampleStage(int outChannels, int outRate, AVSampleFormat outFormat)
 }
 
 SampleStage::~SampleStage() {
-    swr_free(&converter_);
     av_audio_fifo_free(fifo_);
     if (scratch_) av_freep(&scratch_[0]);
     av_freep(&scratch_);
@@ -54,24 +37,13 @@ SampleStage::~SampleStage() {
 void SampleStage::SetInput(int channels, int rate) {
     if (converter_ && channels == inChannels_ && rate == inRate_) return;
     if (converter_) Drain();
-    swr_free(&converter_);
+    converter_.reset();
     inChannels_ = channels;
     inRate_ = rate;
-
-    AVChannelLayout inLayout, outLayout;
-    av_channel_layout_default(&inLayout, channels);
-    av_channel_layout_default(&outLayout, outChannels_);
-    int err = swr_alloc_set_opts2(&converter_, &outLayout, outFormat_, outRate_, &inLayout, AV_SAMPLE_FMT_FLT, rate,
-                                  0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (err < 0) Fail("resampler", err);
-    SetPlainMatrix(converter_, channels, outChannels_);
-    err = swr_init(converter_);
-    if (err < 0) {
-        swr_free(&converter_);
-        Fail("resampler", err);
-    }
+    OwnedChannelLayout inLayout;
+    av_channel_layout_default(&inLayout.value, channels);
+    converter_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, outFormat_,
+                                             outRate_, Resampler::Mix::KeepLevel, "AudioFile2");
 }
 
 void SampleStage::Push(const float *interleaved, int frames) {
@@ -86,11 +58,10 @@ void SampleStage::Drain() {
 void SampleStage::Convert(const std::uint8_t *const *input, int frames) {
     // With no input the converter gives back what it delayed; ask until it is empty.
     do {
-        const int room = swr_get_out_samples(converter_, frames);
+        const int room = converter_->room(frames);
         if (room <= 0) return;
         EnsureScratch(room);
-        const int produced = swr_convert(converter_, scratch_, room, const_cast<const std::uint8_t **>(input), frames);
-        if (produced < 0) Fail("resampler", produced);
+        const int produced = converter_->convert(scratch_, room, input, frames);
         if (produced > 0 && av_audio_fifo_write(fifo_, reinterpret_cast<void **>(scratch_), produced) < produced)
             Fail("buffer", AVERROR(ENOMEM));
         if (input || produced == 0) return;

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-extern "C" {
-#include <libavutil/samplefmt.h>
-}
+#include "Resampler.h"
 
-struct SwrContext;
 struct AVAudioFifo;
 
 namespace sonvera {
@@ -45,7 +43,7 @@ private:
     AVSampleFormat outFormat_;
     int inChannels_ = 0;
     int inRate_ = 0;
-    SwrContext *converter_ = nullptr;
+    std::unique_ptr<Resampler> converter_;
     AVAudioFifo *fifo_ = nullptr;
     std::uint8_t **scratch_ = nullptr;
     int scratchFrames_ = 0;

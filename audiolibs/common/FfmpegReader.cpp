@@ -78,7 +78,11 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
     state->frame = av_frame_alloc();
     if (!state->packet || !state->frame) FailReading(interface_, hr::E_FAIL_, "out of memory");
     if (std::strcmp(state->format->iformat->name, "mpc8") == 0) state->lengthFrames = MusepackSv8Samples(path);
-    if (state->lengthFrames <= 0) state->lengthFrames = ScanStreamLength(*state);
+    if (state->lengthFrames <= 0) {
+        state->lengthFrames = ScanStreamLength(*state);
+        // A read that failed near the end is tried again when decoding gets there.
+        clearReadError(*state);
+    }
     state->durationMs = av_rescale(state->lengthFrames, 1000, state->sampleRate);
     state_ = std::move(state);
 }
@@ -114,11 +118,13 @@ SampleBlock FfmpegReader::ReadBlock(std::int64_t elementCount) {
     const std::int64_t frames = elementCount / s.channels;
     if (frames <= 0) return block;
     const std::size_t wanted = static_cast<std::size_t>(frames) * s.channels;
-    DecodeUntil(s, wanted, interface_);
+    decodeUntil(s, wanted, interface_);
     const std::size_t count = std::min(wanted, s.pendingCount());
+    if (count == 0 && s.readError < 0) throwReadError(s, interface_);
     const auto first = s.pending.begin() + static_cast<std::ptrdiff_t>(s.pendingOffset);
     block.samples.assign(first, first + static_cast<std::ptrdiff_t>(count));
     s.pendingOffset += count;
+    s.position += static_cast<std::int64_t>(count) / s.channels;
     if (s.pendingOffset == s.pending.size()) {
         s.pending.clear();
         s.pendingOffset = 0;

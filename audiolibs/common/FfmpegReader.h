@@ -28,8 +28,14 @@ public:
     std::int64_t DurationMs() const;
 
     // Up to elementCount elements (whole frames); an empty block after the end.
+    // A failed read of the file is not its end: the audio decoded before it
+    // comes first (the block that reaches it may be short), and the call that
+    // has nothing left to give throws ComponentError with the reason
+    // "Read error at HH:MM:SS.d: <the system's text>", the position of the
+    // first frame not delivered; so do the calls after it.
     SampleBlock ReadBlock(std::int64_t elementCount);
     // Positions the next ReadBlock at the given frame; returns that frame.
+    // A read that fails on the way is reported by that ReadBlock.
     std::int64_t Seek(std::int64_t frame);
 
     struct State;

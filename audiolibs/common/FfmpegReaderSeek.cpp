@@ -51,7 +51,8 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
         if (err < 0) err = av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BYTE);
         if (err < 0) FailReading(interface_, hr::E_FAIL_, "Cannot seek: " + FfmpegErrorText(err));
         avcodec_flush_buffers(s.decoder);
-        if (s.resampler) swr_init(s.resampler);
+        if (s.resampler) s.resampler->reset();
+        clearReadError(s);
         s.pending.clear();
         s.pendingOffset = 0;
         s.inputDone = false;
@@ -86,35 +87,9 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
 
     // Decode up to the wanted frame and drop what lies before it.
     s.discardFrames = frame - position;
-    while (s.discardFrames > 0 && !s.decoderDone) {
-        int e = avcodec_receive_frame(s.decoder, s.frame);
-        if (e >= 0) {
-            if (s.frame->nb_samples <= s.discardFrames) {
-                s.discardFrames -= s.frame->nb_samples;
-            } else {
-                AppendDecodedFrame(s, interface_);
-            }
-            av_frame_unref(s.frame);
-            continue;
-        }
-        if (e == AVERROR_EOF || (e == AVERROR(EAGAIN) && s.inputDone)) {
-            s.decoderDone = true;  // at the end, or nothing more can come out
-            break;
-        }
-        if (e != AVERROR(EAGAIN) && s.inputDone) {
-            s.decoderDone = true;
-            break;
-        }
-        e = av_read_frame(s.format, s.packet);
-        if (e < 0) {
-            s.inputDone = true;
-            avcodec_send_packet(s.decoder, nullptr);
-            continue;
-        }
-        if (s.packet->stream_index == s.streamIndex) avcodec_send_packet(s.decoder, s.packet);
-        av_packet_unref(s.packet);
-    }
-    s.discardFrames = std::max<std::int64_t>(s.discardFrames, 0);
+    decodeUntil(s, 0, interface_);
+    s.discardFrames = 0;
+    s.position = frame;
     return frame;
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "FfmpegReader.h"
+#include "Resampler.h"
 #include "components/ComponentError.h"
 
 namespace sonvera {
@@ -19,7 +20,6 @@ namespace sonvera {
 struct FfmpegReader::State {
     AVFormatContext *format = nullptr;
     AVCodecContext *decoder = nullptr;
-    SwrContext *resampler = nullptr;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
     int streamIndex = -1;
@@ -28,18 +28,16 @@ struct FfmpegReader::State {
     std::int64_t lengthFrames = 0;
     std::int64_t durationMs = 0;
     // Converts the decoder's sample format and layout to interleaved float.
-    AVSampleFormat swrInFormat = AV_SAMPLE_FMT_NONE;
-    AVChannelLayout swrInLayout{};
-    int swrInRate = 0;
+    std::unique_ptr<Resampler> resampler;
     std::vector<float> pending;  // decoded samples not yet handed out
     std::size_t pendingOffset = 0;
     bool inputDone = false;    // no more packets to send
     bool decoderDone = false;  // decoder fully drained
     std::int64_t discardFrames = 0;  // frames still to drop after a seek
+    std::int64_t position = 0;       // frame of the next sample handed out
+    int readError = 0;               // the failed read that ended the input early; 0 when none
 
     ~State() {
-        swr_free(&resampler);
-        av_channel_layout_uninit(&swrInLayout);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&decoder);
@@ -53,11 +51,13 @@ struct FfmpegReader::State {
     throw ComponentError(result, interfaceName, reason);
 }
 
-// Converts the decoder's current frame and appends it to the pending samples,
-// dropping the frames a seek still has to skip.
-void AppendDecodedFrame(FfmpegReader::State &s, const std::string &interfaceName);
-// Decodes until at least `wanted` samples are pending or the stream ends.
-void DecodeUntil(FfmpegReader::State &s, std::size_t wanted, const std::string &interfaceName);
+// Decodes until at least `wanted` samples are pending, the stream ends or a
+// read fails; the one loop behind reading and seeking.
+void decodeUntil(FfmpegReader::State &s, std::size_t wanted, const std::string &interfaceName);
+// Forgets a failed read, so that reading the same place again tries again.
+void clearReadError(FfmpegReader::State &s);
+// "Read error at 00:00:45.0: Input/output error", at the current position.
+[[noreturn]] void throwReadError(const FfmpegReader::State &s, const std::string &interfaceName);
 
 // The exact length of a Musepack SV8 file from its stream header; 0 when unknown.
 std::int64_t MusepackSv8Samples(const std::string &path);

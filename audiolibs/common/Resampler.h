@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "FfmpegHandles.h"
+
+namespace sonvera {
+
+// One libswresample conversion of sample format, rate and channel count.
+class Resampler {
+public:
+    // How channels are mixed when the counts differ.
+    enum class Mix {
+        // libswresample's own matrix, which follows the channel layouts.
+        ByLayout,
+        // Mono spread to both sides at full level, stereo averaged to mono, and
+        // nothing louder than the input otherwise: a tone keeps its level and
+        // nothing clips.
+        KeepLevel,
+    };
+
+    // Throws ComponentError for the given interface when libswresample refuses.
+    Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, int inRate, int outChannels,
+              AVSampleFormat outFormat, int outRate, Mix mix, const std::string &interfaceName);
+
+    // Whether input of this kind needs no other resampler.
+    bool takes(const AVChannelLayout &layout, AVSampleFormat format, int rate) const;
+
+    // Room a conversion of `frames` input frames may need; 0 asks for the
+    // room of the frames held back.
+    int room(int frames) const;
+    // Converts `frames` frames into `out` (at most `room` frames); a null
+    // input flushes the frames held back. Returns the frames written.
+    int convert(std::uint8_t *const *out, int room, const std::uint8_t *const *in, int frames);
+    // Forgets the frames held back (after a seek).
+    void reset();
+
+private:
+    [[noreturn]] void fail(int error) const;
+
+    SwrContextPtr context_;
+    OwnedChannelLayout inLayout_;
+    AVSampleFormat inFormat_;
+    int inRate_;
+    std::string interface_;
+};
+
+}  // namespace sonvera
