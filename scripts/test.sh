@@ -23,7 +23,7 @@ export QT_QPA_PLATFORM=offscreen
 # the fault tests. The window tests stay in the normal run: under the
 # sanitizers they take long and mostly exercise Qt.
 asan_build="${SONVERA_ASAN_BUILD_DIR:-$here/build-asan}"
-asan_tests=(app_tests audiolibs_tests encoding_tests jobs_tests adding_tests settings_tests conversion_tests
+asan_tests=(app_tests audiolibs_tests audio_writer_tests encoding_tests jobs_tests adding_tests settings_tests conversion_tests
   robustness_tests)
 cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_SANITIZE=ON -DSONVERA_WERROR=ON
 cmake --build "$asan_build" -j "$(nproc)" --target "${asan_tests[@]}"

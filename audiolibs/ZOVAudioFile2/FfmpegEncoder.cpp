@@ -19,7 +19,7 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     const AVCodec *codec = avcodec_find_encoder_by_name(plan.encoderName.c_str());
     if (!codec) ThrowUnsupported("this FFmpeg has no " + plan.encoderName + " encoder");
 
-    codec_ = avcodec_alloc_context3(codec);
+    codec_.reset(avcodec_alloc_context3(codec));
     if (!codec_) ThrowUnsupported("out of memory");
     codec_->sample_rate = plan.sampleRate;
     av_channel_layout_default(&codec_->ch_layout, plan.channels);
@@ -28,7 +28,7 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     codec_->time_base = AVRational{1, plan.sampleRate};
     if (muxer_->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
-    const int err = avcodec_open2(codec_, codec, nullptr);
+    const int err = avcodec_open2(codec_.get(), codec, nullptr);
     if (err < 0)
         ThrowUnsupported("the " + std::string(codec->long_name ? codec->long_name : codec->name) +
                          " encoder refuses these parameters (" + FfmpegErrorText(err) + ")");
@@ -38,77 +38,70 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
 
     if (plan.reserveId3v2) leadingTag_ = ReservedId3v2Tag(LIBAVCODEC_IDENT " " + plan.encoderName);
 
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
+    frame_.reset(av_frame_alloc());
+    packet_.reset(av_packet_alloc());
     if (!frame_ || !packet_) ThrowUnsupported("out of memory");
 }
 
-FfmpegEncoder::~FfmpegEncoder() {
-    if (format_) {
-        avio_closep(&format_->pb);
-        avformat_free_context(format_);
-    }
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    avcodec_free_context(&codec_);
-}
+FfmpegEncoder::~FfmpegEncoder() = default;
 
 AVSampleFormat FfmpegEncoder::SampleFormat() const { return codec_->sample_fmt; }
 
 void FfmpegEncoder::Open(const std::string &path) {
     path_ = path;
-    int err = avformat_alloc_output_context2(&format_, muxer_, nullptr, nullptr);
+    AVFormatContext *format = nullptr;
+    int err = avformat_alloc_output_context2(&format, muxer_, nullptr, nullptr);
+    format_.reset(format);
     if (err < 0) Fail(err);
     // Without an encoder name the WAV muxer writes no INFO chunk before the
     // audio, so the tags written afterwards go to the end of the file instead
     // of moving all of its audio.
     if (std::string_view(muxer_->name) == "wav") format_->flags |= AVFMT_FLAG_BITEXACT;
-    stream_ = avformat_new_stream(format_, nullptr);
+    stream_ = avformat_new_stream(format_.get(), nullptr);
     if (!stream_) Fail(AVERROR(ENOMEM));
     stream_->time_base = codec_->time_base;
-    err = avcodec_parameters_from_context(stream_->codecpar, codec_);
+    err = avcodec_parameters_from_context(stream_->codecpar, codec_.get());
     if (err < 0) Fail(err);
-    // "file:" keeps FFmpeg from reading protocol names or options into the path.
-    err = avio_open(&format_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
-    if (err < 0) Fail(err);
-    created_ = true;
+    file_.open(path);
+    format_->pb = file_.io();
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Raw MPEG audio has no header of its own, so the tag's room goes first.
     if (!leadingTag_.empty()) avio_write(format_->pb, leadingTag_.data(), static_cast<int>(leadingTag_.size()));
-    err = avformat_write_header(format_, nullptr);
+    err = avformat_write_header(format_.get(), nullptr);
     if (err < 0) Fail(err);
 }
 
 void FfmpegEncoder::Encode(const std::uint8_t *const *planes, int frames) {
-    av_frame_unref(frame_);
+    av_frame_unref(frame_.get());
     frame_->nb_samples = frames;
     frame_->format = codec_->sample_fmt;
     frame_->sample_rate = codec_->sample_rate;
     int err = av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
-    if (err >= 0) err = av_frame_get_buffer(frame_, 0);
+    if (err >= 0) err = av_frame_get_buffer(frame_.get(), 0);
     if (err < 0) Fail(err);
     err = av_samples_copy(frame_->extended_data, const_cast<std::uint8_t *const *>(planes), 0, 0, frames,
                           codec_->ch_layout.nb_channels, codec_->sample_fmt);
     if (err < 0) Fail(err);
     frame_->pts = nextPts_;
     nextPts_ += frames;
-    SendFrame(frame_);
+    SendFrame(frame_.get());
 }
 
 void FfmpegEncoder::Finish() {
     SendFrame(nullptr);
-    int err = av_write_trailer(format_);
+    const int err = av_write_trailer(format_.get());
     if (err < 0) Fail(err);
-    err = avio_closep(&format_->pb);
-    if (err < 0) Fail(err);
+    format_->pb = nullptr;
+    file_.close();
 }
 
 void FfmpegEncoder::SendFrame(AVFrame *frame) {
-    int err = avcodec_send_frame(codec_, frame);
+    int err = avcodec_send_frame(codec_.get(), frame);
     if (err < 0) Fail(err);
-    while ((err = avcodec_receive_packet(codec_, packet_)) >= 0) {
+    while ((err = avcodec_receive_packet(codec_.get(), packet_.get())) >= 0) {
         packet_->stream_index = stream_->index;
-        av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
-        err = av_interleaved_write_frame(format_, packet_);
+        av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
+        err = av_interleaved_write_frame(format_.get(), packet_.get());
         if (err < 0) Fail(err);
     }
     if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) Fail(err);

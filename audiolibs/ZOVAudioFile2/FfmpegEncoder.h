@@ -3,13 +3,8 @@
 #include <vector>
 
 #include "AudioEncoder.h"
-
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVPacket;
-struct AVStream;
-struct AVOutputFormat;
+#include "FfmpegHandles.h"
+#include "OutputFile.h"
 
 namespace sonvera {
 
@@ -25,23 +20,28 @@ public:
     bool AcceptsShortLastFrame() const override { return shortLastFrame_; }
 
     void Open(const std::string &path) override;
-    bool FileCreated() const override { return created_; }
+    bool FileCreated() const override { return file_.isOpen(); }
     void Encode(const std::uint8_t *const *planes, int frames) override;
     void Finish() override;
 
 private:
+    struct MuxerFree {
+        void operator()(AVFormatContext *p) const { avformat_free_context(p); }
+    };
+
     void SendFrame(AVFrame *frame);
     [[noreturn]] void Fail(int error) const;
 
     const AVOutputFormat *muxer_ = nullptr;
-    AVCodecContext *codec_ = nullptr;
-    AVFormatContext *format_ = nullptr;
+    CodecContextPtr codec_;
+    FramePtr frame_;
+    PacketPtr packet_;
+    // Declared after the file so that it goes first: it writes into the file.
+    OutputFile file_;
+    std::unique_ptr<AVFormatContext, MuxerFree> format_;
     AVStream *stream_ = nullptr;
-    AVFrame *frame_ = nullptr;
-    AVPacket *packet_ = nullptr;
     int frameSize_ = 0;
     bool shortLastFrame_ = true;
-    bool created_ = false;
     std::int64_t nextPts_ = 0;
     std::vector<std::uint8_t> leadingTag_;  // written before the muxer's header
     std::string path_;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "AudioEncoder.h"
-#include "RawOutputFile.h"
+#include "OutputFile.h"
 
 struct lame_global_struct;
 
@@ -21,17 +22,20 @@ public:
     bool AcceptsShortLastFrame() const override { return true; }
 
     void Open(const std::string &path) override;
-    bool FileCreated() const override { return created_; }
+    bool FileCreated() const override { return file_.isOpen(); }
     void Encode(const std::uint8_t *const *planes, int frames) override;
     void Finish() override;
 
 private:
-    lame_global_struct *lame_ = nullptr;
+    struct LameClose {
+        void operator()(lame_global_struct *lame) const;
+    };
+
+    std::unique_ptr<lame_global_struct, LameClose> lame_;
     int channels_;
-    RawOutputFile file_;
-    bool created_ = false;
+    OutputFile file_;
     bool reserveId3v2_;
-    long audioStart_ = 0;
+    std::int64_t audioStart_ = 0;
     std::vector<unsigned char> buffer_;
 };
 

@@ -105,8 +105,7 @@ VorbisEncoder::VorbisEncoder(const OutputPlan &plan) : codec_(std::make_unique<C
 VorbisEncoder::~VorbisEncoder() = default;
 
 void VorbisEncoder::Open(const std::string &path) {
-    file_.Open(path);
-    created_ = true;
+    file_.open(path);
     ogg_stream_init(&codec_->stream, static_cast<int>(std::random_device{}() & 0x7fffffff));
     codec_->streamReady = true;
     ogg_packet id, comments, books;
@@ -129,7 +128,7 @@ void VorbisEncoder::Finish() {
     vorbis_analysis_wrote(&codec_->dsp, 0);
     DrainBlocks();
     WritePages(true);
-    file_.Close();
+    file_.close();
 }
 
 void VorbisEncoder::DrainBlocks() {
@@ -145,8 +144,8 @@ void VorbisEncoder::DrainBlocks() {
 void VorbisEncoder::WritePages(bool flush) {
     ogg_page page;
     while (flush ? ogg_stream_flush(&codec_->stream, &page) : ogg_stream_pageout(&codec_->stream, &page)) {
-        file_.Write(page.header, page.header_len);
-        file_.Write(page.body, page.body_len);
+        file_.write(page.header, page.header_len);
+        file_.write(page.body, page.body_len);
     }
 }
 

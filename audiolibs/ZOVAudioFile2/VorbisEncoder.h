@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "AudioEncoder.h"
-#include "RawOutputFile.h"
+#include "OutputFile.h"
 
 namespace sonvera {
 
@@ -19,7 +19,7 @@ public:
     bool AcceptsShortLastFrame() const override { return true; }
 
     void Open(const std::string &path) override;
-    bool FileCreated() const override { return created_; }
+    bool FileCreated() const override { return file_.isOpen(); }
     void Encode(const std::uint8_t *const *planes, int frames) override;
     void Finish() override;
 
@@ -30,8 +30,7 @@ private:
     struct Codec;
     std::unique_ptr<Codec> codec_;
     int channels_;
-    RawOutputFile file_;
-    bool created_ = false;
+    OutputFile file_;
 };
 
 }  // namespace sonvera
