@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
 
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
@@ -19,6 +22,7 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 
+#include "CheckedFileStream.h"
 #include "components/ComponentRegistry.h"
 
 namespace sonvera {
@@ -182,52 +186,189 @@ std::string fitWmaField(const std::string &text) {
     return fromTag(value.substr(0, cut));
 }
 
+enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Other };
+
+TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
+    const std::string ext = lowerExtension(path);
+    if (ext == ".mp3" || ext == ".mp2" || ext == ".mp1") return TagFormat::Mpeg;
+    if (ext == ".wav") return TagFormat::Wav;
+    if (ext == ".wma" || ext == ".asf") return TagFormat::Asf;
+    if (ext == ".ogg") return TagFormat::Vorbis;
+    // A name without a known extension (a temporary one) is told by the content;
+    // MPEG last, as frame syncs turn up inside other files too.
+    TagFormat format = TagFormat::Other;
+    if (TagLib::RIFF::WAV::File::isSupported(&stream))
+        format = TagFormat::Wav;
+    else if (TagLib::ASF::File::isSupported(&stream))
+        format = TagFormat::Asf;
+    else if (TagLib::Ogg::Vorbis::File::isSupported(&stream))
+        format = TagFormat::Vorbis;
+    else if (TagLib::MPEG::File::isSupported(&stream))
+        format = TagFormat::Mpeg;
+    stream.seek(0);
+    return format;
+}
+
+// One format's file on a stream, and the tags of it that are written.
+struct TaggedFile {
+    std::unique_ptr<TagLib::File> file;
+    std::unique_ptr<TagLib::FileRef> ref;  // for other formats
+    std::vector<TagLib::Tag *> tags;       // every tag written; the first ones are read back
+    std::size_t checkedTags = 0;           // how many of them hold every field
+
+    TaggedFile(TagFormat format, TagLib::IOStream &stream, bool readProperties, bool create) {
+        switch (format) {
+        case TagFormat::Mpeg: {
+            auto *mpeg = new TagLib::MPEG::File(&stream, TagLib::ID3v2::FrameFactory::instance(), readProperties);
+            file.reset(mpeg);
+            if (!mpeg->isValid()) return;
+            // ID3v1 cannot hold every field in full; only ID3v2 is read back.
+            tags = {mpeg->ID3v2Tag(create), mpeg->ID3v1Tag(create)};
+            checkedTags = 1;
+            break;
+        }
+        case TagFormat::Wav: {
+            auto *wav = new TagLib::RIFF::WAV::File(&stream, readProperties);
+            file.reset(wav);
+            if (!wav->isValid()) return;
+            // The INFO list keeps only Latin-1; ID3v2 holds every field in full.
+            tags = {wav->ID3v2Tag(), wav->InfoTag()};
+            checkedTags = 1;
+            break;
+        }
+        case TagFormat::Asf: file.reset(new TagLib::ASF::File(&stream, readProperties)); break;
+        case TagFormat::Vorbis: file.reset(new TagLib::Ogg::Vorbis::File(&stream, readProperties)); break;
+        case TagFormat::Other:
+            ref = std::make_unique<TagLib::FileRef>(&stream, readProperties);
+            if (ref->isNull()) return;
+            break;
+        }
+        TagLib::File *f = get();
+        if (tags.empty() && f && f->isValid() && f->tag()) {
+            tags = {f->tag()};
+            checkedTags = 1;
+        }
+    }
+
+    TagLib::File *get() const { return ref ? ref->file() : file.get(); }
+    bool valid() const { return get() && get()->isValid(); }
+
+    bool save(TagFormat format) {
+        switch (format) {
+        case TagFormat::Mpeg:
+            // Copying between the two tags would put the comment back into ID3v1.
+            return static_cast<TagLib::MPEG::File *>(get())->save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2,
+                                                                  TagLib::File::StripNone, TagLib::ID3v2::v4,
+                                                                  TagLib::File::DoNotDuplicate);
+        case TagFormat::Wav:
+            return static_cast<TagLib::RIFF::WAV::File *>(get())->save(TagLib::RIFF::WAV::File::AllTags,
+                                                                       TagLib::File::StripNone, TagLib::ID3v2::v4);
+        default: return get()->save();
+        }
+    }
+};
+
+// Writes the values into the tags of a file, each tag the way its format keeps them.
+void writeTags(TagFormat format, const std::vector<TagLib::Tag *> &tags, const TagsImpl::Values &v,
+               const TagLib::String &genre) {
+    switch (format) {
+    case TagFormat::Mpeg:
+        writeCommon(tags[0], v, genre);
+        if (tags.size() > 1 && tags[1]) writeId3v1(tags[1], v, genre);
+        break;
+    case TagFormat::Asf: writeAsf(static_cast<TagLib::ASF::Tag *>(tags[0]), v, genre); break;
+    default:
+        for (TagLib::Tag *tag : tags)
+            if (tag) writeCommon(tag, v, genre);
+    }
+}
+
+// TagLib rewrites the header of a WMA file but not the file size it states;
+// readers that find that size far from the real one stop trusting the stated
+// duration and guess it from the bitrate. Sets it to the real size.
+void updateAsfFileSize(TagLib::IOStream &stream) {
+    static const unsigned char kFileProperties[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                                      0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+    constexpr long kHeaderObject = 30;  // GUID, size, object count, two reserved bytes
+    constexpr long kObjectHead = 24;    // GUID and size
+    constexpr long kFileSizeAt = 40;    // within the file properties: after its head and the file's GUID
+    stream.seek(0);
+    const TagLib::ByteVector header = stream.readBlock(kHeaderObject);
+    if (header.size() < kHeaderObject) return;
+    const long long headerSize = header.toLongLong(16, false);
+    const unsigned count = header.toUInt(24, false);
+    long long at = kHeaderObject;
+    for (unsigned i = 0; i < count && at + kObjectHead <= headerSize; ++i) {
+        stream.seek(static_cast<long>(at));
+        const TagLib::ByteVector object = stream.readBlock(kObjectHead);
+        const long long size = object.size() == kObjectHead ? object.toLongLong(16, false) : 0;
+        if (size < kObjectHead) return;
+        if (std::equal(kFileProperties, kFileProperties + 16, object.data(),
+                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); })) {
+            if (size < kFileSizeAt + 8) return;
+            stream.seek(static_cast<long>(at + kFileSizeAt));
+            stream.writeBlock(TagLib::ByteVector::fromLongLong(stream.length(), false));
+            return;
+        }
+        at += size;
+    }
+}
+
+// The fields of a tag as TagLib holds them, to compare what was written with what reads back.
+struct TagFields {
+    TagLib::String title, album, artist, comment, genre;
+    unsigned year = 0, track = 0;
+    bool operator==(const TagFields &) const = default;
+};
+
+TagFields fieldsOf(const TagLib::Tag *tag) {
+    if (!tag) return {};
+    return {tag->title(), tag->album(), tag->artist(), tag->comment(), tag->genre(), tag->year(), tag->track()};
+}
+
 }  // namespace
 
 void TagsImpl::SaveTo(const std::string &path) {
     checkReadable(path);
-    const std::string ext = lowerExtension(path);
+    const std::string failure = "Cannot write the tags of \"" + path + "\"";
+    const auto systemReason = [&](int error) { return failure + ": " + std::generic_category().message(error); };
     const TagLib::String genre =
         values_.genre >= 0 && values_.genre < kGenreCount ? TagLib::ID3v1::genre(values_.genre) : TagLib::String();
-    bool saved = false;
-    if (ext == ".mp3" || ext == ".mp2" || ext == ".mp1") {
-        TagLib::MPEG::File file(path.c_str(), false);
-        if (file.isValid() && !file.readOnly()) {
-            writeCommon(file.ID3v2Tag(true), values_, genre);
-            writeId3v1(file.ID3v1Tag(true), values_, genre);
-            // Copying between the two tags would put the comment back into ID3v1.
-            saved = file.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
-                              TagLib::ID3v2::v4, TagLib::File::DoNotDuplicate);
-        }
-    } else if (ext == ".wav") {
-        TagLib::RIFF::WAV::File file(path.c_str(), false);
-        if (file.isValid() && !file.readOnly()) {
-            writeCommon(file.InfoTag(), values_, genre);
-            writeCommon(file.ID3v2Tag(), values_, genre);
-            saved = file.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v4);
-        }
-    } else if (ext == ".wma" || ext == ".asf") {
-        TagLib::ASF::File file(path.c_str(), false);
-        if (file.isValid() && !file.readOnly()) {
+
+    std::vector<TagFields> written;
+    TagFormat format;
+    {
+        CheckedFileStream stream(path, CheckedFileStream::Mode::ReadWrite);
+        if (stream.error()) fail(hr::E_FAIL_, systemReason(stream.error()));
+        format = formatOf(path, stream);
+        bool saved = false;
+        {
+            TaggedFile file(format, stream, false, true);
+            if (!file.valid() || file.get()->readOnly() || file.tags.empty() || !file.tags[0])
+                fail(hr::E_FAIL_, failure);
             Values fitted = values_;
-            for (std::string *field : {&fitted.title, &fitted.artist, &fitted.comments}) *field = fitWmaField(*field);
-            writeAsf(file.tag(), fitted, genre);
-            saved = file.save();
+            if (format == TagFormat::Asf)
+                for (std::string *field : {&fitted.title, &fitted.artist, &fitted.comments})
+                    *field = fitWmaField(*field);
+            writeTags(format, file.tags, fitted, genre);
+            for (std::size_t i = 0; i < file.checkedTags; ++i) written.push_back(fieldsOf(file.tags[i]));
+            saved = file.save(format);
         }
-    } else if (ext == ".ogg") {
-        TagLib::Ogg::Vorbis::File file(path.c_str(), false);
-        if (file.isValid() && !file.readOnly()) {
-            writeCommon(file.tag(), values_, genre);
-            saved = file.save();
-        }
-    } else {
-        TagLib::FileRef file(path.c_str(), false);
-        if (!file.isNull() && file.file()->isValid() && !file.file()->readOnly() && file.tag()) {
-            writeCommon(file.tag(), values_, genre);
-            saved = file.save();
-        }
+        if (saved && format == TagFormat::Asf) updateAsfFileSize(stream);
+        // TagLib reports a short write as success; the stream knows better.
+        if (stream.finish()) fail(hr::E_FAIL_, systemReason(stream.error()));
+        if (!saved) fail(hr::E_FAIL_, failure);
     }
-    if (!saved) fail(hr::E_FAIL_, "Cannot write the tags of \"" + path + "\"");
+
+    // The saved file must still be a whole file of its type that holds those tags.
+    CheckedFileStream stream(path, CheckedFileStream::Mode::Read);
+    TaggedFile reread(format, stream, true, false);
+    const TagLib::AudioProperties *audio = reread.get() ? reread.get()->audioProperties() : nullptr;
+    if (stream.error() || !reread.valid() || !audio || audio->sampleRate() <= 0)
+        fail(hr::E_FAIL_, failure + ": the saved file does not read back as a whole audio file");
+    for (std::size_t i = 0; i < written.size(); ++i)
+        if (i >= reread.tags.size() || fieldsOf(reread.tags[i]) != written[i])
+            fail(hr::E_FAIL_, failure + ": they do not read back from the saved file");
 }
 
 std::string TagsImpl::GetGenreName(int index) {

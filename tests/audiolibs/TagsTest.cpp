@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
 #include "components/DuvuvAraruruzeze2.h"
+#include "components/WMAFile2.h"
 
 namespace sonvera {
 namespace {
@@ -107,6 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Container{"ogg", "a.ogg", {"-c:a", "libvorbis"}, true},
                       Container{"musepack", "a.mpc", {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Tags, AWmaFileKeepsItsStatedDurationWhenItsHeaderGrows) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/short.wma";
+    test::MakeTone(path, 2.0, 44100, 2, {"-c:a", "wmav2"});
+    auto reader = CreateInstance<WMAFile2>(clsid::WMAFile2);
+    reader->Open(path);
+    const std::int64_t before = reader->GetLength();
+    reader->Close();
+
+    auto tags = newTags();
+    tags->SetComments(std::string(20000, 'c'));  // the header grows by more than a tenth of the file
+    tags->SaveTo(path);
+
+    reader->Open(path);
+    EXPECT_EQ(reader->GetLength(), before) << "the length became a guess from the bitrate";
+    EXPECT_NEAR(test::Probe(path).duration, 2.0, 0.05);
+}
 
 TEST(Tags, ReadsTagsWrittenByOtherPrograms) {
     QTemporaryDir dir;

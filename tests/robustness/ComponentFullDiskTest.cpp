@@ -1,6 +1,10 @@
-// A disk that fills while the writer encodes fails that operation with the
-// system's reason: no output passes for finished when it is not.
+// A disk that fills while the writer encodes or while the tag component saves
+// fails that operation with the system's reason: no output passes for
+// finished when it is not.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -8,6 +12,8 @@
 
 #include "EncodingSupport.h"
 #include "RobustnessSupport.h"
+#include "components/ComponentRegistry.h"
+#include "components/DuvuvAraruruzeze2.h"
 
 namespace sonvera::robust {
 namespace {
@@ -31,6 +37,17 @@ const OutputCase kOutputs[] = {
     {"Wav", ".wav", outputcode::Wav, [](auto &w, auto &) { w.SetWavPcm(44100, 2, 16); }},
 };
 
+// Takes every byte the file system has left.
+void fillUp(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> chunk(64 * 1024, 'x');
+    for (std::size_t size = chunk.size(); size > 0;) {
+        if (::write(fd, chunk.data(), size) <= 0) size /= 2;
+    }
+    ::close(fd);
+}
+
 class ComponentFullDisk : public ::testing::TestWithParam<OutputCase> {
 protected:
     void SetUp() override {
@@ -43,7 +60,7 @@ protected:
         output = folder + "/out" + GetParam().extension;
     }
     // Mounts a tmpfs of that size over the folder, or skips the test visibly.
-    bool Mount(int kibibytes) {
+    bool mountSmallDisk(int kibibytes) {
         mount = std::make_unique<ScopedMount>(ScopedMount::Tmpfs(folder, kibibytes));
         return mount->ok();
     }
@@ -57,7 +74,7 @@ protected:
 };
 
 TEST_P(ComponentFullDisk, AnAudioWriteThatFillsTheDiskRaisesAndLeavesNoFile) {
-    if (!Mount(64)) GTEST_SKIP() << mount->reason();
+    if (!mountSmallDisk(64)) GTEST_SKIP() << mount->reason();
     try {
         test::EncodeTone(*writer.get(), output, GetParam().formatCode, 30.0);
         FAIL() << "30 s at the highest bitrate fit into 64 KiB";
@@ -70,7 +87,7 @@ TEST_P(ComponentFullDisk, AnAudioWriteThatFillsTheDiskRaisesAndLeavesNoFile) {
 // The whole output fits into the writer's buffers: the disk is found full
 // only when they are flushed at Close.
 TEST_P(ComponentFullDisk, AFullDiskFoundByTheLastFlushRaisesAndLeavesNoFile) {
-    if (!Mount(4)) GTEST_SKIP() << mount->reason();
+    if (!mountSmallDisk(4)) GTEST_SKIP() << mount->reason();
     try {
         test::EncodeTone(*writer.get(), output, GetParam().formatCode, 0.3);
         FAIL() << "0.3 s at the highest bitrate fit into 4 KiB";
@@ -78,6 +95,35 @@ TEST_P(ComponentFullDisk, AFullDiskFoundByTheLastFlushRaisesAndLeavesNoFile) {
         EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.reason();
     }
     EXPECT_FALSE(fs::exists(output)) << "a cut-off output is left behind";
+}
+
+TEST_P(ComponentFullDisk, ATagSaveThatFillsTheDiskRaisesInsteadOfReportingSuccess) {
+    if (!mountSmallDisk(1024)) GTEST_SKIP() << mount->reason();
+    test::EncodeTone(*writer.get(), output, GetParam().formatCode, 1.0);
+    fillUp(folder + "/filler");
+
+    auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
+    tags->SetTitle("A title");
+    tags->SetArtist("An artist");
+    // More than the room reserved for tags and the slack of the file's last page.
+    tags->SetComments(std::string(20000, 'c'));
+    try {
+        tags->SaveTo(output);
+        FAIL() << "the tags were reported written on a full disk";
+    } catch (const ComponentError &e) {
+        EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.reason();
+    }
+
+    // The output may be damaged now (the engine throws it away); with room
+    // again the same component tags a new one.
+    fs::remove(folder + "/filler");
+    fs::remove(output);
+    test::EncodeTone(*writer.get(), output, GetParam().formatCode, 1.0);
+    tags->SaveTo(output);
+    test::ProbeResult probe = test::Probe(output);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_EQ(probe.tags["title"], "A title");
+    EXPECT_NEAR(probe.duration, 1.0, 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ComponentFullDisk, ::testing::ValuesIn(kOutputs),
