@@ -35,6 +35,10 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
     frameSize_ = variable ? 0 : codec_->frame_size;
     shortLastFrame_ = frameSize_ == 0 || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
+    // The WMA decoder gives out each frame's audio only with the next one:
+    // without a frame after it the last one is lost, and a source shorter than
+    // a frame gives a file with no audio at all.
+    if (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2) trailingSilentFrames_ = 1;
 
     if (plan.reserveId3v2) leadingTag_ = ReservedId3v2Tag(LIBAVCODEC_IDENT " " + plan.encoderName);
 

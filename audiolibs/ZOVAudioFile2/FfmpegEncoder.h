@@ -18,6 +18,7 @@ public:
     AVSampleFormat SampleFormat() const override;
     int FrameSize() const override { return frameSize_; }
     bool AcceptsShortLastFrame() const override { return shortLastFrame_; }
+    int TrailingSilentFrames() const override { return trailingSilentFrames_; }
 
     void Open(const std::string &path) override;
     bool FileCreated() const override { return file_.isOpen(); }
@@ -42,6 +43,7 @@ private:
     AVStream *stream_ = nullptr;
     int frameSize_ = 0;
     bool shortLastFrame_ = true;
+    int trailingSilentFrames_ = 0;
     std::int64_t nextPts_ = 0;
     std::vector<std::uint8_t> leadingTag_;  // written before the muxer's header
     std::string path_;

@@ -1,8 +1,8 @@
 #include "FfmpegReader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "FfmpegReaderState.h"
 
@@ -77,7 +77,14 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
     state->packet = av_packet_alloc();
     state->frame = av_frame_alloc();
     if (!state->packet || !state->frame) FailReading(interface_, hr::E_FAIL_, "out of memory");
-    if (std::strcmp(state->format->iformat->name, "mpc8") == 0) state->lengthFrames = MusepackSv8Samples(path);
+    const std::string_view demuxer = state->format->iformat->name;
+    if (demuxer == "mpc8") state->lengthFrames = MusepackSv8Samples(path);
+    if (demuxer == "mp3" && stream->codecpar->sample_rate == state->sampleRate) {
+        const bool estimated = state->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+        if (const std::int64_t samples = MpegAudioSamples(path, estimated); samples > 0) state->lengthFrames = samples;
+    }
+    if (demuxer == "asf" && (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2))
+        state->lengthFrames = WmaDecodedFrames(state->lengthFrames, state->sampleRate, codec->id == AV_CODEC_ID_WMAV1);
     if (state->lengthFrames <= 0) {
         state->lengthFrames = ScanStreamLength(*state);
         // A read that failed near the end is tried again when decoding gets there.

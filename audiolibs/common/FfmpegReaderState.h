@@ -61,6 +61,14 @@ void clearReadError(FfmpegReader::State &s);
 
 // The exact length of a Musepack SV8 file from its stream header; 0 when unknown.
 std::int64_t MusepackSv8Samples(const std::string &path);
+// The length of MPEG audio from its first frame: the frame count of a Xing
+// tag less the encoder's delay and padding of a LAME tag (what gapless
+// decoders give), or, for a constant bitrate stream without one, the frames
+// that the bytes between the leading and the trailing tags hold. 0 when unknown.
+std::int64_t MpegAudioSamples(const std::string &path, bool constantBitrate);
+// What a WMA (version 1 or 2) decoder gives of a stream the container says
+// lasts `containerFrames`: whole frames, less the one it holds back.
+std::int64_t WmaDecodedFrames(std::int64_t containerFrames, int sampleRate, bool version1);
 // The length in frames from the packet durations, for containers that do not
 // state it; leaves the file at its start.
 std::int64_t ScanStreamLength(FfmpegReader::State &s);

@@ -118,7 +118,8 @@ TEST_P(WmaProfile, EncodesWithItsRateChannelsAndBitrate) {
     EXPECT_EQ(probe.sampleRate, p.sampleRate);
     EXPECT_EQ(probe.channels, p.channels);
     EXPECT_EQ(probe.bitRate, p.kbps * 1000LL);
-    EXPECT_NEAR(probe.duration, 2.0, DurationTolerance(p.sampleRate));
+    // The container also counts the silent frame that lets decoders give out the last one.
+    EXPECT_NEAR(probe.duration, 2.0, DurationTolerance(p.sampleRate) + 2048.0 / p.sampleRate);
     EXPECT_NEAR(DecodedToneHz(path), kToneHz, kToneHz * 0.02);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// How far the length a reader reports for a finished output (AudioFile2 or,
+// for WMA, WMAFile2 GetLength) may be from the frames written to it. Both are
+// counted at the output's sample rate; a rate conversion may round the
+// written count by a frame either way, which the tolerance includes.
+#include <cstdint>
+
+#include "components/AudioFile2.h"
+
+namespace sonvera {
+
+struct OutputLengthTolerance {
+    std::int64_t fewer = 0;  // frames the output may hold fewer than were written
+    std::int64_t more = 0;   // frames it may hold more: its last frame filled up with silence
+
+    constexpr bool Accepts(std::int64_t writtenFrames, std::int64_t length) const {
+        return length >= writtenFrames - fewer && length <= writtenFrames + more;
+    }
+};
+
+// For an output made by CreateOutput with the given format code at the given
+// sample rate. MP3 (the LAME tag states the encoder's delay and padding) and
+// OGG (the last granule position) are exact; MP2 and WMA end on a whole
+// encoder frame, WAV on a whole block (MS ADPCM, GSM; PCM is exact).
+constexpr OutputLengthTolerance FinishedOutputTolerance(int formatCode, int sampleRate) {
+    constexpr std::int64_t rounding = 1;
+    switch (formatCode) {
+    case outputcode::Mp2: return {rounding, 1152 - 1 + rounding};
+    case outputcode::Wma: {
+        const std::int64_t frame = sampleRate <= 16000 ? 512 : sampleRate <= 22050 ? 1024 : 2048;
+        return {rounding, frame - 1 + rounding};
+    }
+    case outputcode::Wav: return {rounding, 2036 - 1 + rounding};  // an MS ADPCM block of mono
+    case outputcode::Mp3:
+    case outputcode::Ogg:
+    default: return {rounding, rounding};
+    }
+}
+
+}  // namespace sonvera

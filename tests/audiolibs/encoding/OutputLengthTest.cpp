@@ -1,0 +1,120 @@
+// The length a reader reports for a finished output against the frames
+// written to it, for every format and parameter family, before and after
+// the tags are saved; and against what an independent decoder gives.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+
+#include "EncodingSupport.h"
+#include "TestSupport.h"
+#include "components/ComponentRegistry.h"
+#include "components/DuvuvAraruruzeze2.h"
+#include "components/OutputLength.h"
+#include "components/WMAFile2.h"
+
+namespace sonvera::test {
+namespace {
+
+struct LengthCase {
+    const char *name;
+    const char *extension;
+    int formatCode;
+    int inputRate;
+    std::function<void(AudioFile2 &, AudioFile2LameEnc &)> configure;
+};
+
+std::ostream &operator<<(std::ostream &out, const LengthCase &c) { return out << c.name; }
+
+struct ReportedLength {
+    std::int64_t frames = -1;
+    int sampleRate = 0;
+};
+
+ReportedLength ReaderLength(const std::string &path, bool wma) {
+    ReportedLength result;
+    if (wma) {
+        auto reader = CreateInstance<WMAFile2>(clsid::WMAFile2);
+        reader->Open(path);
+        result = {reader->GetLength(), reader->GetSampleRate()};
+    } else {
+        auto reader = CreateInstance<AudioFile2>(clsid::AudioFile2);
+        reader->Open(path, 0, 1);
+        result = {reader->GetLength(), reader->GetSampleRate()};
+    }
+    return result;
+}
+
+// Frames libvorbisfile (through sox) decodes: FFmpeg trims the end of short
+// Vorbis streams differently from the last granule position.
+long long SoxFrames(const std::string &path) {
+    std::string out;
+    if (RunProgram("soxi", {"-s", path}, &out) != 0) return -1;
+    return std::atoll(out.c_str());
+}
+
+class OutputLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(OutputLengthTest, ReaderReportsTheFramesWrittenWithinTheFormatsTolerance) {
+    const LengthCase &c = GetParam();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QString("out") + c.extension).toStdString();
+    auto writer = MakeWriter();
+    auto lame = MakeLameEncoder();
+    c.configure(*writer.get(), *lame.get());
+    constexpr double kSeconds = 1.3;
+    EncodeTone(*writer.get(), path, c.formatCode, kSeconds, c.inputRate, 2);
+
+    const bool wma = c.formatCode == outputcode::Wma;
+    const ReportedLength length = ReaderLength(path, wma);
+    ASSERT_GT(length.sampleRate, 0);
+    const auto inputFrames = std::llround(kSeconds * c.inputRate);
+    const auto written = std::llround(static_cast<double>(inputFrames) * length.sampleRate / c.inputRate);
+    const OutputLengthTolerance tolerance = FinishedOutputTolerance(c.formatCode, length.sampleRate);
+    EXPECT_TRUE(tolerance.Accepts(written, length.frames))
+        << "written " << written << ", GetLength " << length.frames << ", allowed " << -tolerance.fewer << "/+"
+        << tolerance.more;
+
+    const long long decoded = c.formatCode == outputcode::Ogg ? SoxFrames(path) : DecodedFrames(path);
+    EXPECT_EQ(decoded, length.frames) << "the independent decoder gives another length";
+
+    // Tags at either end of the file are not audio.
+    auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
+    tags->SetTitle("A title long enough to need room");
+    tags->SetComments(std::string(3000, 'c'));
+    tags->SaveTo(path);
+    EXPECT_EQ(ReaderLength(path, wma).frames, length.frames) << "after the tags were saved";
+}
+
+void Pcm(AudioFile2 &w, int rate, int channels, int bits) { w.SetWavPcm(rate, channels, bits); }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, OutputLengthTest,
+    ::testing::Values(
+        LengthCase{"Mp3Cbr", ".mp3", outputcode::Mp3, 44100, [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2); }},
+        LengthCase{"Mp3Vbr", ".mp3", outputcode::Mp3, 48000,
+                   [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2, 256, 4); }},
+        LengthCase{"Mp3Mpeg25", ".mp3", outputcode::Mp3, 44100, [](auto &w, auto &l) { ApplyLame(w, l, 8000, 32, 1, 0); }},
+        LengthCase{"Mp3Mpeg2", ".mp3", outputcode::Mp3, 44100, [](auto &w, auto &l) { ApplyLame(w, l, 22050, 64, 2, 1); }},
+        LengthCase{"Mp2", ".mp2", outputcode::Mp2, 44100, [](auto &w, auto &) { w.SetMp2(44100, 128, 2); }},
+        LengthCase{"Mp2Mpeg2Low", ".mp2", outputcode::Mp2, 44100, [](auto &w, auto &) { w.SetMp2(16000, 8, 1); }},
+        LengthCase{"Mp2At48k", ".mp2", outputcode::Mp2, 44100, [](auto &w, auto &) { w.SetMp2(48000, 384, 2); }},
+        LengthCase{"OggBitrate", ".ogg", outputcode::Ogg, 44100, [](auto &w, auto &) { w.SetOgg(44100, 2, 128, 0, 0, -1); }},
+        LengthCase{"OggQuality", ".ogg", outputcode::Ogg, 48000, [](auto &w, auto &) { w.SetOgg(22050, 1, 128, 0, 0, 300); }},
+        LengthCase{"Wma44k", ".wma", outputcode::Wma, 44100, [](auto &w, auto &) { w.SetWmaMode(1); w.SetWmaProfile(39); }},
+        LengthCase{"Wma8k", ".wma", outputcode::Wma, 44100, [](auto &w, auto &) { w.SetWmaMode(1); w.SetWmaProfile(1); }},
+        LengthCase{"Wma22k", ".wma", outputcode::Wma, 44100, [](auto &w, auto &) { w.SetWmaMode(1); w.SetWmaProfile(20); }},
+        LengthCase{"Wma32k", ".wma", outputcode::Wma, 44100, [](auto &w, auto &) { w.SetWmaMode(1); w.SetWmaProfile(24); }},
+        LengthCase{"Wma48k", ".wma", outputcode::Wma, 44100, [](auto &w, auto &) { w.SetWmaMode(1); w.SetWmaProfile(47); }},
+        LengthCase{"Pcm16", ".wav", outputcode::Wav, 48000, [](auto &w, auto &) { Pcm(w, 44100, 2, 16); }},
+        LengthCase{"Pcm8", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { Pcm(w, 22050, 1, 8); }},
+        LengthCase{"G726", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { Pcm(w, 44100, 2, 3); }},
+        LengthCase{"Gsm", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavGsm(8000); }},
+        LengthCase{"MuLaw", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavDsp(); }},
+        LengthCase{"AdpcmMono", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(44100, 1); }},
+        LengthCase{"AdpcmStereo", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(22050, 2); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sonvera::test
