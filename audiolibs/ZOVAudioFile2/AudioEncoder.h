@@ -25,9 +25,6 @@ public:
     virtual int FrameSize() const = 0;
     // Whether the last call may carry fewer than FrameSize frames.
     virtual bool AcceptsShortLastFrame() const = 0;
-    // Silent frames to encode after the last one so that decoders give out
-    // all of the audio (a WMA decoder holds one frame back).
-    virtual int TrailingSilentFrames() const { return 0; }
 
     // Creates the file and writes what precedes the audio.
     virtual void Open(const std::string &path) = 0;

@@ -32,6 +32,11 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     if (err < 0)
         ThrowUnsupported("the " + std::string(codec->long_name ? codec->long_name : codec->name) +
                          " encoder refuses these parameters (" + FfmpegErrorText(err) + ")");
+    // A block codec without a bitrate of its own (MS ADPCM): the WAV header's
+    // average bytes per second come from the bitrate, computed as the
+    // format's own encoder does.
+    if (codec_->bit_rate == 0 && codec_->block_align > 0 && codec_->frame_size > 0)
+        codec_->bit_rate = 8LL * (static_cast<std::int64_t>(plan.sampleRate) * codec_->block_align / codec_->frame_size);
     const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
     frameSize_ = variable ? 0 : codec_->frame_size;
     shortLastFrame_ = frameSize_ == 0 || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
@@ -39,6 +44,9 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     // without a frame after it the last one is lost, and a source shorter than
     // a frame gives a file with no audio at all.
     if (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2) trailingSilentFrames_ = 1;
+    // Readers of MPEG audio take a stream for one only when a second frame
+    // header follows the first.
+    if (codec->id == AV_CODEC_ID_MP2) minimumFrames_ = 2;
 
     if (plan.reserveId3v2) leadingTag_ = ReservedId3v2Tag(LIBAVCODEC_IDENT " " + plan.encoderName);
 
@@ -71,7 +79,12 @@ void FfmpegEncoder::Open(const std::string &path) {
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Raw MPEG audio has no header of its own, so the tag's room goes first.
     if (!leadingTag_.empty()) avio_write(format_->pb, leadingTag_.data(), static_cast<int>(leadingTag_.size()));
-    err = avformat_write_header(format_.get(), nullptr);
+    AVDictionary *options = nullptr;
+    // Past 4 GiB the sizes of a RIFF header overflow: the muxer then makes the
+    // file RF64, in the room it keeps for that.
+    if (std::string_view(muxer_->name) == "wav") av_dict_set(&options, "rf64", "auto", 0);
+    err = avformat_write_header(format_.get(), &options);
+    av_dict_free(&options);
     if (err < 0) Fail(err);
 }
 
@@ -89,9 +102,31 @@ void FfmpegEncoder::Encode(const std::uint8_t *const *planes, int frames) {
     frame_->pts = nextPts_;
     nextPts_ += frames;
     SendFrame(frame_.get());
+    ++encodedFrames_;
+}
+
+void FfmpegEncoder::EncodeSilentFrame() {
+    av_frame_unref(frame_.get());
+    frame_->nb_samples = frameSize_;
+    frame_->format = codec_->sample_fmt;
+    frame_->sample_rate = codec_->sample_rate;
+    int err = av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
+    if (err >= 0) err = av_frame_get_buffer(frame_.get(), 0);
+    if (err >= 0)
+        err = av_samples_set_silence(frame_->extended_data, 0, frameSize_, codec_->ch_layout.nb_channels,
+                                     codec_->sample_fmt);
+    if (err < 0) Fail(err);
+    frame_->pts = nextPts_;
+    nextPts_ += frameSize_;
+    SendFrame(frame_.get());
+    ++encodedFrames_;
 }
 
 void FfmpegEncoder::Finish() {
+    if (frameSize_ > 0) {
+        for (int i = 0; i < trailingSilentFrames_; ++i) EncodeSilentFrame();
+        while (encodedFrames_ < minimumFrames_) EncodeSilentFrame();
+    }
     SendFrame(nullptr);
     const int err = av_write_trailer(format_.get());
     if (err < 0) Fail(err);

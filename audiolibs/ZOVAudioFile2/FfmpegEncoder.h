@@ -18,7 +18,6 @@ public:
     AVSampleFormat SampleFormat() const override;
     int FrameSize() const override { return frameSize_; }
     bool AcceptsShortLastFrame() const override { return shortLastFrame_; }
-    int TrailingSilentFrames() const override { return trailingSilentFrames_; }
 
     void Open(const std::string &path) override;
     bool FileCreated() const override { return file_.isOpen(); }
@@ -30,6 +29,7 @@ private:
         void operator()(AVFormatContext *p) const { avformat_free_context(p); }
     };
 
+    void EncodeSilentFrame();
     void SendFrame(AVFrame *frame);
     [[noreturn]] void Fail(int error) const;
 
@@ -43,7 +43,11 @@ private:
     AVStream *stream_ = nullptr;
     int frameSize_ = 0;
     bool shortLastFrame_ = true;
+    // Silent frames that follow the audio so that every decoder gives all of
+    // it, and the fewest frames an output must hold to be recognised.
     int trailingSilentFrames_ = 0;
+    int minimumFrames_ = 0;
+    int encodedFrames_ = 0;
     std::int64_t nextPts_ = 0;
     std::vector<std::uint8_t> leadingTag_;  // written before the muxer's header
     std::string path_;

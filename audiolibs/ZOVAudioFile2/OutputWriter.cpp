@@ -200,8 +200,6 @@ void OutputWriter::EncodeBuffered(bool last) {
         const int padded = encoder.AcceptsShortLastFrame() ? rest : chunk;
         encoder.Encode(stage.Take(rest, padded), padded);
     }
-    if (last)
-        for (int i = 0; i < encoder.TrailingSilentFrames(); ++i) encoder.Encode(stage.Take(0, chunk), chunk);
 }
 
 void OutputWriter::Guarded(const std::function<void()> &step) {

@@ -4,6 +4,7 @@
 // for WMA, WMAFile2 GetLength) may be from the frames written to it. Both are
 // counted at the output's sample rate; a rate conversion may round the
 // written count by a frame either way, which the tolerance includes.
+#include <algorithm>
 #include <cstdint>
 
 #include "components/AudioFile2.h"
@@ -13,9 +14,10 @@ namespace sonvera {
 struct OutputLengthTolerance {
     std::int64_t fewer = 0;  // frames the output may hold fewer than were written
     std::int64_t more = 0;   // frames it may hold more: its last frame filled up with silence
+    std::int64_t shortest = 0;  // frames even an output of the shortest source holds
 
     constexpr bool Accepts(std::int64_t writtenFrames, std::int64_t length) const {
-        return length >= writtenFrames - fewer && length <= writtenFrames + more;
+        return length >= writtenFrames - fewer && length <= std::max(writtenFrames + more, shortest);
     }
 };
 
@@ -26,7 +28,7 @@ struct OutputLengthTolerance {
 constexpr OutputLengthTolerance FinishedOutputTolerance(int formatCode, int sampleRate) {
     constexpr std::int64_t rounding = 1;
     switch (formatCode) {
-    case outputcode::Mp2: return {rounding, 1152 - 1 + rounding};
+    case outputcode::Mp2: return {rounding, 1152 - 1 + rounding, 2 * 1152};  // a stream is two frames at least
     case outputcode::Wma: {
         const std::int64_t frame = sampleRate <= 16000 ? 512 : sampleRate <= 22050 ? 1024 : 2048;
         return {rounding, frame - 1 + rounding};

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "EncodingSupport.h"
 #include "TestSupport.h"
@@ -54,22 +55,26 @@ long long SoxFrames(const std::string &path) {
     return std::atoll(out.c_str());
 }
 
-class OutputLengthTest : public ::testing::TestWithParam<LengthCase> {};
+// A long source, and one shorter than a frame of any encoder.
+using LengthParam = std::tuple<LengthCase, int>;  // the case, the source's milliseconds
+
+class OutputLengthTest : public ::testing::TestWithParam<LengthParam> {};
 
 TEST_P(OutputLengthTest, ReaderReportsTheFramesWrittenWithinTheFormatsTolerance) {
-    const LengthCase &c = GetParam();
+    const LengthCase &c = std::get<0>(GetParam());
+    const double seconds = std::get<1>(GetParam()) / 1000.0;
     QTemporaryDir dir;
     const std::string path = dir.filePath(QString("out") + c.extension).toStdString();
     auto writer = MakeWriter();
     auto lame = MakeLameEncoder();
     c.configure(*writer.get(), *lame.get());
-    constexpr double kSeconds = 1.3;
-    EncodeTone(*writer.get(), path, c.formatCode, kSeconds, c.inputRate, 2);
+    EncodeTone(*writer.get(), path, c.formatCode, seconds, c.inputRate, 2);
+    ASSERT_TRUE(Probe(path).ok) << "ffprobe cannot open the output";
 
     const bool wma = c.formatCode == outputcode::Wma;
     const ReportedLength length = ReaderLength(path, wma);
     ASSERT_GT(length.sampleRate, 0);
-    const auto inputFrames = std::llround(kSeconds * c.inputRate);
+    const auto inputFrames = std::llround(seconds * c.inputRate);
     const auto written = std::llround(static_cast<double>(inputFrames) * length.sampleRate / c.inputRate);
     const OutputLengthTolerance tolerance = FinishedOutputTolerance(c.formatCode, length.sampleRate);
     EXPECT_TRUE(tolerance.Accepts(written, length.frames))
@@ -89,9 +94,7 @@ TEST_P(OutputLengthTest, ReaderReportsTheFramesWrittenWithinTheFormatsTolerance)
 
 void Pcm(AudioFile2 &w, int rate, int channels, int bits) { w.SetWavPcm(rate, channels, bits); }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFormat, OutputLengthTest,
-    ::testing::Values(
+const LengthCase kCases[] = {
         LengthCase{"Mp3Cbr", ".mp3", outputcode::Mp3, 44100, [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2); }},
         LengthCase{"Mp3Vbr", ".mp3", outputcode::Mp3, 48000,
                    [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2, 256, 4); }},
@@ -113,8 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"Gsm", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavGsm(8000); }},
         LengthCase{"MuLaw", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavDsp(); }},
         LengthCase{"AdpcmMono", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(44100, 1); }},
-        LengthCase{"AdpcmStereo", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(22050, 2); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+        LengthCase{"AdpcmStereo", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(22050, 2); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, OutputLengthTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(1300, 10)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 }  // namespace
 }  // namespace sonvera::test
