@@ -341,6 +341,11 @@ void TagsImpl::SaveTo(const std::string &path) {
         CheckedFileStream stream(path, CheckedFileStream::Mode::ReadWrite);
         if (stream.error()) fail(hr::E_FAIL_, systemReason(stream.error()));
         format = formatOf(path, stream);
+        // TagLib takes an RF64 file (a WAV over 4 GiB) for RIFF and writes
+        // chunks that break it.
+        if (stream.readBlock(4) == "RF64")
+            fail(hr::E_FAIL_, failure + ": tags are not written into WAV files over 4 GiB (RF64)");
+        stream.seek(0);
         bool saved = false;
         {
             TaggedFile file(format, stream, false, true);

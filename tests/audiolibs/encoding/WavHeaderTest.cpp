@@ -11,6 +11,7 @@
 #include "FileSystemFaults.h"
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
+#include "components/DuvuvAraruruzeze2.h"
 
 namespace sonvera::test {
 namespace {
@@ -132,6 +133,21 @@ TEST(WavSize, AnOutputOver4GiBIsRf64AndReadToItsEnd) {
     // The last block is there to read, not only announced.
     reader->Seek(kFrames - 1000, kSeekFromStart);
     EXPECT_EQ(reader->ReadBlock(4000 * kChannels).elementCount(), 1000 * kChannels);
+    reader->Close();
+
+    // The tag library would break the file; the tags are refused instead.
+    const auto size = std::filesystem::file_size(path);
+    auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
+    tags->SetTitle("A title");
+    try {
+        tags->SaveTo(path);
+        ADD_FAILURE() << "tags were saved into an RF64 file";
+    } catch (const ComponentError &e) {
+        EXPECT_EQ(e.reason(),
+                  "Cannot write the tags of \"" + path + "\": tags are not written into WAV files over 4 GiB (RF64)");
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_EQ(ReadChunks(path).riff, "RF64");
 }
 
 }  // namespace
