@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -379,6 +380,18 @@ void CXListCtrl::OnHoverTimeout() {
     if (row < 0 || row == GetSelectedRow()) return;
     SelectRow(row);
     emit hoverSelected(row);
+}
+
+void CXListCtrl::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        emit deletePressed();
+        return;
+    }
+    const int before = GetSelectedRow();
+    QTableWidget::keyPressEvent(event);
+    const int after = GetSelectedRow();
+    if (after != before) emit keySelected(after);
 }
 
 void CXListCtrl::focusInEvent(QFocusEvent *event) {

@@ -73,9 +73,14 @@ signals:
     void rightClicked(const QPoint &globalPosition);
     // Hover selection moved the selection to this row.
     void hoverSelected(int row);
+    // A key (arrows, Page Up/Down, Home, End) moved the selection.
+    void keySelected(int row);
+    // Delete was pressed on the list.
+    void deletePressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "CConverterDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 
 #include "AppIcon.h"
@@ -64,6 +66,8 @@ CConverterDlg::CConverterDlg(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CConverterDlg"));
     BuildWindow();
     WireRoutes();
+    // Keys reach the focused control first; the menu keys are seen here whatever has the focus.
+    qApp->installEventFilter(this);
 }
 
 void CConverterDlg::BuildWindow() {
@@ -195,6 +199,47 @@ std::string CConverterDlg::OutputFolderText() const { return outputFolder_->text
 void CConverterDlg::SetOutputFolderText(const std::string &folder) {
     outputFolder_->setText(QString::fromStdString(folder));
     outputFolder_->setCursorPosition(0);
+}
+
+void CConverterDlg::OpenFirstMenu() {
+    const QList<QAction *> menus = menuBar_->actions();
+    if (!menus.isEmpty() && !QApplication::activePopupWidget()) menuBar_->setActiveAction(menus.first());
+}
+
+bool CConverterDlg::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+        type != QEvent::MouseButtonPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || QApplication::activePopupWidget()) {
+        altAlone_ = false;
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        altAlone_ = false;
+        return false;
+    }
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->isAutoRepeat()) return false;
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+        OpenFirstMenu();
+        return true;
+    }
+    if (key->key() != Qt::Key_Alt) {
+        altAlone_ = false;
+        return false;
+    }
+    // Styles that navigate menus with Alt themselves are left to it.
+    if (style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, menuBar_)) return false;
+    if (type == QEvent::KeyPress) {
+        altAlone_ = key->modifiers() == Qt::AltModifier;
+    } else if (type == QEvent::KeyRelease && altAlone_) {
+        altAlone_ = false;
+        OpenFirstMenu();
+        return true;
+    }
+    return false;
 }
 
 void CConverterDlg::keyPressEvent(QKeyEvent *event) {

@@ -149,6 +149,8 @@ public slots:
     void accept() override;
 
 protected:
+    // Alt pressed and released alone, and F10, open the first menu.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -157,6 +159,7 @@ protected:
 
 private:
     void BuildWindow();
+    void OpenFirstMenu();
     QWidget *CreateCustomControl(int id);
     void WireRoutes();
     void SetUpJobListView();
@@ -196,6 +199,7 @@ private:
     std::shared_ptr<ConversionHost> conversionHost_;
     std::shared_ptr<ConversionRun> run_;
     bool closeAfterRun_ = false;
+    bool altAlone_ = false;  // Alt is down and nothing else happened since
     bool settingsLoaded_ = false;
 };
 

@@ -62,6 +62,8 @@ void CConverterDlg::WireRoutes() {
     connect(formatSelector_, &QComboBox::activated, this, &CConverterDlg::OnFormatSelChange);
     connect(list_, &CXListCtrl::listClicked, this, &CConverterDlg::OnListClick);
     connect(list_, &CXListCtrl::hoverSelected, this, &CConverterDlg::OnListClick);
+    connect(list_, &CXListCtrl::keySelected, this, &CConverterDlg::OnListClick);
+    connect(list_, &CXListCtrl::deletePressed, this, [this] { OnCommand(IDC_REMOVE); });
     connect(list_, &CXListCtrl::columnClicked, this, &CConverterDlg::OnListColumnClick);
     connect(list_, &CXListCtrl::rightClicked, this, &CConverterDlg::OnListRightClick);
     connect(list_, &CXListCtrl::checkboxClicked, this, [this] {

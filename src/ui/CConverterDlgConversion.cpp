@@ -16,7 +16,8 @@ class WindowConversionHost : public ConversionHost {
 public:
     explicit WindowConversionHost(CConverterDlg &window) : window_(window) {}
     void SetConvertButtonText(const std::string &text) override {
-        window_.convertButton()->setText(QString::fromStdString(text));
+        // Back to "Convert", the button keeps its mnemonic (Alt+V).
+        window_.convertButton()->setText(text == "Convert" ? QStringLiteral("Con&vert") : QString::fromStdString(text));
     }
     void SetControlsEnabled(bool enabled) override { window_.SetControlsEnabled(enabled); }
     void RefreshCommandStates() override { window_.RefreshCommandStates(); }

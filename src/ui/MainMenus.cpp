@@ -12,31 +12,34 @@ using namespace ids;
 
 namespace {
 
+// Every title and item has a mnemonic, so that the menus are reached from
+// the keyboard (Alt+F, then a letter).
 constexpr MenuItemTemplate kFileItems[] = {
-    {ID_ADD_FILES, "Add Files"}, {ID_ADD_FOLDER, "Add Folder"}, {0, nullptr},
-    {ID_REMOVE_FILE, "Remove File"}, {ID_CLEAR, "Clear"}, {0, nullptr},
-    {ID_MOVE_UP, "Move Up"}, {ID_MOVE_DOWN, "Move Down"}, {0, nullptr},
-    {ID_EDIT_TAG, "Edit Tag"}, {0, nullptr},
-    {ID_EXIT, "Exit"},
+    {ID_ADD_FILES, "&Add Files"}, {ID_ADD_FOLDER, "Add F&older"}, {0, nullptr},
+    {ID_REMOVE_FILE, "&Remove File"}, {ID_CLEAR, "&Clear"}, {0, nullptr},
+    {ID_MOVE_UP, "Move &Up"}, {ID_MOVE_DOWN, "Move &Down"}, {0, nullptr},
+    {ID_EDIT_TAG, "&Edit Tag"}, {0, nullptr},
+    {ID_EXIT, "E&xit"},
 };
 constexpr MenuItemTemplate kSettingItems[] = {
-    {ID_OUTPUT_FORMAT_SETTING, "Output Format Settting ..."},
-    {ID_OUTPUT_FILE_NAME_SETTING, "Output File Name Setting ..."},
+    {ID_OUTPUT_FORMAT_SETTING, "Output &Format Settting ..."},
+    {ID_OUTPUT_FILE_NAME_SETTING, "Output File &Name Setting ..."},
 };
+// The text after the tab is shown as the item's key; the window handles F1 itself.
 constexpr MenuItemTemplate kHelpItems[] = {
-    {ID_HELP_CONTENT, "Help Content"}, {ID_HOMEPAGE, "Homepage"}, {0, nullptr}, {ID_ABOUT, "About"},
+    {ID_HELP_CONTENT, "&Help Content\tF1"}, {ID_HOMEPAGE, "Home&page"}, {0, nullptr}, {ID_ABOUT, "&About"},
 };
 const PopupTemplate kMainMenu[] = {
-    {"    File    ", kFileItems},
-    {"   Setting   ", kSettingItems},
-    {"     Help     ", kHelpItems},
+    {"&File", kFileItems},
+    {"&Setting", kSettingItems},
+    {"&Help", kHelpItems},
 };
 
 constexpr MenuItemTemplate kAudioFileItems[] = {
-    {ID_ADD_FILES, "&Add Files"}, {ID_ADD_FOLDER, "Add Folder"}, {0, nullptr},
-    {ID_REMOVE_FILE, "Remove File"}, {ID_CLEAR, "Clear"}, {0, nullptr},
-    {ID_MOVE_UP, "Move Up"}, {ID_MOVE_DOWN, "Move Down"}, {0, nullptr},
-    {ID_EDIT_TAG, "Edit Tag"},
+    {ID_ADD_FILES, "&Add Files"}, {ID_ADD_FOLDER, "Add F&older"}, {0, nullptr},
+    {ID_REMOVE_FILE, "&Remove File"}, {ID_CLEAR, "&Clear"}, {0, nullptr},
+    {ID_MOVE_UP, "Move &Up"}, {ID_MOVE_DOWN, "Move &Down"}, {0, nullptr},
+    {ID_EDIT_TAG, "&Edit Tag"},
 };
 const PopupTemplate kContextMenu[] = {{"&Audio File", kAudioFileItems}};
 

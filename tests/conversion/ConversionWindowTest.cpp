@@ -63,7 +63,7 @@ TEST_F(ConversionWindowTest, ConvertRunsOffTheWindowThreadWithTheButtonReadingSt
     held.Release();
     WaitForRunEnd();
 
-    EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Convert");
+    EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Con&vert");
     EXPECT_EQ(cell(0, 4), "OK");
     EXPECT_EQ(cell(1, 4), "OK");
     EXPECT_EQ(checkBox(0), 0);
@@ -87,7 +87,7 @@ TEST_F(ConversionWindowTest, StopClickEndsTheRun) {
     EXPECT_EQ(cell(1, 4), "--");
     EXPECT_EQ(checkBox(1), 1);
     EXPECT_FALSE(window->Converting());
-    EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Convert");
+    EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Con&vert");
 }
 
 TEST_F(ConversionWindowTest, ClosingDuringARunAsksThenStopsClosesAndSaves) {

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ConvertingLocksControlsAndGreysExitAndSettings) {
     WaitForRunEnd();
     EXPECT_FALSE(window->Converting());
     EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
-    EXPECT_EQ(Button(IDC_CONVERT)->text(), QStringLiteral("Convert"));
+    EXPECT_EQ(Button(IDC_CONVERT)->text(), QStringLiteral("Con&vert"));
 }
 
 TEST_F(MainWindowTest, CheckBoxClicksEnableAndDisableConvert) {
@@ -209,8 +209,8 @@ TEST_F(MainWindowTest, ContextMenuOffersTheListCommandsWithTheirStates) {
     QTest::mouseClick(window->listView()->viewport(), Qt::RightButton, {}, cell.center());
     // The right click selected the row before the menu asked for states.
     EXPECT_EQ(window->jobs().selectedIndex(), 1);
-    EXPECT_EQ(texts, QStringList({"32780 &Add Files", "32772 Add Folder", "-", "32773 Remove File", "32774 Clear", "-",
-                                  "32781 Move Up", "32782 Move Down", "-", "32784 Edit Tag"}));
+    EXPECT_EQ(texts, QStringList({"32780 &Add Files", "32772 Add F&older", "-", "32773 &Remove File", "32774 &Clear",
+                                  "-", "32781 Move &Up", "32782 Move &Down", "-", "32784 &Edit Tag"}));
     EXPECT_EQ(enabled, QList<bool>({true, true, true, true, true, false, true}));
 }
 

@@ -94,15 +94,16 @@ QStringList Items(const QMenu *menu) {
 TEST_F(MainWindowTest, MainMenuHasTheExactTitlesItemsAndNumbers) {
     const QList<QAction *> popups = window->mainMenu()->actions();
     ASSERT_EQ(popups.size(), 3);
-    EXPECT_EQ(popups[0]->text(), QStringLiteral("    File    "));
-    EXPECT_EQ(popups[1]->text(), QStringLiteral("   Setting   "));
-    EXPECT_EQ(popups[2]->text(), QStringLiteral("     Help     "));
+    EXPECT_EQ(popups[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(popups[1]->text(), QStringLiteral("&Setting"));
+    EXPECT_EQ(popups[2]->text(), QStringLiteral("&Help"));
     EXPECT_EQ(Items(popups[0]->menu()),
-              QStringList({"32780 Add Files", "32772 Add Folder", "-", "32773 Remove File", "32774 Clear", "-",
-                           "32781 Move Up", "32782 Move Down", "-", "32784 Edit Tag", "-", "32775 Exit"}));
+              QStringList({"32780 &Add Files", "32772 Add F&older", "-", "32773 &Remove File", "32774 &Clear", "-",
+                           "32781 Move &Up", "32782 Move &Down", "-", "32784 &Edit Tag", "-", "32775 E&xit"}));
     EXPECT_EQ(Items(popups[1]->menu()),
-              QStringList({"32776 Output Format Settting ...", "32783 Output File Name Setting ..."}));
-    EXPECT_EQ(Items(popups[2]->menu()), QStringList({"32778 Help Content", "32785 Homepage", "-", "32779 About"}));
+              QStringList({"32776 Output &Format Settting ...", "32783 Output File &Name Setting ..."}));
+    EXPECT_EQ(Items(popups[2]->menu()),
+              QStringList({"32778 &Help Content\tF1", "32785 Home&page", "-", "32779 &About"}));
 }
 
 TEST_F(MainWindowTest, ExitEscapeAndEnterClose) {
