@@ -12,6 +12,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev ffmpeg fonts-liberation
   dosfstools fusefat
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

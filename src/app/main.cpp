@@ -47,6 +47,8 @@ int main(int argc, char **argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonvera"));
+    // Ties the windows to the installed desktop entry and its icon (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.sonvera"));
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const CommandLine commandLine = parse(QApplication::arguments());
     if (commandLine.action != CommandLine::Action::Run) return answerWithoutWindow(commandLine);

@@ -350,6 +350,14 @@ TEST_F(SettingsFileLocation, BesideTheProgramOnlyWhenItsFolderIsWritable) {
     EXPECT_EQ(explicitPath.FilePath(), "/elsewhere/param.ini");
 }
 
+TEST_F(SettingsFileLocation, AnInstalledCopyUsesTheUsersFolderEvenWhereItMayWrite) {
+    const std::string writable = dir.path().toStdString() + "/";
+    WriteText(dir.filePath("app.ini"), "[main]\nAppVer=1.0\nInstalled=0\n");
+    EXPECT_EQ(SettingsFilePathFor(writable), writable + "param.ini");
+    WriteText(dir.filePath("app.ini"), "[MAIN]\nAppVer=1.0\ninstalled=1\n");
+    EXPECT_EQ(SettingsFilePathFor(writable), userConfigFile());
+}
+
 TEST_F(SettingsFileLocation, AReadOnlyProgramFolderSendsTheFileToTheUsersFolder) {
     const QString installed = dir.filePath("installed");
     ASSERT_TRUE(QDir().mkdir(installed));

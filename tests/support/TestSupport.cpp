@@ -53,6 +53,30 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+ProgramRun RunProgramCapturing(const std::string &program, const std::vector<std::string> &args,
+                               const std::map<std::string, std::string> &environment) {
+    QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment) {
+        if (value.empty())
+            processEnvironment.remove(QString::fromStdString(name));
+        else
+            processEnvironment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    }
+    QStringList list;
+    for (const auto &a : args) list << QString::fromStdString(a);
+    QProcess process;
+    process.setProcessEnvironment(processEnvironment);
+    process.start(QString::fromStdString(program), list);
+    ProgramRun run;
+    if (!process.waitForStarted(-1)) return run;
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    if (process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();
+    return run;
+}
+
 void MakeTone(const std::string &path, double seconds, int sampleRate, int channels,
               const std::vector<std::string> &extraArgs) {
     makeAudio(path,

@@ -24,6 +24,18 @@ void WriteBytes(const std::string &path, const std::string &bytes);
 // Standard output goes into *out when given.
 int RunProgram(const std::string &program, const std::vector<std::string> &args, std::string *out = nullptr);
 
+// What a program printed and how it ended; exitCode is -1 when it could not
+// start or was killed.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+// Runs a program (no shell) in this process's environment with the given
+// changes: a variable mapped to an empty value is removed.
+ProgramRun RunProgramCapturing(const std::string &program, const std::vector<std::string> &args,
+                               const std::map<std::string, std::string> &environment = {});
+
 // Writes a sine tone with the ffmpeg command line. extraArgs go between the
 // input and the output path (codec, bitrate, container options).
 void MakeTone(const std::string &path, double seconds, int sampleRate, int channels,

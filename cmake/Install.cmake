@@ -1,0 +1,56 @@
+# The installation. The program finds its component libraries, help pages and
+# app.ini beside itself (through its own path, /proc/self/exe), so all of them
+# share one private folder; bin/ holds a relative link to the program.
+set(SONVERA_INSTALL_APPDIR "${CMAKE_INSTALL_LIBDIR}/sonvera" CACHE STRING
+  "Folder of the program and what it loads, relative to the prefix")
+set(SONVERA_APP_ID org.example.sonvera)
+set(staged ${CMAKE_BINARY_DIR}/installed-files)
+
+install(TARGETS sonvera sonvera_components
+    ZOVAudioDesign2 ZOVAudioFile2 ZOVDuvuvAraruruzeze2 ZOVAudioPlayer2 NCTWMAFile2
+  RUNTIME DESTINATION ${SONVERA_INSTALL_APPDIR}
+  LIBRARY DESTINATION ${SONVERA_INSTALL_APPDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION ${SONVERA_INSTALL_APPDIR}/help)
+# The installed app.ini marks an installed copy: its settings go to the
+# user's configuration folder even where the program's folder is writable.
+set(SONVERA_INSTALLED 1)
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/app.ini.in ${staged}/app.ini @ONLY)
+install(FILES ${staged}/app.ini DESTINATION ${SONVERA_INSTALL_APPDIR})
+
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE bin_dir)
+cmake_path(ABSOLUTE_PATH SONVERA_INSTALL_APPDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE app_dir)
+file(RELATIVE_PATH program_link ${bin_dir} ${app_dir}/sonvera)
+file(MAKE_DIRECTORY ${staged}/bin)
+file(CREATE_LINK ${program_link} ${staged}/bin/sonvera SYMBOLIC)
+install(FILES ${staged}/bin/sonvera DESTINATION ${CMAKE_INSTALL_BINDIR})
+# sonvera-convert joins the private folder and gets its link here, beside
+# the window's program, with its man page beside sonvera.1.
+
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/sonvera.1.in ${staged}/sonvera.1 @ONLY)
+install(FILES ${staged}/sonvera.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The desktop: menu entry ("Open With" for every source type), AppStream
+# metadata and the icon, drawn as SVG and rendered to the usual sizes.
+install(FILES ${PROJECT_SOURCE_DIR}/src/resources/${SONVERA_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/${SONVERA_APP_ID}.metainfo.xml.in
+  ${staged}/${SONVERA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${staged}/${SONVERA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(icon_svg ${PROJECT_SOURCE_DIR}/src/resources/sonvera.svg)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${SONVERA_APP_ID}.svg)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(SONVERA_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(icon_pngs)
+foreach(size ${SONVERA_ICON_SIZES})
+  set(png ${staged}/icons/${size}x${size}/${SONVERA_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${icon_svg}
+    DEPENDS ${icon_svg}
+    VERBATIM)
+  list(APPEND icon_pngs ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(sonvera_icons ALL DEPENDS ${icon_pngs})

@@ -1,0 +1,27 @@
+# The Debian package: cpack -G DEB in the build folder. Depends comes from
+# dpkg-shlibdeps, run over the installed binaries.
+#
+# Packaging and installing take what is built and never build themselves, so
+# that a package can be made while the build folder is in use (by the tests).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sonvera)
+set(CPACK_PACKAGE_VENDOR "The Sonvera developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch audio converter")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Sonvera converts many audio files in one run. Collect MP3, MP2, MP1, WAV,
+WMA, OGG and Musepack files, or the sound of AVI videos, in a job list; pick
+one output format (MP3, WMA, WAV, OGG or MP2) with its encoder settings, an
+output folder and a naming rule; and convert every checked file with a
+progress bar per row. Tags are carried over and can be edited, and a source
+can be played before it is converted.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SONVERA_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Sonvera developers <${SONVERA_SUPPORT_EMAIL}>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without the Wayland platform plugin Qt falls back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+include(CPack)

@@ -1,0 +1,178 @@
+// cpack -G DEB: the control fields, the contents, and the program as the
+// package ships it (stripped) starting and converting once unpacked.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "InstallSupport.h"
+
+namespace sonvera::test {
+namespace {
+
+QString Trimmed(const std::string &text) { return QString::fromStdString(text).trimmed(); }
+
+// Where the dynamic loader finds each library a file needs, as ldd shows it.
+std::map<std::string, std::string> LoadedFrom(const std::string &elfFile) {
+    std::map<std::string, std::string> paths;
+    const ProgramRun run = RunProgramCapturing("ldd", {elfFile});
+    for (const QString &line : QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.simplified().split(' ');  // "libm.so.6 => /lib/.../libm.so.6 (0x...)"
+        if (parts.size() >= 3 && parts[1] == QStringLiteral("=>"))
+            paths[parts[0].toStdString()] = parts[2].toStdString();
+        else if (parts[0].startsWith('/'))  // the loader itself: "/lib64/ld-linux-x86-64.so.2 (0x...)"
+            paths[parts[0].section('/', -1).toStdString()] = parts[0].toStdString();
+    }
+    return paths;
+}
+
+// The installed package that holds each file, found under its path or, where
+// /lib is a link to /usr/lib, under its real path ("" when none holds it).
+std::map<std::string, std::string> PackagesOwning(const std::set<std::string> &paths) {
+    std::vector<std::string> arguments = {"--search"};
+    for (const std::string &path : paths) {
+        arguments.push_back(path);
+        arguments.push_back(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
+    }
+    std::map<std::string, std::string> owners;  // "libfoo1:amd64: /usr/lib/x86_64-linux-gnu/libfoo.so.1"
+    for (const QString &line : QString::fromStdString(RunProgramCapturing("dpkg", arguments).out).split('\n'))
+        owners.emplace(line.section(QStringLiteral(": "), -1).toStdString(), line.section(':', 0, 0).toStdString());
+    std::map<std::string, std::string> result;
+    for (const std::string &path : paths) {
+        const std::string real = QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+        result[path] = owners.count(path) ? owners[path] : owners[real];
+    }
+    return result;
+}
+
+// Every package the given ones depend on directly (a library's files may lie
+// in a package of their own that the one named in its shlibs file pulls in).
+std::set<std::string> DirectDependenciesOf(const std::set<std::string> &packages) {
+    std::vector<std::string> arguments = {"--show", "--showformat=${Depends}\n"};
+    arguments.insert(arguments.end(), packages.begin(), packages.end());
+    std::set<std::string> dependencies;
+    const QString text = QString::fromStdString(RunProgramCapturing("dpkg-query", arguments).out);
+    for (const QString &alternative : text.split(QRegularExpression(QStringLiteral("[,|\n]")), Qt::SkipEmptyParts))
+        dependencies.insert(alternative.trimmed().section(' ', 0, 0).section(':', 0, 0).toStdString());
+    return dependencies;
+}
+
+class DebianPackage : public ::testing::Test {
+protected:
+    // One package per test program.
+    static void SetUpTestSuite() {
+        for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps"})
+            if (!HaveProgram(tool)) {
+                missingTool_ = tool;
+                return;
+            }
+        folder_ = std::make_unique<QTemporaryDir>();
+        const ProgramRun run = RunProgramCapturing(
+            SONVERA_TEST_CPACK, {"-G", "DEB", "--config", SONVERA_TEST_BUILD_DIR "/CPackConfig.cmake", "-B",
+                                 folder_->path().toStdString()});
+        const QStringList packages = QDir(folder_->path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        if (run.exitCode != 0 || packages.size() != 1) {
+            packageError_ = "cpack failed: " + run.out + run.err;
+            return;
+        }
+        package_ = folder_->filePath(packages.front()).toStdString();
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+    void SetUp() override {
+        if (!missingTool_.empty()) GTEST_SKIP() << missingTool_ << " (dpkg-dev) is not installed";
+        ASSERT_EQ(packageError_, "");
+    }
+
+    static std::string Field(const std::string &name) {
+        return Trimmed(RunProgramCapturing("dpkg-deb", {"--field", package_, name}).out).toStdString();
+    }
+    // Unpacks the package into a new folder under the suite's folder.
+    static std::string Extracted() {
+        const std::string root = folder_->path().toStdString() + "/root";
+        const ProgramRun run = RunProgramCapturing("dpkg-deb", {"--extract", package_, root});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return root;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> folder_;
+    static inline std::string package_;
+    static inline std::string missingTool_;
+    static inline std::string packageError_;
+};
+
+TEST_F(DebianPackage, ControlFieldsAndContents) {
+    EXPECT_EQ(Field("Package"), "sonvera");
+    EXPECT_EQ(Field("Version"), SONVERA_TEST_VERSION);
+    EXPECT_EQ(Field("Architecture"), Trimmed(RunProgramCapturing("dpkg", {"--print-architecture"}).out).toStdString());
+
+    // The same files as an installation, owned by root.
+    const ProgramRun listing = RunProgramCapturing("dpkg-deb", {"--contents", package_});
+    std::vector<std::string> files;
+    for (const QString &line : QString::fromStdString(listing.out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList columns = line.simplified().split(' ');
+        ASSERT_GE(columns.size(), 6) << line.toStdString();
+        EXPECT_EQ(columns[1], QStringLiteral("root/root")) << line.toStdString();
+        if (columns[0].startsWith('d')) continue;
+        files.push_back(columns[5].mid(2).toStdString());  // without "./"
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, ExpectedInstalledFiles());
+}
+
+TEST_F(DebianPackage, UnpackedProgramStartsConvertsAndDependsOnWhatItLinks) {
+    const std::string root = Extracted();
+    const std::string appFolder = root + "/usr/" + AppDir() + "/";
+    const ProgramRun version =
+        RunProgramCapturing(root + "/usr/" SONVERA_TEST_BINDIR "/sonvera", {"--version"}, {{"DISPLAY", ""}});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "Sonvera " SONVERA_TEST_VERSION "\n");
+
+    QTemporaryDir work;
+    const ProbeResult output = ConvertWithComponentsOf(appFolder, work.path().toStdString());
+    ASSERT_TRUE(output.ok);
+    EXPECT_EQ(output.codec, "mp3");
+    EXPECT_NEAR(output.duration, 1.0, 0.1);
+
+    if (!HaveProgram("readelf")) GTEST_SKIP() << "readelf (binutils) is not installed";
+    // Depends comes from dpkg-shlibdeps: a versioned dependency on the package
+    // of every library the program and its libraries need, and none for the
+    // private libraries the package carries itself.
+    const QStringList depends = QString::fromStdString(Field("Depends")).split(QStringLiteral(", "));
+    for (const QString &dependency : depends) {
+        EXPECT_TRUE(dependency.contains(QStringLiteral(" (>= "))) << "versioned: " << dependency.toStdString();
+        EXPECT_FALSE(dependency.contains(QStringLiteral("sonvera"))) << dependency.toStdString();
+    }
+    std::set<std::string> dependedOn;
+    for (const QString &dependency : depends) dependedOn.insert(dependency.section(' ', 0, 0).toStdString());
+    std::map<std::string, std::string> neededFrom;  // a library needed from outside → who needs it
+    for (const std::string &file : ElfFilesIn(appFolder)) {
+        const ProgramRun sections = RunProgramCapturing("readelf", {"--section-headers", file});
+        EXPECT_EQ(sections.out.find(".debug_info"), std::string::npos) << file << " is not stripped";
+        EXPECT_EQ(RunPath(file), "$ORIGIN") << file;
+        const std::map<std::string, std::string> loadedFrom = LoadedFrom(file);
+        for (const std::string &soname : NeededLibraries(file)) {
+            if (QFile::exists(QString::fromStdString(appFolder + soname))) continue;  // carried along
+            ASSERT_TRUE(loadedFrom.count(soname)) << file << " needs " << soname << ", which is not found";
+            neededFrom.emplace(loadedFrom.at(soname), file);
+        }
+    }
+    std::set<std::string> libraries;
+    for (const auto &[library, file] : neededFrom) libraries.insert(library);
+    ASSERT_FALSE(libraries.empty()) << "readelf found no needed libraries";
+    const std::map<std::string, std::string> owners = PackagesOwning(libraries);
+    const std::set<std::string> pulledIn = DirectDependenciesOf(dependedOn);
+    for (const auto &[library, owner] : owners)
+        EXPECT_TRUE(dependedOn.count(owner) || pulledIn.count(owner))
+            << neededFrom[library] << " needs " << library << " from " << owner;
+}
+
+}  // namespace
+}  // namespace sonvera::test
