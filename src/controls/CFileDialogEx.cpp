@@ -31,6 +31,7 @@ int CFileDialogEx::DoModal() {
     const QString filter = TranslateFileFilter(filter_);
     if (!filter.isEmpty()) dialog.setNameFilters(filter.split(QStringLiteral(";;")));
     if (!defaultExtension_.empty()) dialog.setDefaultSuffix(QString::fromStdString(defaultExtension_));
+    if (!startFolder.empty()) dialog.setDirectory(QString::fromStdString(startFolder));
     if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
     const bool confirmed = ExecWindowModal(dialog) == QDialog::Accepted;
     if (confirmed)

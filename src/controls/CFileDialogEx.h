@@ -27,7 +27,8 @@ public:
     CFileDialogEx(bool openFileDialog, std::string defaultExtension, std::string fileName, int flags,
                   std::string filter, QWidget *owner);
 
-    std::string title;  // empty: the toolkit's own title
+    std::string title;        // empty: the toolkit's own title
+    std::string startFolder;  // empty: the toolkit's choice
     int flags;
 
     // IDOK when the user confirmed a choice, IDCANCEL otherwise.

@@ -14,6 +14,7 @@ struct FileChooserRequest {
     int flags = 0;       // ofn:: flags
     std::string defaultExtension;
     std::string fileName;
+    std::string startFolder;  // where the chooser opens; empty: the toolkit's choice
 };
 
 // The choosers a window uses; tests put in their own to answer them.
@@ -22,7 +23,7 @@ public:
     virtual ~Choosers() = default;
     // CFileDialogEx::IDOK with the chosen full paths, or IDCANCEL.
     virtual int ChooseFiles(const FileChooserRequest &request, QWidget *owner, std::vector<std::string> &paths) = 0;
-    // As BrowseForFolder.
+    // As BrowseForFolder: `result` names the folder to start in.
     virtual bool ChooseFolder(std::string &result, const std::string &title, QWidget *owner) = 0;
 };
 

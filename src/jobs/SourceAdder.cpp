@@ -1,5 +1,8 @@
 #include "SourceAdder.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
 #include <filesystem>
 
 #include "JobFormat.h"
@@ -9,6 +12,28 @@
 namespace sonvera {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The file system lists a folder in no particular order: sort it by name as
+// people read names, "Track 2" before "Track 10".
+void SortByNaturalName(std::vector<fs::directory_entry> &entries) {
+    // The C locale compares code points only, without a numeric mode.
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QString, fs::directory_entry>> keyed;
+    keyed.reserve(entries.size());
+    for (fs::directory_entry &entry : entries)
+        keyed.emplace_back(QString::fromStdString(entry.path().filename().string()), std::move(entry));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&collator](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; });
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+}
+
+}  // namespace
 
 SourceAdder::SourceAdder(JobList &jobs, AudioComponents &components) : jobs_(jobs), components_(components) {}
 
@@ -60,10 +85,12 @@ bool SourceAdder::AddSourceFile(const std::string &path, bool skipUnsupported) {
 }
 
 void SourceAdder::ScanFolder(const std::string &folder) {
+    std::vector<fs::directory_entry> entries;
     std::error_code ec;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::directory_entry &entry = *it;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entries.push_back(*it);
+    SortByNaturalName(entries);
+    for (const fs::directory_entry &entry : entries) {
         std::error_code typeError;
         if (entry.is_directory(typeError) && !entry.is_symlink(typeError))
             ScanFolder(entry.path().string());

@@ -18,8 +18,8 @@ public:
     // read. With skipUnsupported, files of unknown type are not even opened.
     bool AddSourceFile(const std::string &path, bool skipUnsupported);
 
-    // Walks the folder and its subfolders depth first, in the order the file
-    // system lists them. Links to folders are not followed, so a walk always
+    // Walks the folder and its subfolders depth first, each folder's entries
+    // sorted by name with numbers in natural order ("2" before "10"). Links to folders are not followed, so a walk always
     // ends; folders that cannot be read are passed over.
     void ScanFolder(const std::string &folder);
 

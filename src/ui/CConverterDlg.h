@@ -198,6 +198,9 @@ private:
     std::shared_ptr<SourceAdder> adder_;
     std::shared_ptr<ConversionHost> conversionHost_;
     std::shared_ptr<ConversionRun> run_;
+    // Where the source choosers open: the folder used last, else the music folder.
+    std::string SourceChooserFolder() const;
+    std::string lastSourceFolder_;
     bool closeAfterRun_ = false;
     bool altAlone_ = false;  // Alt is down and nothing else happened since
     bool settingsLoaded_ = false;

@@ -1,5 +1,9 @@
 // Adding sources: the file chooser, the folder walk, dropped files and the
 // command line.
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "CConverterDlg.h"
 #include "controls/CFileDialogEx.h"
 #include "jobs/SourceAdder.h"
@@ -19,6 +23,14 @@ const char *const kSourceFilter =
 
 }  // namespace
 
+std::string CConverterDlg::SourceChooserFolder() const {
+    if (!lastSourceFolder_.empty() && QFileInfo(QString::fromStdString(lastSourceFolder_)).isDir())
+        return lastSourceFolder_;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir()) return music.toStdString();
+    return QDir::homePath().toStdString();
+}
+
 SourceAdder &CConverterDlg::adder() {
     if (!adder_) adder_ = std::make_shared<SourceAdder>(jobs_, components_);
     return *adder_;
@@ -30,8 +42,10 @@ void CConverterDlg::OnAddFiles() {
     request.title = "Add audio files";
     request.filter = kSourceFilter;
     request.flags = ofn::AllowMultiSelect | ofn::FileMustExist | ofn::PathMustExist | ofn::Explorer;
+    request.startFolder = SourceChooserFolder();
     std::vector<std::string> paths;
     if (choosers().ChooseFiles(request, this, paths) != CFileDialogEx::IDOK) return;
+    if (!paths.empty()) lastSourceFolder_ = QFileInfo(QString::fromStdString(paths.front())).absolutePath().toStdString();
     if (previewState != PreviewState::Stopped) StopPreview();
     for (const std::string &path : paths) adder().AddSourceFile(path, false);
     jobs_.setSelectedIndex(jobs_.Count() - 1);
@@ -40,8 +54,9 @@ void CConverterDlg::OnAddFiles() {
 
 void CConverterDlg::OnAddFolder() {
     if (Converting()) return;
-    std::string folder;
+    std::string folder = SourceChooserFolder();
     if (!choosers().ChooseFolder(folder, "Select Directory.", this) || folder.empty()) return;
+    lastSourceFolder_ = folder;
     if (previewState != PreviewState::Stopped) StopPreview();
     adder().ScanFolder(folder);
     jobs_.setSelectedIndex(jobs_.Count() - 1);

@@ -57,6 +57,34 @@ TEST_F(AddingWindowTest, CancelledChoosersChangeNothing) {
     EXPECT_EQ(choosers.titles, (std::vector<std::string>{"Add audio files", "Select Directory."}));
 }
 
+// The choosers open in the music folder, then where the last source came from;
+// "Change..." opens at the output folder.
+TEST_F(AddingWindowTest, ChoosersStartInTheMusicFolderThenTheLastOneUsed) {
+    QTemporaryDir config;
+    const QString music = folder.filePath("Tunes");
+    fs::create_directories(music.toStdString());
+    std::ofstream(config.filePath("user-dirs.dirs").toStdString()) << "XDG_MUSIC_DIR=\"" << music.toStdString() << "\"\n";
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    window->OnCommand(IDC_ADD_FILES);
+    const std::string source = make("albums/one/a.wav", {"-c:a", "pcm_s16le"});
+    choosers.files = {source};
+    window->OnCommand(IDC_ADD_FILES);
+    window->OnCommand(IDC_ADD_FOLDER);
+    window->SetOutputFolderText(folder.filePath("out/").toStdString());
+    window->OnCommand(IDC_CHANGE_FOLDER);
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(choosers.startFolders,
+              (std::vector<std::string>{music.toStdString(), music.toStdString(), folder.filePath("albums/one").toStdString(),
+                                        folder.filePath("out/").toStdString()}));
+}
+
 TEST_F(AddingWindowTest, AddFolderWalksItAndSelectsTheLast) {
     make("tree/a.mp3", {"-c:a", "libmp3lame"});
     make("tree/sub/b.ogg", {"-c:a", "libvorbis"});

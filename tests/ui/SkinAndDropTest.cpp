@@ -63,7 +63,9 @@ protected:
         if (!event.isAccepted()) return std::nullopt;
         return event.dropAction();
     }
+    // The drop that follows the drag entering, as a drag ends.
     std::optional<Qt::DropAction> drop(const QList<QUrl> &urls) {
+        enter(urls);
         QMimeData data;
         data.setUrls(urls);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);

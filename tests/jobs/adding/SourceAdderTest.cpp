@@ -79,30 +79,22 @@ TEST_F(SourceAdderTest, FilesThatCannotBeOpenedAreLeftOutAndTheRestAdded) {
     EXPECT_EQ(paths(), (std::vector<std::string>{good1, good2}));
 }
 
-TEST_F(SourceAdderTest, FolderWalkFollowsTheFileSystemOrderDepthFirst) {
-    make("tree/a.mp3", {"-c:a", "libmp3lame"});
-    make("tree/sub/b.ogg", {"-c:a", "libvorbis"});
-    make("tree/sub/deeper/d.mp2", {"-c:a", "mp2"});
-    make("tree/c.wav", {"-c:a", "pcm_s16le"});
-    std::ofstream(dir.path().toStdString() + "/tree/readme.txt") << "skipped without opening";
-    std::ofstream(dir.path().toStdString() + "/tree/sub/broken.wav") << "not audio";
+TEST_F(SourceAdderTest, FolderWalkGoesByNameInNaturalOrderDepthFirst) {
+    const std::string t = dir.path().toStdString() + "/tree/";
+    make("tree/Track 10.mp3", {"-c:a", "libmp3lame"});
+    make("tree/track 2.ogg", {"-c:a", "libvorbis"});
+    make("tree/Disc 10/a.mp2", {"-c:a", "mp2"});
+    make("tree/Disc 9/b.wav", {"-c:a", "pcm_s16le"});
+    make("tree/Disc 9/deeper/c.wav", {"-c:a", "pcm_s16le"});
+    make("tree/Track 1.wav", {"-c:a", "pcm_s16le"});
+    std::ofstream(t + "readme.txt") << "skipped without opening";
+    std::ofstream(t + "Disc 9/broken.wav") << "not audio";
 
-    // What the walk must produce: each folder's entries in the order the file
-    // system lists them, a subfolder's files where the subfolder is met.
-    std::vector<std::string> expected;
-    std::function<void(const fs::path &)> walk = [&](const fs::path &folder) {
-        for (const auto &entry : fs::directory_iterator(folder)) {
-            if (entry.is_directory())
-                walk(entry.path());
-            else if (entry.path().extension() != ".txt" && entry.path().filename() != "broken.wav")
-                expected.push_back(entry.path().string());
-        }
-    };
-    walk(dir.path().toStdString() + "/tree");
-
+    // Each folder's entries by name as people read them; a subfolder's files
+    // where the subfolder comes in that order.
     adder.ScanFolder(dir.path().toStdString() + "/tree");
-    EXPECT_EQ(paths(), expected);
-    EXPECT_EQ(jobs.Count(), 4);
+    EXPECT_EQ(paths(), (std::vector<std::string>{t + "Disc 9/b.wav", t + "Disc 9/deeper/c.wav", t + "Disc 10/a.mp2",
+                                                 t + "Track 1.wav", t + "track 2.ogg", t + "Track 10.mp3"}));
 }
 
 TEST_F(SourceAdderTest, FolderWalkEndsDespiteLinkCyclesAndUnreadableFolders) {
