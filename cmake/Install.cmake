@@ -6,7 +6,7 @@ set(SONVERA_INSTALL_APPDIR "${CMAKE_INSTALL_LIBDIR}/sonvera" CACHE STRING
 set(SONVERA_APP_ID org.example.sonvera)
 set(staged ${CMAKE_BINARY_DIR}/installed-files)
 
-install(TARGETS sonvera sonvera_components
+install(TARGETS sonvera sonvera-convert sonvera_components
     ZOVAudioDesign2 ZOVAudioFile2 ZOVDuvuvAraruruzeze2 ZOVAudioPlayer2 NCTWMAFile2
   RUNTIME DESTINATION ${SONVERA_INSTALL_APPDIR}
   LIBRARY DESTINATION ${SONVERA_INSTALL_APPDIR})
@@ -19,15 +19,14 @@ install(FILES ${staged}/app.ini DESTINATION ${SONVERA_INSTALL_APPDIR})
 
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE bin_dir)
 cmake_path(ABSOLUTE_PATH SONVERA_INSTALL_APPDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE app_dir)
-file(RELATIVE_PATH program_link ${bin_dir} ${app_dir}/sonvera)
 file(MAKE_DIRECTORY ${staged}/bin)
-file(CREATE_LINK ${program_link} ${staged}/bin/sonvera SYMBOLIC)
-install(FILES ${staged}/bin/sonvera DESTINATION ${CMAKE_INSTALL_BINDIR})
-# sonvera-convert joins the private folder and gets its link here, beside
-# the window's program, with its man page beside sonvera.1.
-
-configure_file(${PROJECT_SOURCE_DIR}/src/resources/sonvera.1.in ${staged}/sonvera.1 @ONLY)
-install(FILES ${staged}/sonvera.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(program sonvera sonvera-convert)
+  file(RELATIVE_PATH program_link ${bin_dir} ${app_dir}/${program})
+  file(CREATE_LINK ${program_link} ${staged}/bin/${program} SYMBOLIC)
+  install(FILES ${staged}/bin/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(${PROJECT_SOURCE_DIR}/src/resources/${program}.1.in ${staged}/${program}.1 @ONLY)
+  install(FILES ${staged}/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 # The desktop: menu entry ("Open With" for every source type), AppStream
 # metadata and the icon, drawn as SVG and rendered to the usual sizes.

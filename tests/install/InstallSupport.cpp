@@ -23,10 +23,13 @@ std::vector<std::string> ExpectedInstalledFiles() {
     const std::string share = usr + SONVERA_TEST_DATADIR + "/";
     std::vector<std::string> files = {
         usr + SONVERA_TEST_BINDIR + "/sonvera",
+        usr + SONVERA_TEST_BINDIR + "/sonvera-convert",
         app + "sonvera",
+        app + "sonvera-convert",
         app + "libsonvera_components.so",
         app + "app.ini",
         usr + SONVERA_TEST_MANDIR + "/man1/sonvera.1",
+        usr + SONVERA_TEST_MANDIR + "/man1/sonvera-convert.1",
         share + "applications/" + AppId() + ".desktop",
         share + "metainfo/" + AppId() + ".metainfo.xml",
         share + "icons/hicolor/scalable/apps/" + AppId() + ".svg",
@@ -50,7 +53,8 @@ std::vector<std::string> FilesUnder(const std::string &root) {
 }
 
 std::vector<std::string> ElfFilesIn(const std::string &appFolder) {
-    std::vector<std::string> files = {appFolder + "sonvera", appFolder + "libsonvera_components.so"};
+    std::vector<std::string> files = {appFolder + "sonvera", appFolder + "sonvera-convert",
+                                      appFolder + "libsonvera_components.so"};
     for (const char *library : kComponentLibraries) files.push_back(appFolder + library);
     return files;
 }

@@ -66,6 +66,24 @@ TEST_F(InstalledTree, ProgramStartsThroughItsLinkAndFindsItsLibraries) {
     for (const std::string &file : ElfFilesIn(AppFolder())) EXPECT_EQ(RunPath(file), "$ORIGIN") << file;
 }
 
+TEST_F(InstalledTree, CommandLineConverterConvertsThroughItsLink) {
+    QTemporaryDir work;
+    const std::string folder = work.path().toStdString();
+    MakeTone(folder + "/source.wav", 1, 44100, 2);
+    const std::string link = Usr(SONVERA_TEST_BINDIR "/sonvera-convert");
+    ASSERT_TRUE(std::filesystem::read_symlink(link).is_relative());
+    // With no saved settings at all (a fresh home), the defaults apply.
+    const ProgramRun run = RunProgramCapturing(
+        link, {"--out", folder + "/out", folder + "/source.wav"},
+        {{"LD_LIBRARY_PATH", ""}, {"HOME", folder}, {"XDG_CONFIG_HOME", ""}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "OK\t" + folder + "/source.wav\t" + folder + "/out/source.mp3\n");
+    const ProbeResult output = Probe(folder + "/out/source.mp3");
+    EXPECT_EQ(output.codec, "mp3");
+    EXPECT_NEAR(output.duration, 1.0, 0.1);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/.config/Sonvera/param.ini")) << "settings are only read";
+}
+
 TEST_F(InstalledTree, ComponentLibrariesConvert) {
     QTemporaryDir work;
     const ProbeResult output = ConvertWithComponentsOf(AppFolder(), work.path().toStdString());

@@ -2,7 +2,7 @@
  * SONVERA_STALL_PATH starts at or past SONVERA_STALL_AFTER bytes, it writes a
  * byte to the descriptor SONVERA_STALL_NOTIFY and never returns, so that a
  * test can kill the process at a moment it knows: mid-conversion, its output
- * partly written. */
+ * partly written, or stop it and let it go on. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <limits.h>
@@ -11,7 +11,16 @@
 #include <string.h>
 #include <unistd.h>
 
+static ssize_t realRead(int fd, void *buffer, size_t count) {
+    static ssize_t (*real)(int, void *, size_t);
+    if (!real) real = (ssize_t(*)(int, void *, size_t))dlsym(RTLD_NEXT, "read");
+    return real(fd, buffer, count);
+}
+
+static int released;
+
 static void stallIfDue(int fd) {
+    if (__atomic_load_n(&released, __ATOMIC_ACQUIRE)) return;
     const char *path = getenv("SONVERA_STALL_PATH");
     if (!path) return;
     char link[64];
@@ -25,7 +34,13 @@ static void stallIfDue(int fd) {
     if (lseek(fd, 0, SEEK_CUR) < (after ? atoll(after) : 0)) return;
     const char *notify = getenv("SONVERA_STALL_NOTIFY");
     if (notify && write(atoi(notify), "s", 1) < 0) abort();
-    for (;;) pause();
+    /* With SONVERA_STALL_RELEASE the read goes on once the test writes a byte
+     * to that descriptor, and the file is not stalled again. */
+    const char *release = getenv("SONVERA_STALL_RELEASE");
+    if (!release) for (;;) pause();
+    char byte;
+    while (realRead(atoi(release), &byte, 1) < 0) {}
+    __atomic_store_n(&released, 1, __ATOMIC_RELEASE);
 }
 
 ssize_t read(int fd, void *buffer, size_t count) {

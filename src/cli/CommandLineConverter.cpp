@@ -1,0 +1,153 @@
+#include "CommandLineConverter.h"
+
+#include <QEventLoop>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ComponentLibraries.h"
+#include "app/UserMessages.h"
+#include "jobs/SourceAdder.h"
+#include "settings/OutputSettings.h"
+
+namespace sonvera {
+namespace {
+
+// Messages go to standard error, and the last one is kept: it is the reason a
+// source given by name could not be added.
+class RememberingMessages : public UserMessages {
+public:
+    explicit RememberingMessages(ProgressLine &progress) : progress_(progress) {}
+    void Show(const std::string &text, MessageIcon) override {
+        last = text;
+        progress_.Clear();
+        std::fprintf(stderr, "sonvera-convert: %s\n", text.c_str());
+    }
+    bool AskOkCancel(const std::string &text, MessageIcon icon) override {
+        Show(text, icon);
+        return false;  // nobody is there to answer
+    }
+    std::string last;
+
+private:
+    ProgressLine &progress_;
+};
+
+std::string OneLine(std::string text) {
+    for (char &c : text)
+        if (c == '\n' || c == '\t') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+CommandLineConverter::CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress)
+    : arguments_(std::move(arguments)), results_(results), progress_(progress) {}
+
+int CommandLineConverter::Run() {
+    RememberingMessages messages(progress_);
+    setUserMessages(&messages);
+    struct Restore {
+        ~Restore() { setUserMessages(nullptr); }
+    } restore;
+
+    // A copy of the window's settings: nothing here is ever saved.
+    OutputSettings settings;
+    if (!arguments_.settingsPath.isEmpty()) settings.SetFilePath(arguments_.settingsPath.toStdString());
+    settings.Load();
+    formatItem_ = arguments_.formatItem.value_or(settings.OutputFormatIndex);
+    if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;
+    outputFolder_ = arguments_.outputFolder.isEmpty() ? settings.OutputPath : arguments_.outputFolder.toStdString();
+    if (outputFolder_.empty() || outputFolder_.back() != '/') outputFolder_ += '/';
+
+    AudioComponents components;
+    if (!CreateAudioComponents(components)) return 1;
+    JobList jobs;
+    SourceAdder adder(jobs, components);
+    bool everySourceAdded = AddSources(adder);
+    if (stopRequested_) return 1;
+    if (jobs.Count() == 0) {
+        if (everySourceAdded) std::fputs("sonvera-convert: nothing to convert\n", stderr);
+        return 1;
+    }
+
+    ConversionRun run(jobs, settings, *this);
+    run_ = &run;
+    jobCount_ = jobs.Count();
+    ConversionEngine &engine = run.engine();
+    // Connected after the run's own handlers, so the job list already holds the result.
+    QObject::connect(&engine, &ConversionEngine::jobStarted, &engine, [&](std::uint64_t id) {
+        percents_[id] = 0;
+        ShowProgress();
+    });
+    QObject::connect(&engine, &ConversionEngine::jobProgress, &engine, [&](std::uint64_t id, int percent) {
+        percents_[id] = percent;
+        ShowProgress();
+    });
+    QObject::connect(&engine, &ConversionEngine::jobFinished, &engine, [&](const JobResult &result) {
+        percents_[result.id] = 100;
+        ++jobsDone_;
+        const int index = jobs.IndexOfId(result.id);
+        const std::string source = index >= 0 ? jobs.At(index)->sourcePath : std::string();
+        PrintResult(result.status, source, result.status == "OK" ? result.outputPath : result.reason);
+        ShowProgress();
+    });
+    QEventLoop loop;
+    QObject::connect(&engine, &ConversionEngine::runEnded, &loop, &QEventLoop::quit);
+    if (!stopRequested_) run.OnConvert();
+    if (run.busy()) loop.exec();
+    run_ = nullptr;
+    progress_.Clear();
+
+    bool everyJobOk = everySourceAdded;
+    for (int i = 0; i < jobs.Count(); ++i) {
+        const ConvertJob &job = *jobs.At(i);
+        if (job.statusText == "OK") continue;
+        everyJobOk = false;
+        // Jobs that never started: the run was stopped, or refused to begin.
+        if (job.statusText != "X")
+            PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
+    }
+    return everyJobOk ? 0 : 1;
+}
+
+void CommandLineConverter::RequestStop() {
+    if (stopRequested_) return;
+    stopRequested_ = true;
+    if (run_) run_->RequestStop();
+    progress_.Clear();
+    std::fputs("sonvera-convert: stopping: the running jobs end after their current block\n", stderr);
+}
+
+bool CommandLineConverter::AddSources(SourceAdder &adder) {
+    bool everyOneAdded = true;
+    auto &messages = static_cast<RememberingMessages &>(userMessages());
+    for (const QString &path : arguments_.paths) {
+        const std::string name = path.toStdString();
+        std::error_code error;
+        if (std::filesystem::is_directory(name, error)) {
+            adder.ScanFolder(name);
+            continue;
+        }
+        messages.last.clear();
+        if (adder.AddSourceFile(name, false)) continue;
+        everyOneAdded = false;
+        PrintResult("X", name, messages.last.empty() ? "Not a source Sonvera can convert" : messages.last);
+    }
+    return everyOneAdded;
+}
+
+void CommandLineConverter::PrintResult(const std::string &status, const std::string &source,
+                                       const std::string &detail) {
+    progress_.Clear();
+    std::fprintf(results_, "%s\t%s\t%s\n", status.c_str(), source.c_str(), OneLine(detail).c_str());
+    std::fflush(results_);
+}
+
+void CommandLineConverter::ShowProgress() {
+    double sum = 0;
+    for (const auto &[id, percent] : percents_) sum += percent;
+    progress_.Show(sum / (100.0 * std::max(jobCount_, 1)), jobsDone_, jobCount_);
+}
+
+}  // namespace sonvera

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "ConvertArguments.h"
+#include "ProgressLine.h"
+#include "conversion/ConversionHost.h"
+#include "conversion/ConversionRun.h"
+#include "jobs/SourceAdder.h"
+
+namespace sonvera {
+
+// The run of sonvera-convert: adds the sources as the window would, converts
+// them with the window's engine, settings and naming, and prints one result
+// line per job. A stop request (Ctrl-C) stops the run as the Stop button does.
+class CommandLineConverter : public ConversionHost {
+public:
+    CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress);
+
+    // The exit status: 0 when every job is "OK", 1 otherwise.
+    int Run();
+    void RequestStop();
+
+    void SetConvertButtonText(const std::string &) override {}
+    void SetControlsEnabled(bool) override {}
+    void RefreshCommandStates() override {}
+    void StopPreview() override {}
+    std::string OutputFolderText() override { return outputFolder_; }
+    int FormatSelectorItem() override { return formatItem_; }
+
+private:
+    bool AddSources(SourceAdder &adder);
+    void PrintResult(const std::string &status, const std::string &source, const std::string &detail);
+    void ShowProgress();
+
+    ConvertArguments arguments_;
+    std::FILE *results_;
+    ProgressLine &progress_;
+    std::string outputFolder_;
+    int formatItem_ = 0;
+    ConversionRun *run_ = nullptr;
+    bool stopRequested_ = false;
+    std::map<std::uint64_t, int> percents_;  // of the jobs started so far
+    int jobsDone_ = 0;
+    int jobCount_ = 0;
+};
+
+}  // namespace sonvera

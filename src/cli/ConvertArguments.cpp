@@ -1,0 +1,97 @@
+#include "ConvertArguments.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+#include "settings/OutputSettings.h"
+
+namespace sonvera {
+
+std::optional<int> formatItemNamed(const QString &name) {
+    // In the order of the window's format selector.
+    static const QStringList names = {QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("wav"),
+                                      QStringLiteral("ogg"), QStringLiteral("mp2")};
+    const qsizetype item = names.indexOf(name.toLower());
+    if (item < 0) return std::nullopt;
+    return static_cast<int>(item);
+}
+
+ConvertArguments parseConvertArguments(const QStringList &arguments, const QString &currentFolder) {
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption settingsFile(QStringLiteral("settings"), QString(), QStringLiteral("PARAM_INI"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
+    parser.addOptions({help, version, settingsFile, format, out, jobs});
+
+    ConvertArguments result;
+    const auto refuse = [&result](const QString &error) {
+        result.action = ConvertArguments::Action::BadUsage;
+        result.error = error;
+        return result;
+    };
+    if (!parser.parse(arguments)) return refuse(parser.errorText());
+    if (parser.isSet(help)) {
+        result.action = ConvertArguments::Action::ShowHelp;
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = ConvertArguments::Action::ShowVersion;
+        return result;
+    }
+
+    const QDir folder(currentFolder);
+    if (parser.isSet(settingsFile)) {
+        result.settingsPath = QDir::cleanPath(folder.absoluteFilePath(parser.value(settingsFile)));
+        if (!QFileInfo(result.settingsPath).isFile())
+            return refuse(QStringLiteral("no settings file \"%1\"").arg(result.settingsPath));
+    }
+    if (parser.isSet(format)) {
+        result.formatItem = formatItemNamed(parser.value(format));
+        if (!result.formatItem)
+            return refuse(
+                QStringLiteral("unknown format \"%1\" (mp3, wma, wav, ogg or mp2)").arg(parser.value(format)));
+    }
+    if (parser.isSet(out)) {
+        if (parser.value(out).isEmpty()) return refuse(QStringLiteral("--out needs a folder"));
+        result.outputFolder = QDir::cleanPath(folder.absoluteFilePath(parser.value(out)));
+    }
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        const int count = parser.value(jobs).toInt(&number);
+        if (!number || count < 1 || count > kMaxJobsAtOnce)
+            return refuse(QStringLiteral("--jobs takes a number from 1 to %1").arg(kMaxJobsAtOnce));
+        result.jobsAtOnce = count;
+    }
+    for (const QString &argument : parser.positionalArguments())
+        if (!argument.isEmpty()) result.paths << QDir::cleanPath(folder.absoluteFilePath(argument));
+    if (result.paths.isEmpty()) return refuse(QStringLiteral("no files or folders to convert"));
+    return result;
+}
+
+QString convertUsageText() {
+    return QStringLiteral(
+        "Usage: sonvera-convert [OPTION...] FILE_OR_FOLDER...\n"
+        "\n"
+        "Converts the files with the settings of Sonvera's window: format, encoder\n"
+        "parameters, output folder and naming rule. Folders are walked as \"Add Folder\"\n"
+        "walks them. Each job prints one line on standard output:\n"
+        "  OK<tab>SOURCE<tab>OUTPUT   or   X<tab>SOURCE<tab>REASON\n"
+        "\n"
+        "  --settings PARAM_INI  read the settings from this file instead of the window's\n"
+        "  --format FORMAT       mp3, wma, wav, ogg or mp2\n"
+        "  --out DIR             the output folder\n"
+        "  --jobs N              jobs converted at once (default: the saved setting, or\n"
+        "                        one per core)\n"
+        "  -h, --help            show this text\n"
+        "  -v, --version         print the version once the component libraries have loaded\n"
+        "\n"
+        "Options apply to this run only; the settings file is never changed.\n"
+        "Ctrl-C stops as the window's Stop does: no partial output is left behind.\n"
+        "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
+        "2 on bad usage.\n");
+}
+
+}  // namespace sonvera

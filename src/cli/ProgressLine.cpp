@@ -1,0 +1,46 @@
+#include "ProgressLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sonvera {
+
+QString progressLineText(double fraction, int jobsDone, int jobCount, double secondsLeft) {
+    constexpr int kWidth = 20;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const int filled = static_cast<int>(std::floor(fraction * kWidth));
+    QString line = QStringLiteral("[%1%2] %3 %  %4 of %5")
+                       .arg(QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char('.')))
+                       .arg(static_cast<int>(std::floor(fraction * 100)), 3)
+                       .arg(jobsDone)
+                       .arg(jobCount);
+    if (secondsLeft >= 0) {
+        const long long seconds = std::llround(secondsLeft);
+        line += QStringLiteral("  %1:%2 left")
+                    .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                    .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    }
+    return line;
+}
+
+ProgressLine::ProgressLine(std::FILE *stream, bool terminal) : stream_(stream), terminal_(terminal) {}
+
+void ProgressLine::Show(double fraction, int jobsDone, int jobCount) {
+    if (!terminal_) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    // Until a little is done the rate says nothing about the rest.
+    const double left = fraction >= 0.01 ? elapsed * (1 - fraction) / fraction : -1;
+    const QString text = progressLineText(fraction, jobsDone, jobCount, left);
+    std::fprintf(stream_, "\r\033[K%s", text.toLocal8Bit().constData());
+    std::fflush(stream_);
+    shown_ = true;
+}
+
+void ProgressLine::Clear() {
+    if (!shown_) return;
+    std::fputs("\r\033[K", stream_);
+    std::fflush(stream_);
+    shown_ = false;
+}
+
+}  // namespace sonvera

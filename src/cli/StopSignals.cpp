@@ -1,0 +1,47 @@
+#include "StopSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+
+namespace sonvera {
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+
+void noteSignal(int signal) {
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &number, 1);
+    // The next signal of this kind is not asked about.
+    ::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+    if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        unsigned char number = 0;
+        while (read(pipeEnds[0], &number, 1) == 1) onSignal_(number);
+    });
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals) sigaction(signal, &action, nullptr);
+}
+
+StopSignals::~StopSignals() {
+    for (int signal : kSignals) ::signal(signal, SIG_DFL);
+    notifier_.reset();
+    for (int &end : pipeEnds) {
+        if (end >= 0) close(end);
+        end = -1;
+    }
+}
+
+}  // namespace sonvera

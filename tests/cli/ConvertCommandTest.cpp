@@ -1,0 +1,219 @@
+// sonvera-convert as a script uses it: its result lines, its exit status, the
+// settings it reads and never writes, and Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "TestSupport.h"
+
+extern char **environ;
+
+namespace sonvera {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> Names(const std::string &folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ConvertCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        fs::create_directories(base + "/in");
+        test::WriteBytes(settingsFile, "[general]\nJobsAtOnce=2\n");
+    }
+
+    std::string Source(const std::string &name, double seconds = 1.0) {
+        const std::string path = base + "/in/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        test::MakeTone(path, seconds, 44100, 2);
+        return path;
+    }
+
+    test::ProgramRun Convert(std::vector<std::string> args) { return test::RunProgramCapturing(program, args); }
+
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    const std::string out = base + "/out/";
+    const std::string settingsFile = base + "/param.ini";
+    const std::string program = test::BinDir() + "sonvera-convert";
+};
+
+TEST_F(ConvertCommandTest, ConvertsFilesAndWalkedFoldersAndPrintsALinePerJob) {
+    const std::string a = Source("a.wav");
+    const std::string b = Source("album/b.mp3", 2.0);
+    test::WriteBytes(base + "/in/album/notes.txt", "liner notes");  // not a source: the walk skips it
+    const test::ProgramRun run =
+        Convert({"--settings", settingsFile, "--format", "ogg", "--out", out, a, base + "/in/album"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"OK\t" + a + "\t" + out + "a.ogg", "OK\t" + b + "\t" + out + "b.ogg"}));
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"a.ogg", "b.ogg"}));
+    const test::ProbeResult probed = test::Probe(out + "b.ogg");
+    EXPECT_EQ(probed.codec, "vorbis");
+    EXPECT_NEAR(probed.duration, 2.0, 0.05);
+}
+
+TEST_F(ConvertCommandTest, ReadsTheSavedSettingsAndNeverWritesThem) {
+    const std::string a = Source("a.wav");
+    // Format 4 is MP2; the output folder comes from the file too.
+    const std::string saved = "[general]\nOutputFormatIndex=4\nOutputPath=" + out + "\n[mp2]\nMp2Bitrate=192\n";
+    test::WriteBytes(settingsFile, saved);
+    test::ProgramRun run = Convert({"--settings", settingsFile, a});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(test::Probe(out + "a.mp2").bitRate / 1000, 192);
+    // Options apply to one run only.
+    run = Convert({"--settings", settingsFile, "--format", "wav", "--out", out + "wav", "--jobs", "1", a});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(out + "wav/a.wav"));
+    EXPECT_EQ(test::ReadBytes(settingsFile), saved);
+}
+
+TEST_F(ConvertCommandTest, ABadFileAmongGoodOnesFailsAloneAndTheExitStatusSaysSo) {
+    const std::string good = Source("good.wav");
+    const std::string bad = base + "/in/bad.mp3";
+    test::WriteBytes(bad, "not audio at all");
+    const test::ProgramRun run = Convert({"--settings", settingsFile, "--format", "mp3", "--out", out, bad, good});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], "OK\t" + good + "\t" + out + "good.mp3");
+    EXPECT_EQ(lines[1].rfind("X\t" + bad + "\t", 0), 0u) << lines[1];
+    EXPECT_GT(lines[1].size(), ("X\t" + bad + "\t").size()) << "a reason is given";
+    EXPECT_EQ(Names(out), std::vector<std::string>{"good.mp3"});
+}
+
+TEST_F(ConvertCommandTest, SameNamesAreNumberedInTheGivenOrderWithSeveralJobsAtOnce) {
+    std::vector<std::string> args = {"--settings", settingsFile, "--format", "wav", "--out", out, "--jobs", "3"};
+    std::vector<std::string> expected;
+    const char *folders[] = {"x", "y", "z"};
+    const char *outputs[] = {"song.wav", "song_1.wav", "song_2.wav"};
+    for (int i = 0; i < 3; ++i) {
+        // Lengths that finish in the reverse order.
+        args.push_back(Source(std::string(folders[i]) + "/song.wav", 3.0 - i));
+        expected.push_back("OK\t" + args.back() + "\t" + out + outputs[i]);
+    }
+    const test::ProgramRun run = Convert(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Lines(run.out), expected);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(test::Probe(out + outputs[i]).duration, 3.0 - i, 0.05) << outputs[i];
+}
+
+struct BadUsage {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+std::ostream &operator<<(std::ostream &stream, const BadUsage &usage) { return stream << usage.name; }
+
+class ConvertCommandUsageTest : public ConvertCommandTest, public ::testing::WithParamInterface<BadUsage> {};
+
+TEST_P(ConvertCommandUsageTest, IsRefusedWithExitStatusTwoAndTheUsage) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string &arg : args)
+        if (arg == "SOURCE") arg = Source("a.wav");
+    const test::ProgramRun run = Convert(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("Usage: sonvera-convert"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvertCommandUsageTest,
+                         ::testing::Values(BadUsage{"NoSources", {"--format", "mp3"}},
+                                           BadUsage{"UnknownFormat", {"--format", "flac", "SOURCE"}},
+                                           BadUsage{"NoJobs", {"--jobs", "0", "SOURCE"}},
+                                           BadUsage{"JobsNotANumber", {"--jobs", "many", "SOURCE"}},
+                                           BadUsage{"UnknownOption", {"--fast", "SOURCE"}},
+                                           BadUsage{"MissingSettingsFile", {"--settings", "/no/such.ini", "SOURCE"}},
+                                           BadUsage{"OptionWithoutValue", {"SOURCE", "--out"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Ctrl-C while a job converts: the process stops that job after its current
+// block and leaves nothing in the output folder.
+TEST_F(ConvertCommandTest, CtrlCStopsTheRunAndLeavesNoOutput) {
+    const std::string source = Source("long.wav", 20.0);  // 3.5 MB
+    const std::string later = Source("later.wav");
+    int notify[2], release[2], errors[2], results[2];
+    ASSERT_EQ(::pipe2(notify, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(results, O_CLOEXEC), 0);
+    ::fcntl(release[1], F_SETFD, FD_CLOEXEC);
+    ::fcntl(notify[1], F_SETFD, 0);  // the shim writes here
+
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("LD_PRELOAD=" SONVERA_READ_STALL_SHIM);
+    env.push_back("SONVERA_STALL_PATH=" + source);
+    env.push_back("SONVERA_STALL_AFTER=2000000");
+    env.push_back("SONVERA_STALL_NOTIFY=" + std::to_string(notify[1]));
+    env.push_back("SONVERA_STALL_RELEASE=" + std::to_string(release[0]));
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    std::vector<char *> envp;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {program, "--settings", settingsFile, "--format", "mp3", "--out",
+                                     out,     "--jobs",     "1",          source,     later};
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, results[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int end : {notify[1], release[0], errors[1], results[1]}) ::close(end);
+
+    char byte = 0;
+    ASSERT_EQ(::read(notify[0], &byte, 1), 1) << "the conversion never reached the stall";
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    // Once the program says it stops, the held read may go on: the stop is certain by then.
+    std::string said;
+    char buffer[256];
+    ssize_t got = 0;
+    while (said.find("stopping") == std::string::npos && (got = ::read(errors[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ASSERT_NE(said.find("stopping"), std::string::npos) << said;
+    ASSERT_EQ(::write(release[1], "r", 1), 1);
+    std::string printed;
+    while ((got = ::read(results[0], buffer, sizeof buffer)) > 0) printed.append(buffer, static_cast<std::size_t>(got));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    for (int end : {notify[0], release[1], errors[0], results[0]}) ::close(end);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Lines(printed), (std::vector<std::string>{"--\t" + later + "\tStopped before it started",
+                                                        "X\t" + source + "\tStopped by the user"}));
+    EXPECT_EQ(Names(out), std::vector<std::string>{}) << "nothing under a final name, no temporary left";
+}
+
+}  // namespace
+}  // namespace sonvera
