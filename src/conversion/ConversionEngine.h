@@ -35,6 +35,8 @@ struct JobResult {
     std::string status;      // "OK" or "X"
     std::string reason;      // why it is "X"
     std::string outputPath;  // the output that was kept, empty when none was
+    // The source's real length when it ended well before its header said, else -1.
+    std::int64_t sourceLengthMs = -1;
 };
 
 // The component classes each job creates its own instances of.

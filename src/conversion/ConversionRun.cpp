@@ -4,6 +4,7 @@
 #include "JobConversion.h"
 #include "OutputNaming.h"
 #include "app/UserMessages.h"
+#include "jobs/JobFormat.h"
 
 namespace sonvera {
 namespace {
@@ -81,6 +82,7 @@ void ConversionRun::OnJobFinished(const JobResult &result) {
     jobs_.SetChecked(index, false);
     jobs_.At(index)->statusReason = result.reason;
     jobs_.SetStatusText(index, result.status);
+    if (result.sourceLengthMs >= 0) jobs_.SetDurationText(index, FormatDuration(result.sourceLengthMs / 1000.0));
 }
 
 void ConversionRun::OnRunEnded() {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "LengthChecks.h"
 #include "PartialOutput.h"
 #include "components/ComponentRegistry.h"
+#include "components/OutputLength.h"
+#include "jobs/JobFormat.h"
 #include "jobs/SourceReader.h"
 #include "settings/ApplyFormatSettings.h"
 
@@ -95,18 +98,21 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
     }
     const std::string &output = partial.path();
     AudioFile2 &writer = *components_.writer.get();
+    int sampleRate = 0;
+    std::int64_t announced = 0;
+    std::int64_t written = 0;
     try {
         const int channels = reader.Channels();
-        const int sampleRate = reader.SampleRate();
+        sampleRate = reader.SampleRate();
+        announced = reader.Length();
         const std::int64_t blockSize = static_cast<std::int64_t>(sampleRate) * channels;
         // A damaged header may state any length; keep the arithmetic in range.
-        const double total = static_cast<double>(reader.Length()) * channels;
+        const double total = static_cast<double>(announced) * channels;
         ApplyFormatSettings(static_cast<OutputFormat>(run_.formatItem), run_.settings, writer,
                             *components_.lameEnc.get());
         writer.CreateOutput(output, FormatCode(run_.formatItem));
         writer.SetInputFormat(reader.Channels(), reader.SampleRate());
 
-        std::int64_t written = 0;
         int shown = -1;
         for (;;) {
             SampleBlock block = reader.ReadBlock(blockSize);
@@ -126,11 +132,17 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
         // A damaged source can open yet yield nothing; an output without audio is no conversion.
         if (written == 0) throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
         writer.Close();
+        written /= channels;
     } catch (const ComponentError &e) {
         reader.CloseQuietly();
         closeQuietly([&] { writer.Close(); });
         return finished(job, "X", Renamed(e.reason(), output, reservedPath));
     }
+
+    // What the writer made is measured before the tags, which only have to keep it whole.
+    if (std::string problem = CheckOutput(output, reservedPath, written, sampleRate, Measure::Exactly);
+        !problem.empty())
+        return finished(job, "X", problem);
 
     try {
         DuvuvAraruruzeze2 &tags = *components_.tags.get();
@@ -146,16 +158,51 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
         return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));
     }
 
+    // Saving the tags rewrites the file: none of the audio may be lost on the way.
+    if (std::string problem = CheckOutput(output, reservedPath, written, sampleRate, Measure::NoShorter);
+        !problem.empty())
+        return finished(job, "X", problem);
+
     try {
         const ConvertJob named = NamingInputs(job);
         const std::string placed = partial.Publish(reservedPath, [&](const std::string &taken) {
             names_.Release(taken);
             return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
         });
+        // What could be decoded of a cut-off source is kept, but the job did not succeed.
+        if (announced > 0 && written < announced - CutOffMargin(announced, sampleRate)) {
+            JobResult result = finished(job, "X", CutOffReason(written, announced, sampleRate), placed);
+            result.sourceLengthMs = written * 1000 / sampleRate;
+            return result;
+        }
         return finished(job, "OK", "", placed);
     } catch (const std::runtime_error &e) {
         return finished(job, "X", "Cannot write \"" + reservedPath + "\": " + e.what());
     }
+}
+
+std::string JobConversion::CheckOutput(const std::string &path, const std::string &shownPath,
+                                       std::int64_t writtenFrames, int sourceRate, Measure measure) {
+    SourceReader reader = SourceReader::ForPath(components_, path);
+    std::int64_t length = 0;
+    int rate = 0;
+    try {
+        reader.Open(path);
+        length = reader.Length();
+        rate = reader.SampleRate();
+        reader.Close();
+    } catch (const ComponentError &e) {
+        reader.CloseQuietly();
+        return "The finished output cannot be read back: " + Renamed(e.reason(), path, shownPath);
+    }
+    const std::int64_t expected = sourceRate > 0 ? writtenFrames * rate / sourceRate : 0;
+    const OutputLengthTolerance tolerance = FinishedOutputTolerance(FormatCode(run_.formatItem), rate);
+    const bool whole = measure == Measure::Exactly ? tolerance.Accepts(expected, length)
+                                                   : length >= expected - tolerance.fewer;
+    if (rate > 0 && whole) return {};
+    const double seconds = rate > 0 ? static_cast<double>(length) / rate : 0;
+    return "The finished output holds " + FormatDuration(seconds) + " of the " +
+           FormatDuration(static_cast<double>(expected) / std::max(rate, 1)) + " written to it";
 }
 
 }  // namespace sonvera

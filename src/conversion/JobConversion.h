@@ -30,6 +30,14 @@ public:
 
 private:
     JobResult Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
+    // Exactly: within the format's padding either way. NoShorter: once the
+    // tags are in, only a loss of audio counts (a length that a reader
+    // estimates from the bitrate grows with the tags' room).
+    enum class Measure { Exactly, NoShorter };
+    // Why the finished output at `path` cannot be read or does not hold the
+    // frames written to it (at the source's rate); empty when it does.
+    std::string CheckOutput(const std::string &path, const std::string &shownPath, std::int64_t writtenFrames,
+                            int sourceRate, Measure measure);
 
     const RunRequest &run_;
     const ComponentClasses &classes_;
