@@ -20,9 +20,8 @@ int CConverterApp::InitInstance() {
 
     int code = exitcode::Normal;
     {
+        // An ordinary top-level window: it blocks no other window, the help window included.
         CConverterDlg dialog;
-        // Modal without an owner: it must not block the help window.
-        dialog.setWindowModality(Qt::WindowModal);
         // Queued, so that the paths are added by the window's own event loop,
         // once it is initialised and shown.
         if (!startupPaths_.isEmpty())

@@ -41,6 +41,9 @@ public:
     int Mp2Bitrate = 0;
     // How many jobs a run converts at once; 0 is one per processor core.
     int JobsAtOnce = 0;
+    // The main window's size in pixels; 0 opens it at its smallest.
+    int WindowWidth = 0;
+    int WindowHeight = 0;
 
     // Fills every field from the settings file, defaults for what it lacks.
     void Load();

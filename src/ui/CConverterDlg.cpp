@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,8 +73,9 @@ CConverterDlg::CConverterDlg(QWidget *parent) : QDialog(parent) {
 
 void CConverterDlg::BuildWindow() {
     setWindowTitle(QStringLiteral("Sonvera"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
     setAcceptDrops(true);
     setFont(DialogFont());
 
@@ -92,7 +94,9 @@ void CConverterDlg::BuildWindow() {
     BuildControls(this, kTemplate102, units, QPoint(0, menuHeight),
                   [this](const ControlTemplate &control) { return CreateCustomControl(control.id); });
     BuildPreviewTime(units, QPoint(0, menuHeight));
-    setFixedSize(client.width(), client.height() + menuHeight);
+    // The template's size is the smallest; the window grows from there.
+    setMinimumSize(client.width(), client.height() + menuHeight);
+    resize(minimumSize());
 
     formatSelector_ = findChild<QComboBox *>(QString::number(IDC_OUTPUT_FORMAT));
     outputFolder_ = findChild<QLineEdit *>(QString::number(IDC_OUTPUT_FOLDER));
@@ -100,6 +104,34 @@ void CConverterDlg::BuildWindow() {
                                QStringLiteral("OGG"), QStringLiteral("MP2")});
     for (int id : kInitiallyDisabled) button(id)->setEnabled(false);
     jobs_.SetView(list_);
+    RecordLayout();
+}
+
+void CConverterDlg::RecordLayout() {
+    minimumClient_ = minimumSize();
+    const QRect list = list_->geometry();
+    const QWidget *grows[] = {list_, sliderWidget_.data(), formatSelector_, outputFolder_};
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == menuBar_ || child->isWindow()) continue;
+        const QRect rect = child->geometry();
+        const bool wide = std::find(std::begin(grows), std::end(grows), child) != std::end(grows);
+        layout_.push_back({child, rect, rect.left() > list.right(), rect.top() > list.bottom(), wide, child == list_});
+    }
+}
+
+void CConverterDlg::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    menuBar_->setGeometry(0, 0, width(), menuBar_->height());
+    const int dx = std::max(0, width() - minimumClient_.width());
+    const int dy = std::max(0, height() - minimumClient_.height());
+    for (const LaidOutControl &control : layout_) {
+        QRect rect = control.rect;
+        if (control.wide) rect.setWidth(rect.width() + dx);
+        if (control.tall) rect.setHeight(rect.height() + dy);
+        rect.translate(control.right ? dx : 0, control.bottom ? dy : 0);
+        if (control.widget) control.widget->setGeometry(rect);
+    }
+    if (pathColumnWidth_ > 0) list_->setColumnWidth(column::Path, pathColumnWidth_ + dx);
 }
 
 QWidget *CConverterDlg::CreateCustomControl(int id) {
@@ -140,11 +172,27 @@ CConverterDlg::~CConverterDlg() {
 }
 
 void CConverterDlg::SetUpJobListView() {
+    // Captions must fit at the desktop's font: a narrow column widens, and
+    // "File Path" gives up what the others took.
+    const QFontMetrics metrics(list_->Header()->font());
+    const auto fitting = [&metrics](const QString &caption, int width) {
+        return std::max(width, metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth() + 8);
+    };
+    const struct {
+        int column;
+        const char *caption;
+        int width;
+    } narrow[] = {{column::Duration, "Duration", 80}, {column::Size, "Size(MB)", 60}, {column::Status, "Status", 60}};
+    int widened = 0;
+    for (const auto &c : narrow) widened += fitting(QString::fromLatin1(c.caption), c.width) - c.width;
+    pathColumnWidth_ = std::max(120, 400 - widened);
     list_->InsertColumn(column::Check, QString(), Qt::AlignCenter, 30);
-    list_->InsertColumn(column::Path, QStringLiteral("File Path"), Qt::AlignLeft, 400);
-    list_->InsertColumn(column::Duration, QStringLiteral("Duration"), Qt::AlignCenter, 80);
-    list_->InsertColumn(column::Size, QStringLiteral("Size(MB)"), Qt::AlignCenter, 60);
-    list_->InsertColumn(column::Status, QStringLiteral("Status"), Qt::AlignCenter, 60);
+    list_->InsertColumn(column::Path, QStringLiteral("File Path"), Qt::AlignLeft, pathColumnWidth_);
+    for (const auto &c : narrow) {
+        const QString caption = QString::fromLatin1(c.caption);
+        list_->InsertColumn(c.column, caption, Qt::AlignCenter, fitting(caption, c.width));
+    }
+    list_->setColumnWidth(column::Path, pathColumnWidth_ + std::max(0, width() - minimumClient_.width()));
     list_->Header()->SetImageList(MakeHeaderCheckImages());
     for (int c = 0; c < list_->GetColumnCount(); ++c) list_->SetHeaderCheckImage(c, c == column::Check ? 1 : 0);
 }
@@ -185,7 +233,13 @@ bool CConverterDlg::OnInitDialog() {
 
 int CConverterDlg::DoModal() {
     if (!OnInitDialog()) return -1;
-    return exec();
+    if (settings().WindowWidth > 0 && settings().WindowHeight > 0)
+        resize(QSize(settings().WindowWidth, settings().WindowHeight).expandedTo(minimumSize()));
+    show();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result();
 }
 
 QPushButton *CConverterDlg::button(int id) const { return findChild<QPushButton *>(QString::number(id)); }
@@ -245,7 +299,8 @@ bool CConverterDlg::eventFilter(QObject *watched, QEvent *event) {
 void CConverterDlg::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        reject();
+        // Only an idle window closes by a key; during a run it takes the close button or Exit.
+        if (!Converting()) reject();
         return;
     case Qt::Key_F1:
         OnHelpContent();
@@ -255,7 +310,7 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
         // A focused push button takes Enter; anywhere else Enter closes the window.
         if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
             if (focused->isEnabled()) focused->click();
-        } else {
+        } else if (!Converting()) {
             accept();
         }
         return;

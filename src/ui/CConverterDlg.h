@@ -46,7 +46,8 @@ public:
     // selector, preview state, settings. False when a component could not be
     // created; the message has been shown and the caller ends the program.
     bool OnInitDialog();
-    // OnInitDialog, then the modal run; -1 when initialisation failed.
+    // OnInitDialog, then shows the window until it closes; -1 when
+    // initialisation failed. An ordinary top-level window, not a modal one.
     int DoModal();
 
     JobList &jobs() { return jobs_; }
@@ -152,6 +153,7 @@ protected:
     // Alt pressed and released alone, and F10, open the first menu.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -159,6 +161,16 @@ protected:
 
 private:
     void BuildWindow();
+    // The controls' places at the smallest size, which resizing starts from.
+    void RecordLayout();
+    struct LaidOutControl {
+        QWidget *widget;
+        QRect rect;
+        bool right, bottom, wide, tall;  // follows the right or bottom edge; grows across or down
+    };
+    std::vector<LaidOutControl> layout_;
+    QSize minimumClient_;
+    int pathColumnWidth_ = 0;
     void OpenFirstMenu();
     QWidget *CreateCustomControl(int id);
     void WireRoutes();

@@ -63,7 +63,13 @@ void CConverterDlg::OnRunEnded() {
 }
 
 void CConverterDlg::SaveSettings() {
-    if (settingsLoaded_) settings().Save();
+    if (!settingsLoaded_) return;
+    const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+    if (size.isValid() && testAttribute(Qt::WA_WState_Created)) {
+        settings().WindowWidth = size.width();
+        settings().WindowHeight = size.height();
+    }
+    settings().Save();
 }
 
 }  // namespace sonvera

@@ -104,8 +104,15 @@ TEST_F(ConversionWindowTest, ClosingDuringARunAsksThenStopsClosesAndSaves) {
     EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window and the run";
     EXPECT_TRUE(window->Converting());
 
-    messages.answer = true;
+    // Escape and Enter close an idle window only: during a run they neither ask nor close.
     QTest::keyClick(window.get(), Qt::Key_Escape);
+    window->listView()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+
+    messages.answer = true;
+    window->close();
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_TRUE(window->isVisible()) << "the window waits for the run to end";
     held.Release();

@@ -65,6 +65,8 @@ const std::vector<IntField> kIntFields = {
     {"Mp2Channels", &OutputSettings::Mp2Channels},
     {"Mp2Bitrate", &OutputSettings::Mp2Bitrate},
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
+    {"WindowWidth", &OutputSettings::WindowWidth},
+    {"WindowHeight", &OutputSettings::WindowHeight},
 };
 
 void ExpectSameValues(const OutputSettings &actual, const OutputSettings &expected) {
@@ -152,7 +154,7 @@ TEST_F(OutputSettingsFile, SaveThenLoadKeepsEveryField) {
     ExpectSameValues(Loaded(), again);
 }
 
-TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSixSectionsInOrder) {
+TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSevenSectionsInOrder) {
     OutputSettings s = Loaded();
     s.OutputPath = "/music/out/";
     s.Mp3Quality = -1;
@@ -166,7 +168,8 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSixSectionsInOrder) {
               "[wav]\nWavFrequency=44100\nWavChannels=2\nWavBitsPerSample=16\nWavFormat=0\n"
               "[ogg]\nOggFrequency=44100\nOggChannels=2\nOggNormalBitrate=128\nOggMinBitrate=128\nOggMaxBitrate=192\n"
               "OggQuality=500\nOggVbrEnabled=0\nOggQualityEnabled=0\n"
-              "[mp2]\nMp2Frequency=44100\nMp2Channels=2\nMp2Bitrate=128\n");
+              "[mp2]\nMp2Frequency=44100\nMp2Channels=2\nMp2Bitrate=128\n"
+              "[window]\nWindowWidth=0\nWindowHeight=0\n");
 }
 
 TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
@@ -182,7 +185,7 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
     Save(s);
     EXPECT_EQ(ReadText(iniPath()),
               "; written by hand\r\n"
-              "[window]\r\nLeft=10\r\n\r\n"
+              "[window]\r\nLeft=10\r\nWindowWidth=0\r\nWindowHeight=0\r\n\r\n"
               "[MP3]\r\nmp3bitrate = 320\r\nLameTuning=fast\r\n"
               "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
               "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <map>
 
 #include "MainWindowFixture.h"
 #include "ui/DialogTemplate.h"
@@ -12,21 +13,55 @@ namespace {
 
 using namespace ids;
 
-TEST_F(MainWindowTest, WindowHasCaptionFixedSizeAndTemplateLayout) {
+TEST_F(MainWindowTest, WindowOpensAtItsSmallestSizeWithTheTemplateLayout) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Sonvera"));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
     EXPECT_TRUE(window->acceptDrops());
 
     const DialogUnits units(DialogFont());
     const int top = window->mainMenu()->height();
-    EXPECT_EQ(window->width(), units.X(438));
-    EXPECT_EQ(window->height(), top + units.Y(268));
+    EXPECT_EQ(window->minimumSize(), QSize(units.X(438), top + units.Y(268)));
+    EXPECT_EQ(window->size(), window->minimumSize());
     EXPECT_EQ(Control(IDC_JOB_LIST)->geometry(), units.Rect(4, 1, 375, 208).translated(0, top));
     EXPECT_EQ(Control(IDC_CONVERT)->geometry(), units.Rect(385, 167, 50, 42).translated(0, top));
     EXPECT_EQ(Control(IDC_OUTPUT_FOLDER)->geometry(), units.Rect(61, 250, 318, 14).translated(0, top));
     EXPECT_EQ(Control(IDC_POSITION_SLIDER)->geometry(), units.Rect(60, 215, 321, 8).translated(0, top));
+}
+
+TEST_F(MainWindowTest, ResizingGrowsTheListAndFieldsAndKeepsTheButtonsRight) {
+    const auto geometry = [this](int id) { return Control(id)->geometry(); };
+    const int ids[] = {IDC_JOB_LIST, IDC_CONVERT, IDC_ADD_FILES, IDC_OUTPUT_FOLDER, IDC_OUTPUT_FORMAT,
+                       IDC_SETTING,  IDC_PLAY_BUTTON, IDC_POSITION_SLIDER};
+    std::map<int, QRect> before;
+    for (int id : ids) before[id] = geometry(id);
+    const int pathBefore = window->listView()->columnWidth(column::Path);
+
+    window->resize(window->minimumSize() + QSize(200, 150));
+    QApplication::processEvents();
+    EXPECT_EQ(geometry(IDC_JOB_LIST), before[IDC_JOB_LIST].adjusted(0, 0, 200, 150));
+    EXPECT_EQ(window->listView()->columnWidth(column::Path), pathBefore + 200);
+    for (int id : {IDC_CONVERT, IDC_ADD_FILES}) EXPECT_EQ(geometry(id), before[id].translated(200, 0)) << id;
+    for (int id : {IDC_OUTPUT_FOLDER, IDC_OUTPUT_FORMAT, IDC_POSITION_SLIDER})
+        EXPECT_EQ(geometry(id), before[id].translated(0, 150).adjusted(0, 0, 200, 0)) << id;
+    EXPECT_EQ(geometry(IDC_SETTING), before[IDC_SETTING].translated(200, 150));
+    EXPECT_EQ(geometry(IDC_PLAY_BUTTON), before[IDC_PLAY_BUTTON].translated(0, 150));
+    EXPECT_EQ(window->mainMenu()->width(), window->width());
+
+    // The size is kept for the next start.
+    window.reset();
+    settings().Load();
+    EXPECT_EQ(settings().WindowWidth, DialogUnits(DialogFont()).X(438) + 200);
+}
+
+TEST_F(MainWindowTest, ColumnCaptionsFitTheirColumns) {
+    const QFontMetrics metrics(window->listView()->Header()->font());
+    for (int c = column::Path; c < window->listView()->GetColumnCount(); ++c) {
+        const QString caption = window->listView()->horizontalHeaderItem(c)->text();
+        EXPECT_GT(window->listView()->columnWidth(c), metrics.horizontalAdvance(caption)) << caption.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {

@@ -87,13 +87,23 @@ TEST(Startup, BothReadersFailWithTheSameMessage) {
     EXPECT_EQ(messages.shown, std::vector<std::string>({"Can't create AudioFile2 control"}));
 }
 
+// The main window the program shows: a top-level window, modal to nothing.
+CConverterDlg *ShownMainWindow() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<CConverterDlg *>(widget); window && window->isVisible()) {
+            EXPECT_EQ(window->windowModality(), Qt::NonModal);
+            return window;
+        }
+    return nullptr;
+}
+
 TEST(Startup, NormalCloseExitsWithZeroAndSavesSettings) {
     RecordingMessages messages;
     AppFolder folder;
     CConverterApp app(folder.Path());
     bool sawWindow = false;
     QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<CConverterDlg *>(QApplication::activeModalWidget());
+        auto *window = ShownMainWindow();
         sawWindow = window != nullptr;
         if (window) window->OnCommand(32775);
     });
@@ -124,7 +134,7 @@ TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
     // Posted before the window posts its adding, so this looks once the paths are in.
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
-            auto *window = qobject_cast<CConverterDlg *>(QApplication::activeModalWidget());
+            auto *window = ShownMainWindow();
             if (!window) return;
             for (int i = 0; i < window->jobs().Count(); ++i) {
                 paths.push_back(window->jobs().At(i)->sourcePath);
