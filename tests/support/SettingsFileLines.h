@@ -18,7 +18,7 @@ inline const std::vector<std::string> &OurSettingsKeys() {
         "WmaProfileIndex",   "WavFrequency",  "WavChannels",         "WavBitsPerSample",      "WavFormat",
         "OggFrequency",      "OggChannels",   "OggNormalBitrate",    "OggMinBitrate",         "OggMaxBitrate",
         "OggQuality",        "OggVbrEnabled", "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
-        "Mp2Bitrate",        "JobsAtOnce"};
+        "Mp2Bitrate",        "JobsAtOnce",    "WindowWidth",         "WindowHeight"};
     return keys;
 }
 
