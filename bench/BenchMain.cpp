@@ -10,7 +10,8 @@ namespace {
 
 const char *const kUsage =
     "usage: sonvera-bench add FILE_OR_FOLDER...\n"
-    "       sonvera-bench convert --settings PARAM_INI --out DIR [--format mp3|wma|wav|ogg|mp2] FILE...\n";
+    "       sonvera-bench convert --settings PARAM_INI --out DIR [--format mp3|wma|wav|ogg|mp2]\n"
+    "                              [--jobs N] FILE...\n";
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <QEventLoop>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -20,6 +21,7 @@ struct ConvertOptions {
     std::string settingsPath;
     std::string outputFolder;
     std::optional<int> formatItem;
+    std::optional<int> jobsAtOnce;  // the setting of the settings file when not given
     std::vector<std::string> files;
 };
 
@@ -42,6 +44,10 @@ std::optional<ConvertOptions> ParseOptions(const std::vector<std::string> &args)
         } else if (arg == "--format" && hasValue) {
             options.formatItem = FormatItemOf(args[++i]);
             if (!options.formatItem) return std::nullopt;
+        } else if (arg == "--jobs" && hasValue) {
+            const int jobs = std::atoi(args[++i].c_str());
+            if (jobs < 1 || jobs > kMaxJobsAtOnce) return std::nullopt;
+            options.jobsAtOnce = jobs;
         } else if (arg.rfind("--", 0) == 0) {
             return std::nullopt;
         } else {
@@ -78,7 +84,7 @@ int RunConvert(const std::vector<std::string> &args) {
     const std::optional<ConvertOptions> options = ParseOptions(args);
     if (!options) {
         std::fputs("usage: sonvera-bench convert --settings PARAM_INI --out DIR [--format mp3|wma|wav|ogg|mp2] "
-                   "FILE...\n",
+                   "[--jobs N] FILE...\n",
                    stderr);
         return kUsageError;
     }
@@ -86,6 +92,7 @@ int RunConvert(const std::vector<std::string> &args) {
     outputSettings.SetFilePath(options->settingsPath);
     outputSettings.Load();
     const int formatItem = options->formatItem.value_or(outputSettings.OutputFormatIndex);
+    if (options->jobsAtOnce) outputSettings.JobsAtOnce = *options->jobsAtOnce;
 
     AudioComponents components;
     if (!CreateAudioComponents(components)) return 1;

@@ -1,6 +1,7 @@
 #include "CConverterApp.h"
 
 #include "ComponentLibraries.h"
+#include "StopSignals.h"
 #include "resources/ids.h"
 #include "ui/CConverterDlg.h"
 #include "ui/HelpWindow.h"
@@ -22,6 +23,9 @@ int CConverterApp::InitInstance() {
     {
         // An ordinary top-level window: it blocks no other window, the help window included.
         CConverterDlg dialog;
+        // A logout, a kill or Ctrl-C in the terminal closes the window as its
+        // close box does, so the settings are saved and a run is asked about.
+        const StopSignals stopSignals([&dialog](int) { dialog.reject(); });
         // Queued, so that the paths are added by the window's own event loop,
         // once it is initialised and shown.
         if (!startupPaths_.isEmpty())

@@ -6,7 +6,7 @@
 
 #include "CommandLineConverter.h"
 #include "ConvertArguments.h"
-#include "StopSignals.h"
+#include "app/StopSignals.h"
 #include "app/AppFolder.h"
 #include "app/ComponentLibraries.h"
 

@@ -180,6 +180,7 @@ void CConverterDlg::OnListRightClick(const QPoint &globalPosition) {
 void CConverterDlg::OnFormatSelChange(int index) {
     if (Converting()) return;
     settings().OutputFormatIndex = index;
+    SaveSettings();
     button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && jobs_.selectedIndex() != -1);
 }
 
@@ -194,6 +195,7 @@ void CConverterDlg::OnChangeFolder() {
     folder += '/';
     SetOutputFolderText(folder);
     settings().OutputPath = folder;
+    SaveSettings();
 }
 
 void CConverterDlg::OnExit() { reject(); }

@@ -27,6 +27,7 @@ void CConverterDlg::OnOutputFileNameSetting() {
     if (Converting()) return;
     COutputFileNameDlg dialog(settings(), this);
     ExecWindowModal(dialog);
+    SaveSettings();
 }
 
 void CConverterDlg::OnEditTag() {

@@ -78,8 +78,8 @@ TEST_F(BenchSmoke, AddWalksAFolderAndFailsForAFileItCannotAdd) {
 
 TEST_F(BenchSmoke, ConvertWritesEveryJobAndReportsItsLine) {
     std::string output;
-    ASSERT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "mp3", in() + "/a.wav",
-                     in() + "/b.mp3"},
+    ASSERT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "mp3", "--jobs", "2",
+                     in() + "/a.wav", in() + "/b.mp3"},
                     output),
               0)
         << output;
@@ -124,6 +124,8 @@ TEST_F(BenchSmoke, RefusesAnIncompleteCommandLine) {
     EXPECT_EQ(Bench({"convert", "--out", out(), in() + "/a.wav"}, output), 2);
     EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "flac", in() + "/a.wav"},
                     output),
+              2);
+    EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--jobs", "0", in() + "/a.wav"}, output),
               2);
     EXPECT_EQ(Bench({"measure"}, output), 2);
 }

@@ -78,7 +78,8 @@ TEST_F(MainWindowTest, MovesCarryTextsChecksStatusAndTags) {
 TEST_F(MainWindowTest, SettingsAreSavedWhenTheWindowGoes) {
     choosers.folder = "/data/out";
     window->OnCommand(IDC_CHANGE_FOLDER);
-    ASSERT_FALSE(QFile::exists(QString::fromStdString(SettingsFile())));
+    // Saved at once; the window's going saves again what it holds.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(SettingsFile())));
     window->OnCommand(ID_EXIT);
     window.reset();
     QFile file(QString::fromStdString(SettingsFile()));
