@@ -31,8 +31,8 @@ constexpr MenuItemTemplate kHelpItems[] = {
 };
 const PopupTemplate kMainMenu[] = {
     {"&File", kFileItems},
-    {"&Setting", kSettingItems},
-    {"&Help", kHelpItems},
+    {"Se&tting", kSettingItems},
+    {"Hel&p", kHelpItems},
 };
 
 constexpr MenuItemTemplate kAudioFileItems[] = {

@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -97,6 +99,32 @@ TEST_F(KeyboardTest, F10AltAloneAndAltFReachTheFileMenu) {
     QTest::keyClick(window->listView(), Qt::Key_F, Qt::AltModifier);
     QTest::keyRelease(window->listView(), Qt::Key_Alt, Qt::NoModifier);
     EXPECT_EQ(TakeOpenPopup(), FileMenu());
+}
+
+// Two controls with one letter make Qt cycle the focus between them instead of acting.
+TEST_F(KeyboardTest, EveryMenuAndButtonHasALetterOfItsOwn) {
+    std::map<QKeySequence, QString> owners;
+    QStringList texts;
+    for (QAction *popup : window->mainMenu()->actions()) texts << popup->text();
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->isVisible()) texts << button->text();
+    for (const QString &text : texts) {
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (letter.isEmpty()) continue;
+        const auto [where, added] = owners.emplace(letter, text);
+        EXPECT_TRUE(added) << text.toStdString() << " shares its letter with " << where->second.toStdString();
+    }
+    EXPECT_GE(owners.size(), 12u) << "the three menus and the buttons";
+}
+
+// With the menu letters unique, Alt+T and Alt+P open Setting and Help.
+TEST_F(KeyboardTest, AltLettersOpenTheSettingAndHelpMenus) {
+    const QList<QAction *> popups = window->mainMenu()->actions();
+    QTest::keyClick(window->listView(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(TakeOpenPopup(), popups[1]->menu());
+    window->listView()->setFocus();
+    QTest::keyClick(window->listView(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(TakeOpenPopup(), popups[2]->menu());
 }
 
 TEST_F(KeyboardTest, ConvertKeepsItsMnemonicAfterARun) {

@@ -130,8 +130,8 @@ TEST_F(MainWindowTest, MainMenuHasTheExactTitlesItemsAndNumbers) {
     const QList<QAction *> popups = window->mainMenu()->actions();
     ASSERT_EQ(popups.size(), 3);
     EXPECT_EQ(popups[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(popups[1]->text(), QStringLiteral("&Setting"));
-    EXPECT_EQ(popups[2]->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(popups[1]->text(), QStringLiteral("Se&tting"));
+    EXPECT_EQ(popups[2]->text(), QStringLiteral("Hel&p"));
     EXPECT_EQ(Items(popups[0]->menu()),
               QStringList({"32780 &Add Files", "32772 Add F&older", "-", "32773 &Remove File", "32774 &Clear", "-",
                            "32781 Move &Up", "32782 Move &Down", "-", "32784 &Edit Tag", "-", "32775 E&xit"}));
