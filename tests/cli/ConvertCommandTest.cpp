@@ -15,8 +15,6 @@
 
 #include "TestSupport.h"
 
-extern char **environ;
-
 namespace sonvera {
 namespace {
 
@@ -166,14 +164,11 @@ TEST_F(ConvertCommandTest, CtrlCStopsTheRunAndLeavesNoOutput) {
     ::fcntl(release[1], F_SETFD, FD_CLOEXEC);
     ::fcntl(notify[1], F_SETFD, 0);  // the shim writes here
 
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("LD_PRELOAD=" SONVERA_READ_STALL_SHIM);
+    std::vector<std::string> env = test::environmentWithPreload(SONVERA_READ_STALL_SHIM);
     env.push_back("SONVERA_STALL_PATH=" + source);
     env.push_back("SONVERA_STALL_AFTER=2000000");
     env.push_back("SONVERA_STALL_NOTIFY=" + std::to_string(notify[1]));
     env.push_back("SONVERA_STALL_RELEASE=" + std::to_string(release[0]));
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     std::vector<char *> envp;
     for (std::string &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

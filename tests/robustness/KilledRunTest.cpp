@@ -16,8 +16,6 @@
 #include "TestSupport.h"
 #include "conversion/PartialOutput.h"
 
-extern char **environ;
-
 namespace sonvera::robust {
 namespace {
 
@@ -36,14 +34,10 @@ pid_t StartStalledConversion(const std::vector<std::string> &args, const std::st
     int notify[2];
     if (::pipe(notify) != 0) return -1;
     ::fcntl(notify[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("LD_PRELOAD=" SONVERA_READ_STALL_SHIM);
+    std::vector<std::string> env = test::environmentWithPreload(SONVERA_READ_STALL_SHIM);
     env.push_back("SONVERA_STALL_PATH=" + source);
     env.push_back("SONVERA_STALL_AFTER=" + std::to_string(after));
     env.push_back("SONVERA_STALL_NOTIFY=" + std::to_string(notify[1]));
-    // A sanitizer build wants its runtime loaded first; the shim goes before it.
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     std::vector<char *> envp;
     for (std::string &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -15,6 +15,8 @@
 
 #include "app/ComponentLibraries.h"
 
+extern char **environ;
+
 namespace sonvera::test {
 
 std::string BinDir() { return SONVERA_TEST_BIN_DIR "/"; }
@@ -51,6 +53,21 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
     process.waitForFinished(-1);
     if (out) *out = process.readAllStandardOutput().toStdString();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+std::vector<std::string> environmentWithPreload(const std::string &library) {
+    std::vector<std::string> environment;
+    std::string sanitizer = "ASAN_OPTIONS=";
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("ASAN_OPTIONS=", 0) == 0)
+            sanitizer = text + ":";
+        else if (text.rfind("LD_PRELOAD=", 0) != 0)
+            environment.push_back(text);
+    }
+    environment.push_back(sanitizer + "verify_asan_link_order=0");
+    environment.push_back("LD_PRELOAD=" + library);
+    return environment;
 }
 
 ProgramRun RunProgramCapturing(const std::string &program, const std::vector<std::string> &args,
@@ -96,9 +113,10 @@ void makeAudio(const std::string &path, const std::string &lavfiSource, int chan
 ProbeResult Probe(const std::string &path) {
     ProbeResult result;
     std::string json;
-    if (RunProgram("ffprobe", {"-v", "error", "-print_format", "json", "-show_format", "-show_streams",
-                               "-select_streams", "a:0", path},
-                   &json) != 0)
+    if (RunProgram(
+            "ffprobe",
+            {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", "-select_streams", "a:0", path},
+            &json) != 0)
         return result;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
     const QJsonObject format = root.value("format").toObject();

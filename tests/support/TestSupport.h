@@ -33,6 +33,11 @@ struct ProgramRun {
 };
 // Runs a program (no shell) in this process's environment with the given
 // changes: a variable mapped to an empty value is removed.
+// This process's environment with `library` preloaded into the programs it
+// starts. A sanitizer build's runtime wants to come first; the options it
+// already has keep their place, with that check turned off.
+std::vector<std::string> environmentWithPreload(const std::string &library);
+
 ProgramRun RunProgramCapturing(const std::string &program, const std::vector<std::string> &args,
                                const std::map<std::string, std::string> &environment = {});
 
