@@ -19,12 +19,12 @@ constexpr qint64 kDrainGraceMs = 2000;
 // At most this much of what the server reports still to be heard after a drain is waited for.
 constexpr std::int64_t kMaxAudibleAfterDrainUs = 1'000'000;
 
-pa_sample_spec sampleSpec(int rate, int channels) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = static_cast<uint32_t>(rate);
-    spec.channels = static_cast<uint8_t>(channels);
-    return spec;
+pa_sample_spec sampleFormat(int rate, int channels) {
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_FLOAT32NE;
+    format.rate = static_cast<uint32_t>(rate);
+    format.channels = static_cast<uint8_t>(channels);
+    return format;
 }
 
 bool serverIsMissing(int error) {
@@ -116,18 +116,18 @@ void DeviceOutput::advance() {
 }
 
 void DeviceOutput::openStream() {
-    const pa_sample_spec spec = sampleSpec(deviceRate_, channels_);
+    const pa_sample_spec format = sampleFormat(deviceRate_, channels_);
     pa_channel_map map;
     // FFmpeg's default layouts follow the WAVE order too.
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
-    stream_ = pa_stream_new(context_, "Preview", &spec, &map);
+    pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX);
+    stream_ = pa_stream_new(context_, "Preview", &format, &map);
     if (!stream_) {
         fail(Failure::NotStarted);
         return;
     }
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<uint32_t>(-1);
-    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferUs, &spec));
+    buffer.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferUs, &format));
     buffer.prebuf = static_cast<uint32_t>(-1);
     buffer.minreq = static_cast<uint32_t>(-1);
     buffer.fragsize = static_cast<uint32_t>(-1);
