@@ -1,9 +1,7 @@
 #include "SampleConverter.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
+#include "Resampler.h"
+#include "components/ComponentError.h"
 
 namespace sonvera {
 
@@ -23,26 +21,24 @@ AVSampleFormat toFfmpeg(QAudioFormat::SampleFormat format) {
 
 std::unique_ptr<SampleConverter> SampleConverter::create(int sampleRate, int channels, const QAudioFormat &target) {
     const AVSampleFormat targetFormat = toFfmpeg(target.sampleFormat());
-    if (targetFormat == AV_SAMPLE_FMT_NONE || target.channelCount() <= 0 || target.sampleRate() <= 0) return nullptr;
-    AVChannelLayout in{}, out{};
-    av_channel_layout_default(&in, channels);
-    av_channel_layout_default(&out, target.channelCount());
-    SwrContext *context = nullptr;
-    const int result = swr_alloc_set_opts2(&context, &out, targetFormat, target.sampleRate(), &in, AV_SAMPLE_FMT_FLT,
-                                           sampleRate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (result < 0 || swr_init(context) < 0) {
-        swr_free(&context);
+    if (targetFormat == AV_SAMPLE_FMT_NONE || channels <= 0 || target.channelCount() <= 0 || target.sampleRate() <= 0)
+        return nullptr;
+    OwnedChannelLayout in;
+    av_channel_layout_default(&in.value, channels);
+    try {
+        auto resampler = std::make_unique<Resampler>(in.value, AV_SAMPLE_FMT_FLT, sampleRate, target.channelCount(),
+                                                     targetFormat, target.sampleRate(), Resampler::Mix::ByLayout,
+                                                     "AudioPlayer2");
+        return std::unique_ptr<SampleConverter>(new SampleConverter(std::move(resampler), target.bytesPerFrame()));
+    } catch (const ComponentError &) {
         return nullptr;
     }
-    return std::unique_ptr<SampleConverter>(new SampleConverter(context, target.bytesPerFrame()));
 }
 
-SampleConverter::SampleConverter(SwrContext *context, int targetFrameBytes)
-    : context_(context), targetFrameBytes_(targetFrameBytes) {}
+SampleConverter::SampleConverter(std::unique_ptr<Resampler> resampler, int targetFrameBytes)
+    : resampler_(std::move(resampler)), targetFrameBytes_(targetFrameBytes) {}
 
-SampleConverter::~SampleConverter() { swr_free(&context_); }
+SampleConverter::~SampleConverter() = default;
 
 void SampleConverter::convert(const float *samples, std::int64_t frames, QByteArray &out) {
     if (frames > 0) run(samples, frames, out);
@@ -51,15 +47,20 @@ void SampleConverter::convert(const float *samples, std::int64_t frames, QByteAr
 void SampleConverter::flush(QByteArray &out) { run(nullptr, 0, out); }
 
 void SampleConverter::run(const float *samples, std::int64_t frames, QByteArray &out) {
-    const int capacity = swr_get_out_samples(context_, static_cast<int>(frames));
-    if (capacity <= 0) return;
+    const int room = resampler_->room(static_cast<int>(frames));
+    if (room <= 0) return;
     const qsizetype before = out.size();
-    out.resize(before + static_cast<qsizetype>(capacity) * targetFrameBytes_);
-    auto *target = reinterpret_cast<uint8_t *>(out.data() + before);
-    const auto *source = reinterpret_cast<const uint8_t *>(samples);
-    const int converted =
-        swr_convert(context_, &target, capacity, samples ? &source : nullptr, static_cast<int>(frames));
-    out.resize(before + static_cast<qsizetype>(converted > 0 ? converted : 0) * targetFrameBytes_);
+    out.resize(before + static_cast<qsizetype>(room) * targetFrameBytes_);
+    auto *target = reinterpret_cast<std::uint8_t *>(out.data() + before);
+    const auto *source = reinterpret_cast<const std::uint8_t *>(samples);
+    int converted = 0;
+    // The device thread has no one to hand an error to; a failed block is left out, as silence.
+    try {
+        converted = resampler_->convert(&target, room, samples ? &source : nullptr,
+                                        static_cast<int>(frames));
+    } catch (const ComponentError &) {
+    }
+    out.resize(before + static_cast<qsizetype>(converted) * targetFrameBytes_);
 }
 
 }  // namespace sonvera

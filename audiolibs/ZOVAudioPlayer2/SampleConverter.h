@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <memory>
 
-struct SwrContext;
-
 namespace sonvera {
 
+class Resampler;
+
 // Turns interleaved float frames into the bytes a sound device takes:
-// sample format, channel count and rate of the device (libswresample).
+// sample format, channel count and rate of the device.
 class SampleConverter {
 public:
     // nullptr when the conversion is not possible.
@@ -25,10 +25,10 @@ public:
     void flush(QByteArray &out);
 
 private:
-    SampleConverter(SwrContext *context, int targetFrameBytes);
+    SampleConverter(std::unique_ptr<Resampler> resampler, int targetFrameBytes);
     void run(const float *samples, std::int64_t frames, QByteArray &out);
 
-    SwrContext *context_;
+    std::unique_ptr<Resampler> resampler_;
     int targetFrameBytes_;
 };
 
