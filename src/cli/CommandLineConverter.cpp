@@ -6,6 +6,7 @@
 
 #include "app/ComponentLibraries.h"
 #include "app/UserMessages.h"
+#include "conversion/FolderHelpers.h"
 #include "jobs/SourceAdder.h"
 #include "settings/OutputSettings.h"
 
@@ -68,6 +69,14 @@ int CommandLineConverter::Run() {
     if (stopRequested_) return 1;
     if (jobs.Count() == 0) {
         if (everySourceAdded) std::fputs("sonvera-convert: nothing to convert\n", stderr);
+        return 1;
+    }
+
+    std::error_code folderError;
+    std::filesystem::create_directories(outputFolder_, folderError);
+    if (!FolderExists(outputFolder_)) {
+        std::fprintf(stderr, "sonvera-convert: cannot create the output folder %s: %s\n", outputFolder_.c_str(),
+                     folderError.message().c_str());
         return 1;
     }
 

@@ -121,6 +121,18 @@ TEST_F(ConvertCommandTest, SameNamesAreNumberedInTheGivenOrderWithSeveralJobsAtO
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(test::Probe(out + outputs[i]).duration, 3.0 - i, 0.05) << outputs[i];
 }
 
+TEST_F(ConvertCommandTest, AnOutputFolderThatCannotBeMadeIsNamedWithItsReason) {
+    const std::string a = Source("a.wav");
+    test::WriteBytes(base + "/file", "a file where a folder should go");
+    const test::ProgramRun run = Convert({"--settings", settingsFile, "--out", base + "/file/out", a});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("cannot create the output folder " + base + "/file/out/: Not a directory"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Change button"), std::string::npos) << run.err;
+}
+
 struct BadUsage {
     const char *name;
     std::vector<std::string> args;
