@@ -57,6 +57,10 @@ TEST_F(MainWindowTest, ResizingGrowsTheListAndFieldsAndKeepsTheButtonsRight) {
 }
 
 TEST_F(MainWindowTest, ColumnCaptionsFitTheirColumns) {
+    // Run once more at a device pixel ratio of 2, which the test run names.
+    if (const QByteArray ratio = qgetenv("SONVERA_TEST_DEVICE_PIXEL_RATIO"); !ratio.isEmpty()) {
+        ASSERT_EQ(window->devicePixelRatio(), ratio.toDouble());
+    }
     const QFontMetrics metrics(window->listView()->Header()->font());
     for (int c = column::Path; c < window->listView()->GetColumnCount(); ++c) {
         const QString caption = window->listView()->horizontalHeaderItem(c)->text();
