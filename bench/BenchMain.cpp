@@ -5,13 +5,17 @@
 
 #include "BenchCommands.h"
 #include "app/ComponentLibraries.h"
+#include "components/OutputFormats.h"
 
 namespace {
 
-const char *const kUsage =
-    "usage: sonvera-bench add FILE_OR_FOLDER...\n"
-    "       sonvera-bench convert --settings PARAM_INI --out DIR [--format mp3|wma|wav|ogg|mp2]\n"
-    "                              [--jobs N] FILE...\n";
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: sonvera-bench add FILE_OR_FOLDER...\n"
+                 "       sonvera-bench convert --settings PARAM_INI --out DIR [--format %s]\n"
+                 "                              [--jobs N] FILE...\n",
+                 sonvera::OutputFormatOptions("|", "|").c_str());
+}
 
 }  // namespace
 
@@ -19,7 +23,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || (args[0] != "add" && args[0] != "convert")) {
-        std::fputs(kUsage, stderr);
+        PrintUsage();
         return sonvera::bench::kUsageError;
     }
     // The component libraries live beside the program, as for the window.

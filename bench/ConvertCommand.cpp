@@ -9,6 +9,7 @@
 #include "BenchHost.h"
 #include "BenchJobView.h"
 #include "app/ComponentLibraries.h"
+#include "components/OutputFormats.h"
 #include "conversion/ConversionRun.h"
 #include "jobs/SourceAdder.h"
 #include "jobs/SourceType.h"
@@ -26,10 +27,9 @@ struct ConvertOptions {
 };
 
 std::optional<int> FormatItemOf(const std::string &name) {
-    static const std::map<std::string, int> items = {{"mp3", 0}, {"wma", 1}, {"wav", 2}, {"ogg", 3}, {"mp2", 4}};
-    const auto found = items.find(name);
-    if (found == items.end()) return std::nullopt;
-    return found->second;
+    const OutputFormatInfo *format = OutputFormatWithOption(name);
+    if (!format) return std::nullopt;
+    return static_cast<int>(format->format);
 }
 
 std::optional<ConvertOptions> ParseOptions(const std::vector<std::string> &args) {
@@ -83,9 +83,8 @@ double SourceSeconds(AudioComponents &components, const std::string &path) {
 int RunConvert(const std::vector<std::string> &args) {
     const std::optional<ConvertOptions> options = ParseOptions(args);
     if (!options) {
-        std::fputs("usage: sonvera-bench convert --settings PARAM_INI --out DIR [--format mp3|wma|wav|ogg|mp2] "
-                   "[--jobs N] FILE...\n",
-                   stderr);
+        std::fprintf(stderr, "usage: sonvera-bench convert --settings PARAM_INI --out DIR [--format %s] [--jobs N] FILE...\n",
+                     OutputFormatOptions("|", "|").c_str());
         return kUsageError;
     }
     OutputSettings &outputSettings = settings();

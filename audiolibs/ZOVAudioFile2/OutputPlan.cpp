@@ -54,43 +54,19 @@ std::string OutputPlan::FormatText() const {
 
 OutputPlan PlanOutput(const OutputRequest &request) {
     OutputPlan plan;
-    plan.family = request.family;
-    switch (request.family) {
-    case OutputFamily::None:
+    if (!request.format) {
         plan.description = "no output format set";
         plan.unsupported = "no output parameters were set";
-        break;
-    case OutputFamily::Mp3: planparts::PlanMp3(request, plan); break;
-    case OutputFamily::Mp2: planparts::PlanMp2(request, plan); break;
-    case OutputFamily::Wav: planparts::PlanWav(request, plan); break;
-    case OutputFamily::Ogg: planparts::PlanOgg(request, plan); break;
-    case OutputFamily::Wma: planparts::PlanWma(request, plan); break;
+        return plan;
+    }
+    switch (*request.format) {
+    case OutputFormat::Mp3: planparts::PlanMp3(request, plan); break;
+    case OutputFormat::Mp2: planparts::PlanMp2(request, plan); break;
+    case OutputFormat::Wav: planparts::PlanWav(request, plan); break;
+    case OutputFormat::Ogg: planparts::PlanOgg(request, plan); break;
+    case OutputFormat::Wma: planparts::PlanWma(request, plan); break;
     }
     return plan;
-}
-
-int FormatCodeOf(OutputFamily family) {
-    switch (family) {
-    case OutputFamily::Wav: return 1;
-    case OutputFamily::Mp3: return 2;
-    case OutputFamily::Ogg: return 6;
-    case OutputFamily::Wma: return 11;
-    case OutputFamily::Mp2: return 12;
-    case OutputFamily::None: break;
-    }
-    return 0;
-}
-
-const char *FamilyName(OutputFamily family) {
-    switch (family) {
-    case OutputFamily::Wav: return "WAV";
-    case OutputFamily::Mp3: return "MP3";
-    case OutputFamily::Ogg: return "OGG";
-    case OutputFamily::Wma: return "WMA";
-    case OutputFamily::Mp2: return "MP2";
-    case OutputFamily::None: break;
-    }
-    return "none";
 }
 
 }  // namespace sonvera

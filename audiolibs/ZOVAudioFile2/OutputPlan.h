@@ -1,17 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "components/AudioFile2LameEnc.h"
+#include "components/OutputFormats.h"
 
 namespace sonvera {
 
-enum class OutputFamily { None, Wav, Mp3, Ogg, Wma, Mp2 };
 enum class WavEncoding { Pcm, Gsm, Dsp, Adpcm };
 
 // The parameters of the next output exactly as the Set* operations passed them.
 struct OutputRequest {
-    OutputFamily family = OutputFamily::None;
+    std::optional<OutputFormat> format;  // none until a Set* operation
     int sampleRate = 0;
     int channels = 0;
     WavEncoding wavEncoding = WavEncoding::Pcm;
@@ -30,7 +31,6 @@ struct OutputRequest {
 enum class EncoderRoute { Ffmpeg, Lame, Vorbis };
 
 struct OutputPlan {
-    OutputFamily family = OutputFamily::None;
     EncoderRoute route = EncoderRoute::Ffmpeg;
     int sampleRate = 0;
     int channels = 0;
@@ -59,9 +59,5 @@ struct OutputPlan {
 // Checks the parameters against what each format allows and works out the
 // effective encoder configuration. Never throws.
 OutputPlan PlanOutput(const OutputRequest &request);
-
-// The CreateOutput code of a family (1 WAV, 2 MP3, 6 OGG, 11 WMA, 12 MP2), 0 for none.
-int FormatCodeOf(OutputFamily family);
-const char *FamilyName(OutputFamily family);
 
 }  // namespace sonvera

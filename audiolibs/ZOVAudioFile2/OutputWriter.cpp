@@ -38,8 +38,8 @@ struct OutputWriter::State {
     std::unique_ptr<AudioEncoder> encoder;
     std::unique_ptr<SampleStage> stage;
 
-    OutputRequest &Start(OutputFamily family) {
-        request.family = family;
+    OutputRequest &Start(OutputFormat format) {
+        request.format = format;
         return request;
     }
 };
@@ -57,7 +57,7 @@ OutputWriter::~OutputWriter() {
 }
 
 void OutputWriter::SetWavPcm(int sampleRate, int channels, int bitsPerSample) {
-    auto &r = state_->Start(OutputFamily::Wav);
+    auto &r = state_->Start(OutputFormat::Wav);
     r.wavEncoding = WavEncoding::Pcm;
     r.sampleRate = sampleRate;
     r.channels = channels;
@@ -65,37 +65,37 @@ void OutputWriter::SetWavPcm(int sampleRate, int channels, int bitsPerSample) {
 }
 
 void OutputWriter::SetWavAdpcm(int sampleRate, int channels) {
-    auto &r = state_->Start(OutputFamily::Wav);
+    auto &r = state_->Start(OutputFormat::Wav);
     r.wavEncoding = WavEncoding::Adpcm;
     r.sampleRate = sampleRate;
     r.channels = channels;
 }
 
 void OutputWriter::SetWavGsm(int sampleRate) {
-    auto &r = state_->Start(OutputFamily::Wav);
+    auto &r = state_->Start(OutputFormat::Wav);
     r.wavEncoding = WavEncoding::Gsm;
     r.sampleRate = sampleRate;
     r.channels = 1;
 }
 
 void OutputWriter::SetWavDsp() {
-    auto &r = state_->Start(OutputFamily::Wav);
+    auto &r = state_->Start(OutputFormat::Wav);
     r.wavEncoding = WavEncoding::Dsp;
     r.sampleRate = 8000;
     r.channels = 1;
 }
 
 void OutputWriter::SetMp2(int sampleRate, int bitrate, int channels) {
-    auto &r = state_->Start(OutputFamily::Mp2);
+    auto &r = state_->Start(OutputFormat::Mp2);
     r.sampleRate = sampleRate;
     r.bitrate = bitrate;
     r.channels = channels;
 }
 
-void OutputWriter::SetMp3(const LameSettings &settings) { state_->Start(OutputFamily::Mp3).mp3 = settings; }
+void OutputWriter::SetMp3(const LameSettings &settings) { state_->Start(OutputFormat::Mp3).mp3 = settings; }
 
 void OutputWriter::SetOgg(int sampleRate, int channels, int nominal, int minimum, int maximum, int quality) {
-    auto &r = state_->Start(OutputFamily::Ogg);
+    auto &r = state_->Start(OutputFormat::Ogg);
     r.sampleRate = sampleRate;
     r.channels = channels;
     r.bitrate = nominal;
@@ -104,11 +104,11 @@ void OutputWriter::SetOgg(int sampleRate, int channels, int nominal, int minimum
     r.oggQuality = quality;
 }
 
-void OutputWriter::SetWmaMode(int mode) { state_->Start(OutputFamily::Wma).wmaMode = mode; }
-void OutputWriter::SetWmaProfile(int profileNumber) { state_->Start(OutputFamily::Wma).wmaProfile = profileNumber; }
+void OutputWriter::SetWmaMode(int mode) { state_->Start(OutputFormat::Wma).wmaMode = mode; }
+void OutputWriter::SetWmaProfile(int profileNumber) { state_->Start(OutputFormat::Wma).wmaProfile = profileNumber; }
 
 std::string OutputWriter::FormatText() const {
-    if (state_->request.family == OutputFamily::None) return "no output format set";
+    if (!state_->request.format) return "no output format set";
     OutputPlan plan = PlanOutput(state_->request);
     if (plan.supported()) {
         // The encoder itself has the last word; trying it costs no file.
@@ -130,9 +130,10 @@ void OutputWriter::Create(const std::string &path, int formatCode) {
         }
     }
     const OutputRequest &request = state_->request;
-    if (request.family == OutputFamily::None) Refuse(hr::E_UNEXPECTED_, "no output parameters were set");
-    if (FormatCodeOf(request.family) != formatCode)
-        Refuse(hr::E_INVALIDARG_, std::string("the output parameters are for ") + FamilyName(request.family) +
+    if (!request.format) Refuse(hr::E_UNEXPECTED_, "no output parameters were set");
+    const OutputFormatInfo &format = InfoOf(*request.format);
+    if (format.code != formatCode)
+        Refuse(hr::E_INVALIDARG_, std::string("the output parameters are for ") + format.name +
                                       ", not for format code " + std::to_string(formatCode));
     const OutputPlan plan = PlanOutput(request);
     if (!plan.supported()) Refuse(hr::E_INVALIDARG_, plan.unsupported);

@@ -24,6 +24,7 @@
 
 #include "CheckedFileStream.h"
 #include "components/ComponentRegistry.h"
+#include "components/OutputFormats.h"
 
 namespace sonvera {
 namespace {
@@ -188,12 +189,23 @@ std::string fitWmaField(const std::string &text) {
 
 enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Other };
 
+TagFormat tagFormatOf(TagKind kind) {
+    switch (kind) {
+    case TagKind::Id3: return TagFormat::Mpeg;
+    case TagKind::WavChunks: return TagFormat::Wav;
+    case TagKind::Asf: return TagFormat::Asf;
+    case TagKind::Xiph: return TagFormat::Vorbis;
+    case TagKind::None: break;
+    }
+    return TagFormat::Other;
+}
+
 TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
     const std::string ext = lowerExtension(path);
-    if (ext == ".mp3" || ext == ".mp2" || ext == ".mp1") return TagFormat::Mpeg;
-    if (ext == ".wav") return TagFormat::Wav;
-    if (ext == ".wma" || ext == ".asf") return TagFormat::Asf;
-    if (ext == ".ogg") return TagFormat::Vorbis;
+    if (const OutputFormatInfo *output = OutputFormatWithExtension(ext)) return tagFormatOf(output->tags);
+    // Sources that no output is written as.
+    if (ext == ".mp1") return TagFormat::Mpeg;
+    if (ext == ".asf") return TagFormat::Asf;
     // A name without a known extension (a temporary one) is told by the content;
     // MPEG last, as frame syncs turn up inside other files too.
     TagFormat format = TagFormat::Other;

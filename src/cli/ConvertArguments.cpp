@@ -3,17 +3,21 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 
+namespace {
+
+QString formatOptions() { return QString::fromStdString(OutputFormatOptions(", ", " or ")); }
+
+}  // namespace
+
 std::optional<int> formatItemNamed(const QString &name) {
-    // In the order of the window's format selector.
-    static const QStringList names = {QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("wav"),
-                                      QStringLiteral("ogg"), QStringLiteral("mp2")};
-    const qsizetype item = names.indexOf(name.toLower());
-    if (item < 0) return std::nullopt;
-    return static_cast<int>(item);
+    const OutputFormatInfo *format = OutputFormatWithOption(name.toLower().toStdString());
+    if (!format) return std::nullopt;
+    return static_cast<int>(format->format);
 }
 
 ConvertArguments parseConvertArguments(const QStringList &arguments, const QString &currentFolder) {
@@ -52,7 +56,7 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
         result.formatItem = formatItemNamed(parser.value(format));
         if (!result.formatItem)
             return refuse(
-                QStringLiteral("unknown format \"%1\" (mp3, wma, wav, ogg or mp2)").arg(parser.value(format)));
+                QStringLiteral("unknown format \"%1\" (%2)").arg(parser.value(format), formatOptions()));
     }
     if (parser.isSet(out)) {
         if (parser.value(out).isEmpty()) return refuse(QStringLiteral("--out needs a folder"));
@@ -81,7 +85,7 @@ QString convertUsageText() {
         "  OK<tab>SOURCE<tab>OUTPUT   or   X<tab>SOURCE<tab>REASON\n"
         "\n"
         "  --settings PARAM_INI  read the settings from this file instead of the window's\n"
-        "  --format FORMAT       mp3, wma, wav, ogg or mp2\n"
+        "  --format FORMAT       %1\n"
         "  --out DIR             the output folder\n"
         "  --jobs N              jobs converted at once (default: the saved setting, or\n"
         "                        one per core)\n"
@@ -91,7 +95,8 @@ QString convertUsageText() {
         "Options apply to this run only; the settings file is never changed.\n"
         "Ctrl-C stops as the window's Stop does: no partial output is left behind.\n"
         "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
-        "2 on bad usage.\n");
+        "2 on bad usage.\n")
+        .arg(formatOptions());
 }
 
 }  // namespace sonvera

@@ -4,19 +4,20 @@
 #include <string>
 
 #include "ClassIds.h"
+#include "OutputFormats.h"
 #include "SampleBlock.h"
 
 namespace sonvera {
 
 class AudioFile2LameEnc;
 
-// Output format codes of CreateOutput.
+// Output format codes of CreateOutput, by name.
 namespace outputcode {
-constexpr int Wav = 1;
-constexpr int Mp3 = 2;
-constexpr int Ogg = 6;
-constexpr int Wma = 11;
-constexpr int Mp2 = 12;
+constexpr int Wav = InfoOf(OutputFormat::Wav).code;
+constexpr int Mp3 = InfoOf(OutputFormat::Mp3).code;
+constexpr int Ogg = InfoOf(OutputFormat::Ogg).code;
+constexpr int Wma = InfoOf(OutputFormat::Wma).code;
+constexpr int Mp2 = InfoOf(OutputFormat::Mp2).code;
 }  // namespace outputcode
 
 // Seek mode the application uses: the position is an absolute frame index.

@@ -27,17 +27,19 @@ struct OutputLengthTolerance {
 // encoder frame, WAV on a whole block (MS ADPCM, GSM; PCM is exact).
 constexpr OutputLengthTolerance FinishedOutputTolerance(int formatCode, int sampleRate) {
     constexpr std::int64_t rounding = 1;
-    switch (formatCode) {
-    case outputcode::Mp2: return {rounding, 1152 - 1 + rounding, 2 * 1152};  // a stream is two frames at least
-    case outputcode::Wma: {
+    const OutputFormatInfo *format = OutputFormatWithCode(formatCode);
+    if (!format) return {rounding, rounding};
+    switch (format->format) {
+    case OutputFormat::Mp2: return {rounding, 1152 - 1 + rounding, 2 * 1152};  // a stream is two frames at least
+    case OutputFormat::Wma: {
         const std::int64_t frame = sampleRate <= 16000 ? 512 : sampleRate <= 22050 ? 1024 : 2048;
         return {rounding, frame - 1 + rounding};
     }
-    case outputcode::Wav: return {rounding, 2036 - 1 + rounding};  // an MS ADPCM block of mono
-    case outputcode::Mp3:
-    case outputcode::Ogg:
-    default: return {rounding, rounding};
+    case OutputFormat::Wav: return {rounding, 2036 - 1 + rounding};  // an MS ADPCM block of mono
+    case OutputFormat::Mp3:
+    case OutputFormat::Ogg: return {rounding, rounding};
     }
+    return {rounding, rounding};
 }
 
 }  // namespace sonvera

@@ -4,6 +4,7 @@
 #include "JobConversion.h"
 #include "OutputNaming.h"
 #include "app/UserMessages.h"
+#include "components/OutputFormats.h"
 #include "jobs/JobFormat.h"
 
 namespace sonvera {
@@ -38,7 +39,7 @@ void ConversionRun::OnConvert() {
     if (busy()) return;  // a stop is pending: never start a run inside the run
 
     const int formatItem = host_.FormatSelectorItem();
-    if (JobConversion::FormatCode(formatItem) == 0) {
+    if (!OutputFormatAt(formatItem)) {
         userMessages().Show(kNoFormatMessage, MessageIcon::Warning);
         return;
     }

@@ -53,14 +53,8 @@ JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &clas
     : run_(run), classes_(classes), names_(names), stop_(stop) {}
 
 int JobConversion::FormatCode(int formatItem) {
-    switch (formatItem) {
-        case 0: return outputcode::Mp3;
-        case 1: return outputcode::Wma;
-        case 2: return outputcode::Wav;
-        case 3: return outputcode::Ogg;
-        case 4: return outputcode::Mp2;
-        default: return 0;
-    }
+    const OutputFormatInfo *format = OutputFormatAt(formatItem);
+    return format ? format->code : 0;
 }
 
 JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {

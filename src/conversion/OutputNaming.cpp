@@ -8,7 +8,9 @@
 namespace sonvera {
 namespace {
 
-bool renaming(const OutputSettings &s) { return s.OutputFileNameIndex != 0 && s.OutputFormatIndex < 5; }
+bool renaming(const OutputSettings &s) {
+    return s.OutputFileNameIndex != 0 && OutputItemCarriesTags(s.OutputFormatIndex);
+}
 
 // A tag may neither leave the output folder nor make the name invalid.
 std::string cleanForFileName(std::string text) {
@@ -43,13 +45,8 @@ std::string numberedPath(const std::string &base, const std::string &extension, 
 }  // namespace
 
 std::string OutputExtension(int formatItem) {
-    switch (formatItem) {
-        case 1: return ".wma";
-        case 2: return ".wav";
-        case 3: return ".ogg";
-        case 4: return ".mp2";
-        default: return ".mp3";
-    }
+    const OutputFormatInfo *format = OutputFormatAt(formatItem);
+    return (format ? *format : InfoOf(OutputFormat::Mp3)).extension;
 }
 
 std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings) {

@@ -9,8 +9,8 @@
 
 namespace sonvera {
 
-// ".mp3", ".wma", ".wav", ".ogg" or ".mp2" for the format selector's item;
-// ".mp3" for any other item, including none (-1).
+// The extension of the format selector's item (".mp3", ".wma", ...); ".mp3"
+// for any other item, including none (-1).
 std::string OutputExtension(int formatItem);
 
 // The base name of an output: the source's file name without its last

@@ -15,13 +15,11 @@ struct FormatSummaryItem {
     std::string error;
 };
 
-// The five items "MP3 [ ... ]" ... "MP2 [ ... ]", in the order of the format
-// selector, each made by applying that format's settings to the writer and
-// asking it for its description. A failing format does not stop the others.
-std::array<FormatSummaryItem, 5> ComposeFormatSummary(const OutputSettings &s, AudioFile2 &writer,
-                                                      AudioFile2LameEnc &lameEnc);
-
-// The short name of a format ("MP3" ... "MP2").
-const char *FormatName(OutputFormat format);
+// One item per output format, "MP3 [ ... ]" ... "MP2 [ ... ]", in the order of
+// the format selector, each made by applying that format's settings to the
+// writer and asking it for its description. A failing format does not stop
+// the others.
+std::array<FormatSummaryItem, kOutputFormatCount> ComposeFormatSummary(const OutputSettings &s, AudioFile2 &writer,
+                                                                       AudioFile2LameEnc &lameEnc);
 
 }  // namespace sonvera

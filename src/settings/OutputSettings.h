@@ -2,10 +2,9 @@
 
 #include <string>
 
-namespace sonvera {
+#include "components/OutputFormats.h"
 
-// Output formats in the order of the format selectors.
-enum class OutputFormat { Mp3 = 0, Wma = 1, Wav = 2, Ogg = 3, Mp2 = 4 };
+namespace sonvera {
 
 // Everything the user chooses about the outputs; one instance per process
 // (settings()), filled from param.ini at start and written back to it.

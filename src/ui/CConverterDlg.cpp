@@ -100,8 +100,7 @@ void CConverterDlg::BuildWindow() {
 
     formatSelector_ = findChild<QComboBox *>(QString::number(IDC_OUTPUT_FORMAT));
     outputFolder_ = findChild<QLineEdit *>(QString::number(IDC_OUTPUT_FOLDER));
-    formatSelector_->addItems({QStringLiteral("MP3"), QStringLiteral("WMA"), QStringLiteral("WAV"),
-                               QStringLiteral("OGG"), QStringLiteral("MP2")});
+    for (const OutputFormatInfo &info : kOutputFormats) formatSelector_->addItem(QString::fromUtf8(info.name));
     for (int id : kInitiallyDisabled) button(id)->setEnabled(false);
     jobs_.SetView(list_);
     RecordLayout();

@@ -111,7 +111,7 @@ void CConverterDlg::RefreshCommandStates() {
         button(IDC_MOVE_UP)->setEnabled(false);
     }
     if (s == -1 || s == n - 1) button(IDC_MOVE_DOWN)->setEnabled(false);
-    button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && s != -1);
+    button(IDC_EDIT_TAG)->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && s != -1);
 
     const bool preview = !(previewState == PreviewState::Stopped && s == -1);
     if (playButton_) playButton_->SetEnabled(preview);
@@ -181,7 +181,7 @@ void CConverterDlg::OnFormatSelChange(int index) {
     if (Converting()) return;
     settings().OutputFormatIndex = index;
     SaveSettings();
-    button(IDC_EDIT_TAG)->setEnabled(settings().OutputFormatIndex < 5 && jobs_.selectedIndex() != -1);
+    button(IDC_EDIT_TAG)->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && jobs_.selectedIndex() != -1);
 }
 
 void CConverterDlg::OnChangeFolder() {

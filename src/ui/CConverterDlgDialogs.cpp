@@ -48,7 +48,7 @@ void CConverterDlg::BuildFormatSummary() {
                 if (!item.error.empty()) failures += (failures.empty() ? "" : "\n") + item.error;
             }
         } else {
-            for (int i = 0; i < 5; ++i) formatSelector_->addItem(FormatName(static_cast<OutputFormat>(i)));
+            for (const OutputFormatInfo &info : kOutputFormats) formatSelector_->addItem(QString::fromUtf8(info.name));
         }
         const int index = settings().OutputFormatIndex;
         formatSelector_->setCurrentIndex(index >= 0 && index < formatSelector_->count() ? index : -1);

@@ -34,7 +34,16 @@ constexpr DialogControl kTemplate134[] = {
     {IDCANCEL, K::PushButton, "Cancel", 192, 178, 50, 14},
 };
 
-constexpr const char *kFormats[] = {"MP3", "WMA", "WAV", "OGG", "MP2"};
+CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMAFile2 *wmaFile, QWidget *parent) {
+    switch (format) {
+    case OutputFormat::Mp3: return new CMp3SettingPage(settings, parent);
+    case OutputFormat::Wma: return new CWmaSettingPage(settings, wmaFile, parent);
+    case OutputFormat::Wav: return new CWavSettingPage(settings, parent);
+    case OutputFormat::Ogg: return new COggSettingPage(settings, parent);
+    case OutputFormat::Mp2: return new CMp2SettingPage(settings, parent);
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -54,15 +63,14 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, QWidget *p
     connect(findChild<QPushButton *>(QString::number(IDCANCEL)), &QPushButton::clicked, this, &QDialog::reject);
 
     formatList_ = findChild<QComboBox *>(QString::number(IDC_SETTING_FORMAT));
-    for (const char *format : kFormats) formatList_->addItem(QString::fromUtf8(format));
+    for (const OutputFormatInfo &info : kOutputFormats) formatList_->addItem(QString::fromUtf8(info.name));
     const int format = settings_.OutputFormatIndex;
-    formatList_->setCurrentIndex(format >= 0 && format < 5 ? format : -1);
+    formatList_->setCurrentIndex(OutputFormatAt(format) ? format : -1);
 
     const QRect pageArea =
         findChild<QWidget *>(QString::number(IDC_PAGE_AREA))->geometry().adjusted(-2, -2, 2, 2);
-    pages_ = {new CMp3SettingPage(settings_, this), new CWmaSettingPage(settings_, wmaFile, this),
-              new CWavSettingPage(settings_, this), new COggSettingPage(settings_, this),
-              new CMp2SettingPage(settings_, this)};
+    for (const OutputFormatInfo &info : kOutputFormats)
+        pages_[static_cast<std::size_t>(info.format)] = MakeSettingPage(info.format, settings_, wmaFile, this);
     for (CSettingPage *page : pages_) page->setGeometry(pageArea);
     ShowPage(format);
 
@@ -89,7 +97,7 @@ void CSettingDlg::done(int result) {
 }
 
 void CSettingDlg::ShowPage(int format) {
-    const int shown = format >= 1 && format <= 4 ? format : 0;
+    const int shown = OutputFormatAt(format) ? format : 0;
     for (CSettingPage *page : pages_) page->hide();
     pages_[static_cast<std::size_t>(shown)]->show();
 }

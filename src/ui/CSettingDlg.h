@@ -21,9 +21,9 @@ public:
     CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, QWidget *parent = nullptr);
     ~CSettingDlg() override;
 
-    // The page of a format, in the order MP3, WMA, WAV, OGG, MP2.
+    // The page of a format, in the order of the format selector.
     CSettingPage *page(int format) const { return pages_.at(static_cast<std::size_t>(format)); }
-    // The page shown now (the MP3 page for a position outside 0-4).
+    // The page shown now (the MP3 page for a position that is no format).
     int shownPage() const;
 
     void done(int result) override;
@@ -33,7 +33,7 @@ private:
 
     OutputSettings &settings_;
     QComboBox *formatList_ = nullptr;
-    std::array<CSettingPage *, 5> pages_{};
+    std::array<CSettingPage *, kOutputFormatCount> pages_{};
     bool saved_ = false;
 };
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "ConversionFixture.h"
 #include "TestSupport.h"
+#include "components/OutputFormats.h"
 
 namespace sonvera {
 namespace {
@@ -294,36 +296,37 @@ TEST_F(ConversionRunTest, ProgressClimbsToOneHundredThenTheStatusShows) {
 }  // namespace sonvera
 
 namespace sonvera {
+
+// Found by argument-dependent lookup, so outside the unnamed namespace.
+void PrintTo(const OutputFormatInfo &format, std::ostream *os) { *os << format.name; }
+
 namespace {
 
-struct FormatCase {
-    int item;
-    const char *extension;
-    const char *codec;
+// What each output format's files hold with the first-run settings, by the
+// extension the table gives them: a table row whose code writes something
+// else, or a row without an entry here, fails.
+const std::map<std::string, std::string> kCodecOfExtension = {
+    {".mp3", "mp3"}, {".wma", "wmav2"}, {".wav", "pcm_s16le"}, {".ogg", "vorbis"}, {".mp2", "mp2"},
 };
 
-void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.extension; }
-
-class ConvertToEveryFormat : public ConversionRunTest, public ::testing::WithParamInterface<FormatCase> {};
+class ConvertToEveryFormat : public ConversionRunTest, public ::testing::WithParamInterface<OutputFormatInfo> {};
 
 TEST_P(ConvertToEveryFormat, GivesAPlayableTaggedFile) {
-    const FormatCase &c = GetParam();
+    const OutputFormatInfo &format = GetParam();
+    ASSERT_TRUE(kCodecOfExtension.count(format.extension)) << "no expected codec for " << format.extension;
     addSource("song.mp3", 2.0, {"-c:a", "libmp3lame"}, "Every Format");
-    host.item = c.item;
+    host.item = static_cast<int>(format.format);
     Convert();
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
-    const auto probe = test::Probe(host.folder + "song" + c.extension);
+    const auto probe = test::Probe(host.folder + "song" + format.extension);
     ASSERT_TRUE(probe.ok);
-    EXPECT_EQ(probe.codec, c.codec);
+    EXPECT_EQ(probe.codec, kCodecOfExtension.at(format.extension));
     EXPECT_NEAR(probe.duration, 2.0, 0.15);
     EXPECT_EQ(probe.tags.count("title") ? probe.tags.at("title") : "", "Every Format");
     EXPECT_EQ(probe.tags.count("artist") ? probe.tags.at("artist") : "", "Band");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ConvertToEveryFormat,
-                         ::testing::Values(FormatCase{0, ".mp3", "mp3"}, FormatCase{1, ".wma", "wmav2"},
-                                           FormatCase{2, ".wav", "pcm_s16le"}, FormatCase{3, ".ogg", "vorbis"},
-                                           FormatCase{4, ".mp2", "mp2"}),
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertToEveryFormat, ::testing::ValuesIn(kOutputFormats),
                          [](const auto &info) { return std::string(info.param.extension + 1); });
 
 }  // namespace

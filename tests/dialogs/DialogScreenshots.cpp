@@ -28,11 +28,9 @@ int main(int argc, char **argv) {
         settings().OggVbrEnabled = 1;
         CSettingDlg dialog(settings(), components.wmaFile.get());
         auto *formats = dialog.findChild<QComboBox *>(QString::number(ids::IDC_SETTING_FORMAT));
-        constexpr const char *kPages[] = {"setting-mp3.png", "setting-wma.png", "setting-wav.png",
-                                          "setting-ogg.png", "setting-mp2.png"};
-        for (int format = 0; format < 5; ++format) {
-            formats->setCurrentIndex(format);
-            ok = session.Save(dialog, kPages[format], true) && ok;
+        for (const OutputFormatInfo &info : kOutputFormats) {
+            formats->setCurrentIndex(static_cast<int>(info.format));
+            ok = session.Save(dialog, (std::string("setting-") + info.option + ".png").c_str(), true) && ok;
         }
         dialog.hide();
     }

@@ -109,7 +109,7 @@ TEST_F(SettingDialogTest, PagesFillTheAreaOfThePlaceholderGrownByTwoPixels) {
     auto dialog = Open();
     QWidget *placeholder = Control(dialog.get(), IDC_PAGE_AREA);
     EXPECT_FALSE(placeholder->isVisible());
-    for (int format = 0; format < 5; ++format)
+    for (int format = 0; format < kOutputFormatCount; ++format)
         EXPECT_EQ(Page(*dialog, format)->geometry(), placeholder->geometry().adjusted(-2, -2, 2, 2)) << format;
 }
 
@@ -340,7 +340,7 @@ TEST_F(SettingDialogTest, SkinnedPagesKeepTheDialogFont) {
     ASSERT_TRUE(skin::SetDialogScheme("Dialog"));
     {
         auto dialog = Open();
-        for (int format = 0; format < 5; ++format) {
+        for (int format = 0; format < kOutputFormatCount; ++format) {
             Combo(dialog.get(), IDC_SETTING_FORMAT)->setCurrentIndex(format);
             QApplication::processEvents();
             for (QLabel *label : Page(*dialog, format)->findChildren<QLabel *>())
