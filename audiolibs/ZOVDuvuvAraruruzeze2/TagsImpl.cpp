@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include <taglib/aifffile.h>
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/fileref.h>
@@ -23,6 +24,7 @@
 #include <taglib/wavfile.h>
 
 #include "CheckedFileStream.h"
+#include "ContainerTags.h"
 #include "components/ComponentRegistry.h"
 #include "components/OutputFormats.h"
 
@@ -132,6 +134,13 @@ void TagsImpl::Open(const std::string &path) {
     if (file.isNull() || !file.file()->isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
     readFrom(file.tag());
     if (const auto *asf = dynamic_cast<TagLib::ASF::File *>(file.file())) values_.year = asfYear(*asf->tag());
+    if (values_.year == 0) values_.year = ApeTagDateYear(*file.file());
+    if (auto *aiff = dynamic_cast<TagLib::RIFF::AIFF::File *>(file.file()); aiff && !aiff->hasID3v2Tag()) {
+        const AiffTextChunks text = ReadAiffTextChunks(path);
+        values_.title = text.title;
+        values_.artist = text.artist;
+        values_.comments = text.comment;
+    }
     if (values_.comments.empty()) {
         // Some taggers keep the comment in a user text frame named "comment".
         const TagLib::PropertyMap properties = file.file()->properties();

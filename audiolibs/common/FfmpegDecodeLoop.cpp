@@ -34,6 +34,7 @@ void endInput(FfmpegReader::State &s) {
 // whenever the frame's format changes.
 void appendDecodedFrame(FfmpegReader::State &s, const std::string &interfaceName) {
     AVFrame *f = s.frame;
+    s.decodedAny = true;
     const auto format = static_cast<AVSampleFormat>(f->format);
     // Frames wholly before a seek's target need no conversion.
     if (s.discardFrames >= f->nb_samples && f->sample_rate == s.sampleRate) {

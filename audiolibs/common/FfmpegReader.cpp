@@ -90,6 +90,8 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
         // A read that failed near the end is tried again when decoding gets there.
         clearReadError(*state);
     }
+    state->lengthFrames = std::max<std::int64_t>(state->lengthFrames - CountedEncoderDelay(*state), 0);
+    if (LengthEndsTheAudio(*state)) state->endFrame = state->lengthFrames;
     state->durationMs = av_rescale(state->lengthFrames, 1000, state->sampleRate);
     state_ = std::move(state);
 }
@@ -123,11 +125,14 @@ SampleBlock FfmpegReader::ReadBlock(std::int64_t elementCount) {
     State &s = *state_;
     SampleBlock block;
     const std::int64_t frames = elementCount / s.channels;
-    if (frames <= 0) return block;
+    if (frames <= 0 || (s.endFrame > 0 && s.position >= s.endFrame)) return block;
     const std::size_t wanted = static_cast<std::size_t>(frames) * s.channels;
     decodeUntil(s, wanted, interface_);
-    const std::size_t count = std::min(wanted, s.pendingCount());
+    std::size_t count = std::min(wanted, s.pendingCount());
     if (count == 0 && s.readError < 0) throwReadError(s, interface_);
+    if (s.endFrame > 0)
+        count = std::min(count, static_cast<std::size_t>(std::max<std::int64_t>(s.endFrame - s.position, 0)) *
+                                    static_cast<std::size_t>(s.channels));
     const auto first = s.pending.begin() + static_cast<std::ptrdiff_t>(s.pendingOffset);
     block.samples.assign(first, first + static_cast<std::ptrdiff_t>(count));
     s.pendingOffset += count;

@@ -1,8 +1,13 @@
 // Seeking to an exact frame.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "FfmpegReaderState.h"
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
 
 namespace sonvera {
 
@@ -13,11 +18,14 @@ bool isPcm(const FfmpegReader::State &s) {
 }
 
 // The WAV demuxer guesses the time of a compressed (ADPCM, GSM) block from the
-// header's byte rate, which can be off by seconds; those files are decoded
-// from the start instead, which is fast for such codecs.
+// header's byte rate, which can be off by seconds, and the Ogg demuxer stamps
+// the first FLAC packet after a seek several packets late; those files are
+// decoded from the start instead, which is fast for such codecs.
 bool seekTimestampsAreExact(const FfmpegReader::State &s) {
+    const char *container = s.format->iformat->name;
+    if (std::strcmp(container, "ogg") == 0) return s.decoder->codec_id != AV_CODEC_ID_FLAC;
     const AVCodecDescriptor *codec = avcodec_descriptor_get(s.decoder->codec_id);
-    return isPcm(s) || std::strcmp(s.format->iformat->name, "wav") != 0 || !codec;
+    return isPcm(s) || std::strcmp(container, "wav") != 0 || !codec;
 }
 
 // Decoders of overlapping frames (MDCT) or of frames that borrow bits from
@@ -36,6 +44,17 @@ std::int64_t warmUpFrames(const FfmpegReader::State &s) {
     return codecFrame * 8;
 }
 
+// The frames the decoder drops by itself from the output of this packet: the
+// encoder delay the first packets of MP3, AAC and Opus streams start with,
+// flagged on the packet, or the Opus pre-skip that a decoder which has not
+// yet handed out anything still owes.
+std::int64_t framesTheDecoderDrops(const FfmpegReader::State &s, const AVPacket &packet) {
+    std::size_t size = 0;
+    const uint8_t *skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (skip && size >= 4) return AV_RL32(skip);
+    return !s.decodedAny && s.decoder->codec_id == AV_CODEC_ID_OPUS ? s.decoder->delay : 0;
+}
+
 }  // namespace
 
 std::int64_t FfmpegReader::Seek(std::int64_t frame) {
@@ -45,8 +64,11 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
     AVStream *stream = s.format->streams[s.streamIndex];
     const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
 
-    auto restart = [&](std::int64_t timestamp) {
-        int err = av_seek_frame(s.format, s.streamIndex, timestamp, AVSEEK_FLAG_BACKWARD);
+    // Resumes at the packet at or before the timestamp, or with none at the
+    // file's very first packet, encoder delay included.
+    auto restart = [&](std::optional<std::int64_t> timestamp) {
+        int err = timestamp ? av_seek_frame(s.format, s.streamIndex, *timestamp, AVSEEK_FLAG_BACKWARD)
+                            : avformat_seek_file(s.format, -1, INT64_MIN, INT64_MIN, INT64_MIN, 0);
         if (err < 0) err = avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
         if (err < 0) err = av_seek_frame(s.format, -1, 0, AVSEEK_FLAG_BYTE);
         if (err < 0) FailReading(interface_, hr::E_FAIL_, "Cannot seek: " + FfmpegErrorText(err));
@@ -64,16 +86,20 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
     // decoding resumes. Without one, decode from the start instead.
     std::int64_t position = 0;
     bool positioned = false;
-    if (frame > 0 && seekTimestampsAreExact(s)) {
-        const std::int64_t from = std::max<std::int64_t>(0, frame - warmUpFrames(s));
-        restart(start + av_rescale_q(from, AVRational{1, s.sampleRate}, stream->time_base));
+    if (seekTimestampsAreExact(s)) {
+        const std::int64_t from = frame - warmUpFrames(s);
+        if (from > 0)
+            restart(start + av_rescale_q(from, AVRational{1, s.sampleRate}, stream->time_base));
+        else
+            restart(std::nullopt);
         while (!positioned && av_read_frame(s.format, s.packet) >= 0) {
             if (s.packet->stream_index == s.streamIndex) {
                 if (s.packet->pts == AV_NOPTS_VALUE) {
                     av_packet_unref(s.packet);
                     break;
                 }
-                position = av_rescale_q(s.packet->pts - start, stream->time_base, AVRational{1, s.sampleRate});
+                position = av_rescale_q(s.packet->pts - start, stream->time_base, AVRational{1, s.sampleRate}) +
+                           framesTheDecoderDrops(s, *s.packet);
                 positioned = position <= frame;
                 if (positioned) avcodec_send_packet(s.decoder, s.packet);
             }
@@ -81,7 +107,7 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
         }
     }
     if (!positioned) {
-        restart(start);
+        restart(std::nullopt);
         position = 0;
     }
 

@@ -36,6 +36,8 @@ struct FfmpegReader::State {
     std::int64_t discardFrames = 0;  // frames still to drop after a seek
     std::int64_t position = 0;       // frame of the next sample handed out
     int readError = 0;               // the failed read that ended the input early; 0 when none
+    std::int64_t endFrame = 0;       // frames from here on are encoder padding; 0: no limit
+    bool decodedAny = false;         // the decoder has handed out a frame since it was opened
 
     ~State() {
         av_frame_free(&frame);
@@ -72,5 +74,11 @@ std::int64_t WmaDecodedFrames(std::int64_t containerFrames, int sampleRate, bool
 // The length in frames from the packet durations, for containers that do not
 // state it; leaves the file at its start.
 std::int64_t ScanStreamLength(FfmpegReader::State &s);
+// The frames of encoder delay that the container counts in its length but the
+// decoder drops (Opus pre-skip in Ogg); 0 for every other stream.
+std::int64_t CountedEncoderDelay(const FfmpegReader::State &s);
+// True when the container's length is exact and the decoder would hand out
+// encoder padding beyond it (AAC in MP4, whose edit list cuts the last frame).
+bool LengthEndsTheAudio(const FfmpegReader::State &s);
 
 }  // namespace sonvera

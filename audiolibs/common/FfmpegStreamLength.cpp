@@ -179,4 +179,15 @@ std::int64_t ScanStreamLength(FfmpegReader::State &s) {
     return av_rescale_q(std::max<std::int64_t>(end - start, 0), stream->time_base, AVRational{1, s.sampleRate});
 }
 
+std::int64_t CountedEncoderDelay(const FfmpegReader::State &s) {
+    const AVCodecParameters *codec = s.format->streams[s.streamIndex]->codecpar;
+    if (std::strcmp(s.format->iformat->name, "ogg") != 0 || codec->codec_id != AV_CODEC_ID_OPUS) return 0;
+    return av_rescale(codec->initial_padding, s.sampleRate, codec->sample_rate > 0 ? codec->sample_rate : 48000);
+}
+
+bool LengthEndsTheAudio(const FfmpegReader::State &s) {
+    return std::strcmp(s.format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 &&
+           s.format->streams[s.streamIndex]->duration > 0;
+}
+
 }  // namespace sonvera

@@ -5,15 +5,32 @@
 #include <cctype>
 
 namespace sonvera {
+namespace {
+
+constexpr std::array<const char *, 9> kClassicTypes = {"MP3", "MP2", "MP1", "WAV", "WMA", "OGG", "AVI", "MPC", "MP+"};
+
+// Lossless and newer lossy files that the FFmpeg reader decodes and TagLib
+// tags. Raw ADTS .aac is left out: its length is only estimated from the
+// bitrate and its encoder delay is never removed.
+constexpr std::array<const char *, 10> kOtherTypes = {"FLAC", "OGA", "OPUS", "M4A",  "MP4",
+                                                      "WV",   "AIF", "AIFF", "AIFC", "APE"};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
 
 std::string ClassifySourceType(const std::string &path) {
-    static const std::array<const char *, 9> kTypes = {"MP3", "MP2", "MP1", "WAV", "WMA",
-                                                       "OGG", "AVI", "MPC", "MP+"};
     const auto dot = path.rfind('.');
     std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    for (const char *type : kTypes)
+    for (const char *type : kClassicTypes)
+        if (extension == type) return extension;
+    for (const char *type : kOtherTypes)
         if (extension == type) return extension;
     return "UNSUPPORT";
 }
@@ -22,6 +39,16 @@ bool IsWmaSourceType(const std::string &type) {
     return type.size() == 3 && std::toupper(static_cast<unsigned char>(type[0])) == 'W' &&
            std::toupper(static_cast<unsigned char>(type[1])) == 'M' &&
            std::toupper(static_cast<unsigned char>(type[2])) == 'A';
+}
+
+std::string OtherAudioFilterEntry() {
+    std::string names, patterns;
+    for (const char *type : kOtherTypes) {
+        const std::string pattern = "*." + lower(type);
+        names += (names.empty() ? "" : ", ") + pattern;
+        patterns += (patterns.empty() ? "" : ";") + pattern;
+    }
+    return "Other audio files(" + names + ")|" + patterns + "|";
 }
 
 }  // namespace sonvera

@@ -4,11 +4,16 @@
 
 namespace sonvera {
 
-// "MP3", "MP2", "MP1", "WAV", "WMA", "OGG", "AVI", "MPC", "MP+" or "UNSUPPORT",
-// decided by the text after the last dot of the whole path.
+// The source type of a path, decided by the text after the last dot of the
+// whole path, in upper case: "MP3", "MP2", "MP1", "WAV", "WMA", "OGG", "AVI",
+// "MPC", "MP+", or one of the other audio types "FLAC", "OGA", "OPUS", "M4A",
+// "MP4", "WV", "AIF", "AIFF", "AIFC", "APE"; "UNSUPPORT" for anything else.
 std::string ClassifySourceType(const std::string &path);
 
 // True for the types that WMAFile2 reads rather than the first AudioFile2.
 bool IsWmaSourceType(const std::string &type);
+
+// The file chooser's entry for the other audio types, "description|patterns|".
+std::string OtherAudioFilterEntry();
 
 }  // namespace sonvera

@@ -7,19 +7,19 @@
 #include "CConverterDlg.h"
 #include "controls/CFileDialogEx.h"
 #include "jobs/SourceAdder.h"
+#include "jobs/SourceType.h"
 
 namespace sonvera {
 namespace {
 
-const char *const kSourceFilter =
+const char *const kClassicSourceFilter =
     "All suported files|*.mp3;*.mp2;*.mp1;*.wav;*.wma;*.ogg;*.avi;*.mpc;*.mp+|"
     "MPEG files(*.mp3, *.mp2, *.mp1)|*.mp3;*.mp2;*.mp1|"
     "WMA files(*.wma)|*.wma|"
     "Wav files(*.wav)|*.wav|"
     "Ogg Vorbis files(*.ogg)|*.ogg|"
     "AVI files(*.avi)|*.avi|"
-    "MMPlus files(*.mpc, *.mp+)|*.mpc;*.mp+|"
-    "|";
+    "MMPlus files(*.mpc, *.mp+)|*.mpc;*.mp+|";
 
 }  // namespace
 
@@ -40,7 +40,8 @@ void CConverterDlg::OnAddFiles() {
     if (Converting()) return;
     FileChooserRequest request;
     request.title = "Add audio files";
-    request.filter = kSourceFilter;
+    // The first entry stays the one selected when the chooser opens.
+    request.filter = kClassicSourceFilter + OtherAudioFilterEntry() + "|";
     request.flags = ofn::AllowMultiSelect | ofn::FileMustExist | ofn::PathMustExist | ofn::Explorer;
     request.startFolder = SourceChooserFolder();
     std::vector<std::string> paths;

@@ -7,6 +7,7 @@
 
 #include "FileSystemFaults.h"
 #include "OpenSource.h"
+#include "SourceFormats.h"
 #include "TestSupport.h"
 #include "components/AudioFile2.h"
 #include "components/ComponentRegistry.h"
@@ -104,6 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"musepack_sv8_named_mp_plus", "a.mp+", 44100, 2, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The other audio types report exactly the frames they hold: Opus without its
+// pre-skip, AAC in MP4 without the encoder's priming and end padding, as an
+// independent decoder counts them; the duration follows from that length.
+class ReadOtherSourceTypes : public ::testing::TestWithParam<test::SourceFormat> {
+protected:
+    static void SetUpTestSuite() { test::RegisterAllComponents(); }
+    QTemporaryDir dir;
+};
+
+TEST_P(ReadOtherSourceTypes, ReportsTheExactLengthAndDecodesIt) {
+    const test::SourceFormat &f = GetParam();
+    const std::string path = dir.filePath(f.fileName).toStdString();
+    test::MakeSource(f, path, false);
+    const auto frames = static_cast<std::int64_t>(std::llround(f.seconds * f.rate));
+    ASSERT_EQ(test::IndependentLengthFrames(f, path), frames) << "the fixture holds what the table says";
+
+    OpenSource reader(path);
+    EXPECT_FALSE(reader.readByWmaFile());
+    EXPECT_EQ(reader.channels(), f.channels);
+    EXPECT_EQ(reader.rate(), f.rate);
+    EXPECT_EQ(reader.length(), frames);
+    EXPECT_EQ(reader.durationMs(), frames * 1000 / f.rate);
+    EXPECT_EQ(reader.readAllFrames(), frames);
+
+    reader.seek(frames - 1000);
+    EXPECT_EQ(reader.readAllFrames(), 1000) << "a seek near the end reads up to the same end";
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceTypes, ReadOtherSourceTypes, ::testing::ValuesIn(test::OtherSourceFormats()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A seek must land on the very samples an independent decoder gives at that
 // place, from the first one on: codecs whose frames overlap or borrow bits
 // from earlier frames are decoded from a little before the target.
@@ -134,7 +166,9 @@ TEST_P(SeekLandsOnTheDecodedSamples, TheFirstBlockAfterASeekIsRight) {
     OpenSource reader(path);
     ASSERT_EQ(reader.channels(), c.channels);
     const std::int64_t blockFrames = c.rate / 5;
-    for (const double seconds : {0.5, 1.3, 2.0}) {
+    // The first seek comes before anything is decoded; one lands within the
+    // encoder delay's reach of the start.
+    for (const double seconds : {1.3, 0.01, 0.5, 2.0}) {
         const auto target = static_cast<std::int64_t>(seconds * c.rate) + 17;
         reader.seek(target);
         const SampleBlock block = reader.read(blockFrames * c.channels);
@@ -162,7 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"mp3_vbr", "v.mp3", 44100, 2, {"-c:a", "libmp3lame", "-q:a", "5"}},
                       SeekCase{"mp3_8k_stereo_22k", "s8.mp3", 22050, 2, {"-c:a", "libmp3lame", "-b:a", "8k"}},
                       SeekCase{"mp2", "a.mp2", 48000, 2, {"-c:a", "mp2", "-b:a", "192k"}},
-                      SeekCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}}),
+                      SeekCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
+                      SeekCase{"flac", "a.flac", 44100, 2, {"-c:a", "flac"}},
+                      SeekCase{"ogg_flac", "a.oga", 44100, 1, {"-c:a", "flac"}},
+                      SeekCase{"opus", "a.opus", 48000, 2, {"-c:a", "libopus", "-b:a", "96k"}},
+                      SeekCase{"m4a_aac", "a.m4a", 44100, 2, {"-c:a", "aac", "-b:a", "128k"}},
+                      SeekCase{"wavpack", "a.wv", 44100, 2, {"-c:a", "wavpack"}}),
     [](const ::testing::TestParamInfo<SeekCase> &info) { return std::string(info.param.name); });
 
 TEST(ReadAviWithVideo, PicksTheAudioStream) {

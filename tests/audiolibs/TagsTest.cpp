@@ -13,6 +13,7 @@
 #include <taglib/tpropertymap.h>
 
 #include "FileSystemFaults.h"
+#include "SourceFormats.h"
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
 #include "components/DuvuvAraruruzeze2.h"
@@ -108,6 +109,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Container{"ogg", "a.ogg", {"-c:a", "libvorbis"}, true},
                       Container{"musepack", "a.mpc", {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Tags as other programs leave them in the other audio types (Vorbis comments,
+// MP4 atoms, APE tags, ID3 or text chunks in AIFF) become the job's tags.
+class OtherSourceTags : public ::testing::TestWithParam<test::SourceFormat> {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(OtherSourceTags, AreReadAsTheJobsTags) {
+    const test::SourceFormat &f = GetParam();
+    const std::string path = dir.filePath(f.fileName).toStdString();
+    test::MakeSource(f, path, true);
+    const test::SourceTagValues expected;
+    auto tags = newTags();
+    tags->Open(path);
+    EXPECT_EQ(tags->Title(), expected.title);
+    EXPECT_EQ(tags->Artist(), expected.artist);
+    EXPECT_EQ(tags->Comments(), expected.comment);
+    if (f.onlyTextTags) return;
+    EXPECT_EQ(tags->Album(), expected.album);
+    EXPECT_EQ(tags->Genre(), expected.genre);
+    EXPECT_EQ(tags->Year(), expected.year);
+    EXPECT_EQ(tags->Track(), expected.track);
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceTypes, OtherSourceTags, ::testing::ValuesIn(test::OtherSourceFormats()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Tags, AWmaFileKeepsItsStatedDurationWhenItsHeaderGrows) {
     test::RegisterAllComponents();

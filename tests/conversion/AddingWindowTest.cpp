@@ -57,6 +57,24 @@ TEST_F(AddingWindowTest, CancelledChoosersChangeNothing) {
     EXPECT_EQ(choosers.titles, (std::vector<std::string>{"Add audio files", "Select Directory."}));
 }
 
+// The classic entries stay as they were, the first one selected; the other
+// audio types come in one entry after them.
+TEST_F(AddingWindowTest, AddFilesOffersTheOtherAudioTypesAfterTheClassicEntries) {
+    window->OnCommand(IDC_ADD_FILES);
+    ASSERT_EQ(choosers.fileFilters.size(), 1u);
+    EXPECT_EQ(choosers.fileFilters[0],
+              "All suported files|*.mp3;*.mp2;*.mp1;*.wav;*.wma;*.ogg;*.avi;*.mpc;*.mp+|"
+              "MPEG files(*.mp3, *.mp2, *.mp1)|*.mp3;*.mp2;*.mp1|"
+              "WMA files(*.wma)|*.wma|"
+              "Wav files(*.wav)|*.wav|"
+              "Ogg Vorbis files(*.ogg)|*.ogg|"
+              "AVI files(*.avi)|*.avi|"
+              "MMPlus files(*.mpc, *.mp+)|*.mpc;*.mp+|"
+              "Other audio files(*.flac, *.oga, *.opus, *.m4a, *.mp4, *.wv, *.aif, *.aiff, *.aifc, *.ape)|"
+              "*.flac;*.oga;*.opus;*.m4a;*.mp4;*.wv;*.aif;*.aiff;*.aifc;*.ape|"
+              "|");
+}
+
 // The choosers open in the music folder, then where the last source came from;
 // "Change..." opens at the output folder.
 TEST_F(AddingWindowTest, ChoosersStartInTheMusicFolderThenTheLastOneUsed) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ConversionFixture.h"
+#include "SourceFormats.h"
 #include "TestSupport.h"
 #include "components/OutputFormats.h"
 
@@ -328,6 +329,49 @@ TEST_P(ConvertToEveryFormat, GivesAPlayableTaggedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertToEveryFormat, ::testing::ValuesIn(kOutputFormats),
                          [](const auto &info) { return std::string(info.param.extension + 1); });
+
+}  // namespace
+}  // namespace sonvera
+
+namespace sonvera {
+namespace {
+
+// One source of each other audio type, each to another output format in turn,
+// so that every output is made from some of them: the job ends "OK" with the
+// source's length and its tags.
+class ConvertOtherSourceTypes : public ConversionRunTest, public ::testing::WithParamInterface<std::size_t> {
+protected:
+    static const test::SourceFormat &Source(std::size_t i) { return test::OtherSourceFormats()[i]; }
+    static const OutputFormatInfo &Output(std::size_t i) {
+        return kOutputFormats[i % kOutputFormats.size()];
+    }
+};
+
+TEST_P(ConvertOtherSourceTypes, GivesTheSourcesLengthAndTags) {
+    const test::SourceFormat &source = Source(GetParam());
+    const OutputFormatInfo &output = Output(GetParam());
+    const std::string path = base() + "/in/" + source.fileName;
+    test::MakeSource(source, path, true);
+    ASSERT_TRUE(adder.AddSourceFile(path, false));
+    host.item = static_cast<int>(output.format);
+    Convert();
+    ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
+
+    const std::string stem = fs::path(source.fileName).stem().string();
+    const test::ProbeResult probe = test::Probe(host.folder + stem + output.extension);
+    ASSERT_TRUE(probe.ok);
+    // The job itself checked the output's exact length; ffprobe's duration of
+    // a WMA file counts up to two more 2048-frame blocks.
+    EXPECT_NEAR(probe.duration, source.seconds, 0.1);
+    EXPECT_EQ(probe.tags.count("title") ? probe.tags.at("title") : "", test::SourceTagValues().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceTypes, ConvertOtherSourceTypes,
+                         ::testing::Range<std::size_t>(0, test::OtherSourceFormats().size()),
+                         [](const auto &info) {
+                             return std::string(test::OtherSourceFormats()[info.param].name) + "_to_" +
+                                    kOutputFormats[info.param % kOutputFormats.size()].option;
+                         });
 
 }  // namespace
 }  // namespace sonvera

@@ -129,7 +129,8 @@ TEST_F(InstalledTree, DesktopEntryIsValidAndOffersToOpenEverySourceType) {
     // What a file manager knows each supported extension as must be offered.
     const QStringList offered = QString::fromStdString(entry.at("MimeType")).split(';', Qt::SkipEmptyParts);
     const QMimeDatabase mimeTypes;
-    for (const char *extension : {"mp3", "mp2", "wav", "wma", "ogg", "avi", "mpc", "mp+"}) {
+    for (const char *extension : {"mp3", "mp2", "wav", "wma", "ogg", "avi", "mpc", "mp+", "flac", "oga", "opus", "m4a",
+                                  "mp4", "wv", "aif", "aiff", "aifc", "ape"}) {
         bool covered = false;
         for (const QMimeType &type : mimeTypes.mimeTypesForFileName(QStringLiteral("a.") + extension))
             covered = covered || offered.contains(type.name());

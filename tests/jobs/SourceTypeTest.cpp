@@ -13,7 +13,11 @@ TEST(ClassifySourceType, ExtensionDecidesAnyCase) {
         {"a.mp+", "MP+"},               {"a.MP+", "MP+"},             {"notes.txt", "UNSUPPORT"},
         {"noextension", "UNSUPPORT"},   {"a.mp3.bak", "UNSUPPORT"},   {"a.", "UNSUPPORT"},
         {"/x/a.mp3/b", "UNSUPPORT"},    {"mp3", "MP3"},               {"", "UNSUPPORT"},
-        {"/dir.v2/song.flac", "UNSUPPORT"},
+        {"/dir.v2/song", "UNSUPPORT"},  {"/dir.v2/song.flac", "FLAC"}, {"a.oga", "OGA"},
+        {"a.Opus", "OPUS"},             {"a.m4a", "M4A"},             {"a.MP4", "MP4"},
+        {"a.wv", "WV"},                 {"a.aif", "AIF"},             {"a.aiff", "AIFF"},
+        {"a.AIFC", "AIFC"},             {"a.ape", "APE"},             {"raw.aac", "UNSUPPORT"},
+        {"a.m4b", "UNSUPPORT"},         {"a.wvc", "UNSUPPORT"},
     };
     for (const auto &[path, type] : cases) EXPECT_EQ(ClassifySourceType(path), type) << path;
 }
@@ -22,6 +26,7 @@ TEST(ClassifySourceType, WmaDecidesTheReader) {
     EXPECT_TRUE(IsWmaSourceType("WMA"));
     EXPECT_TRUE(IsWmaSourceType("wma"));
     EXPECT_FALSE(IsWmaSourceType("MP3"));
+    EXPECT_FALSE(IsWmaSourceType("M4A"));
     EXPECT_FALSE(IsWmaSourceType("UNSUPPORT"));
 }
 

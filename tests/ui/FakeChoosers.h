@@ -16,10 +16,12 @@ public:
     std::string folder;              // empty: the folder chooser is cancelled
     std::vector<std::string> titles;
     std::vector<std::string> startFolders;  // where each chooser was asked to open
+    std::vector<std::string> fileFilters;   // the filter of each file chooser
 
     int ChooseFiles(const FileChooserRequest &request, QWidget *, std::vector<std::string> &paths) override {
         titles.push_back(request.title);
         startFolders.push_back(request.startFolder);
+        fileFilters.push_back(request.filter);
         if (files.empty()) return CFileDialogEx::IDCANCEL;
         paths = files;
         return CFileDialogEx::IDOK;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "FileSystemFaults.h"
+#include "SourceFormats.h"
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
 #include "jobs/SourceAdder.h"
@@ -95,6 +97,26 @@ TEST_F(SourceAdderTest, FolderWalkGoesByNameInNaturalOrderDepthFirst) {
     adder.ScanFolder(dir.path().toStdString() + "/tree");
     EXPECT_EQ(paths(), (std::vector<std::string>{t + "Disc 9/b.wav", t + "Disc 9/deeper/c.wav", t + "Disc 10/a.mp2",
                                                  t + "Track 1.wav", t + "track 2.ogg", t + "Track 10.mp3"}));
+}
+
+// Every other audio type is found by the walk, opened, and its length shown;
+// raw AAC streams, whose length is only a guess, stay out.
+TEST_F(SourceAdderTest, FolderWalkListsTheOtherAudioTypes) {
+    const std::string root = dir.path().toStdString() + "/library";
+    std::vector<std::string> expected;
+    for (const test::SourceFormat &f : test::OtherSourceFormats()) {
+        const std::string path = root + "/" + f.name + "/" + f.fileName;
+        test::MakeSource(f, path, false);
+        expected.push_back(path);
+    }
+    make("library/raw/a.aac", {"-c:a", "aac"});
+
+    adder.ScanFolder(root);
+    std::vector<std::string> found = paths();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    for (int i = 0; i < jobs.Count(); ++i) EXPECT_NE(jobs.At(i)->durationText, "00:00:00.0") << jobs.At(i)->sourcePath;
 }
 
 TEST_F(SourceAdderTest, FolderWalkEndsDespiteLinkCyclesAndUnreadableFolders) {
