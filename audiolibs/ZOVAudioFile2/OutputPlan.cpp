@@ -44,12 +44,11 @@ void PlanWma(const OutputRequest &request, OutputPlan &plan) {
 
 }  // namespace planparts
 
-namespace {
-const char *const kNotSupported = " \u2014 not supported: ";
-}  // namespace
-
 std::string OutputPlan::FormatText() const {
-    return unsupported.empty() ? description : description + kNotSupported + unsupported;
+    std::string text = description;
+    if (!note.empty()) text += kFormatTextNote + note;
+    if (!unsupported.empty()) text += kFormatTextRefusal + unsupported;
+    return text;
 }
 
 OutputPlan PlanOutput(const OutputRequest &request) {

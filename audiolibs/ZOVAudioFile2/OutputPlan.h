@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "components/AudioFile2.h"
 #include "components/AudioFile2LameEnc.h"
 #include "components/OutputFormats.h"
 
@@ -49,10 +50,12 @@ struct OutputPlan {
     bool reserveId3v2 = false;
 
     std::string description;  // the effective parameters
+    std::string note;         // why they differ from those asked for; empty when they do not
     std::string unsupported;  // why it cannot be encoded; empty when it can
 
     bool supported() const { return unsupported.empty(); }
-    // The one-line text: the description, marked when unsupported.
+    // The one-line text: the description, then the note and the reason it is
+    // unsupported, each after its mark (kFormatTextNote, kFormatTextRefusal).
     std::string FormatText() const;
 };
 

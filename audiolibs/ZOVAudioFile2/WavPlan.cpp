@@ -25,7 +25,7 @@ void PlanWav(const OutputRequest &request, OutputPlan &plan) {
             plan.bitRate = 8000LL * bits;
             describe(std::to_string(bits) + " bit G.726 ADPCM");
             if (request.sampleRate != 8000 || request.channels != 1)
-                plan.description += " (G.726 is 8000 Hz mono only)";
+                plan.note = "G.726 is 8000 Hz mono only";
             return;
         }
         describe(std::to_string(bits) + " bit PCM");
@@ -43,7 +43,7 @@ void PlanWav(const OutputRequest &request, OutputPlan &plan) {
         plan.channels = 1;
         plan.bitRate = 13000;
         describe("GSM 6.10");
-        if (request.sampleRate != 8000) plan.description += " (GSM 6.10 is 8000 Hz mono only)";
+        if (request.sampleRate != 8000) plan.note = "GSM 6.10 is 8000 Hz mono only";
         return;
     case WavEncoding::Dsp:
         plan.encoderName = "pcm_mulaw";

@@ -8,6 +8,7 @@
 #include "app/UserMessages.h"
 #include "conversion/FolderHelpers.h"
 #include "jobs/SourceAdder.h"
+#include "settings/FormatCheck.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
@@ -63,6 +64,16 @@ int CommandLineConverter::Run() {
 
     AudioComponents components;
     if (!CreateAudioComponents(components)) return 1;
+    // Settings no encoder can produce are refused before any source is read.
+    if (const OutputFormatInfo *info = OutputFormatAt(formatItem_)) {
+        const OutputFormat format = info->format;
+        const FormatCheck check = CheckFormat(format, settings, *components.writer.get(), *components.lameEnc.get());
+        if (!check.accepted()) {
+            std::fprintf(stderr, "sonvera-convert: the %s settings cannot be converted: %s\n", InfoOf(format).name,
+                         check.refusal.c_str());
+            return kRefusedSettings;
+        }
+    }
     JobList jobs;
     SourceAdder adder(jobs, components);
     bool everySourceAdded = AddSources(adder);

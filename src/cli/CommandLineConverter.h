@@ -19,8 +19,10 @@ class CommandLineConverter : public ConversionHost {
 public:
     CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress);
 
-    // The exit status: 0 when every job is "OK", 1 otherwise.
+    // The exit status: 0 when every job is "OK", 1 otherwise, and
+    // kRefusedSettings when the format's settings cannot be converted at all.
     int Run();
+    static constexpr int kRefusedSettings = 2;
     void RequestStop();
 
     void SetConvertButtonText(const std::string &) override {}

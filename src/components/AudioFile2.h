@@ -20,6 +20,13 @@ constexpr int Wma = InfoOf(OutputFormat::Wma).code;
 constexpr int Mp2 = InfoOf(OutputFormat::Mp2).code;
 }  // namespace outputcode
 
+// How GetFormatText marks what the writer does with the parameters it was
+// given: after the description of the effective parameters, kFormatTextNote
+// and why they differ from those set (G.726 is 8000 Hz mono only, say), or
+// kFormatTextRefusal and the reason CreateOutput will give for refusing them.
+inline constexpr const char *kFormatTextNote = " \u2014 note: ";
+inline constexpr const char *kFormatTextRefusal = " \u2014 not supported: ";
+
 // Seek mode the application uses: the position is an absolute frame index.
 constexpr int kSeekFromStart = 3;
 

@@ -71,6 +71,7 @@ public:
 
     // Tests put components of their own between the engine and the real ones.
     void SetComponentClasses(const ComponentClasses &classes) { classes_ = classes; }
+    const ComponentClasses &componentClasses() const { return classes_; }
 
 signals:
     void jobStarted(std::uint64_t id);

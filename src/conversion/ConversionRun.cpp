@@ -4,8 +4,10 @@
 #include "JobConversion.h"
 #include "OutputNaming.h"
 #include "app/UserMessages.h"
+#include "components/ComponentRegistry.h"
 #include "components/OutputFormats.h"
 #include "jobs/JobFormat.h"
+#include "settings/FormatCheck.h"
 
 namespace sonvera {
 namespace {
@@ -43,6 +45,7 @@ void ConversionRun::OnConvert() {
         userMessages().Show(kNoFormatMessage, MessageIcon::Warning);
         return;
     }
+    if (!FormatAccepted(formatItem)) return;
     for (int i = 0; i < jobs_.Count(); ++i) {
         if (!jobs_.At(i)->checked) continue;
         if (!CheckTitleForRename(*jobs_.At(i), settings_)) return;
@@ -64,6 +67,25 @@ void ConversionRun::OnConvert() {
     host_.SetControlsEnabled(false);
     host_.StopPreview();
     engine_.Start(std::move(request));
+}
+
+bool ConversionRun::FormatAccepted(int formatItem) {
+    const auto format = static_cast<OutputFormat>(formatItem);
+    FormatCheck check;
+    try {
+        // Instances of the classes the jobs will use, so that they answer as a job's writer would.
+        const ComponentClasses &classes = engine_.componentClasses();
+        const auto writer = CreateInstance<AudioFile2>(classes.writer);
+        const auto lameEnc = CreateInstance<AudioFile2LameEnc>(classes.lameEnc);
+        check = CheckFormat(format, settings_, *writer.get(), *lameEnc.get());
+    } catch (const ComponentError &) {
+        return true;  // components that cannot be made fail each job with the reason
+    }
+    if (check.accepted()) return true;
+    userMessages().Show(std::string("The ") + InfoOf(format).name + " settings cannot be converted: " + check.refusal +
+                            ".\nPlease change them with the Setting... button.",
+                        MessageIcon::Warning);
+    return false;
 }
 
 void ConversionRun::OnJobStarted(std::uint64_t id) {

@@ -27,6 +27,8 @@ public:
     ConversionEngine &engine() { return engine_; }
 
 private:
+    // Whether a job's writer can produce the format's settings; a refusal is shown.
+    bool FormatAccepted(int formatItem);
     void OnJobStarted(std::uint64_t id);
     void OnJobProgress(std::uint64_t id, int percent);
     void OnJobFinished(const JobResult &result);

@@ -83,6 +83,7 @@ constexpr int IDC_MP3_CHANNEL_MODE = 1035;
 constexpr int IDC_BITRATE = 1036;
 constexpr int IDC_MP3_VBR_ENABLED = 1037;
 constexpr int IDC_JOBS_AT_ONCE = 1080;
+constexpr int IDC_FORMAT_CHECK = 1081;  // what the writer makes of the shown page's settings
 
 // The tag editor.
 constexpr int IDD_TAG_EDIT = 143;

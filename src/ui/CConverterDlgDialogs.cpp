@@ -17,7 +17,12 @@ void CConverterDlg::OnSetting() {
     if (Converting()) return;
     if (previewState != PreviewState::Stopped) StopPreview();
     {
-        CSettingDlg dialog(settings(), components_.wmaFile.get(), this);
+        CSettingDlg::FormatChecker checkFormat;
+        if (components_.writer && components_.lameEnc)
+            checkFormat = [this](OutputFormat format) {
+                return CheckFormat(format, settings(), *components_.writer.get(), *components_.lameEnc.get());
+            };
+        CSettingDlg dialog(settings(), components_.wmaFile.get(), checkFormat, this);
         ExecWindowModal(dialog);
     }
     BuildFormatSummary();

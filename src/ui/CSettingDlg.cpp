@@ -1,6 +1,9 @@
 #include "CSettingDlg.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
@@ -22,16 +25,17 @@ using K = DialogControlKind;
 namespace {
 
 constexpr int kTemplateWidth = 248;
-constexpr int kTemplateHeight = 198;
+constexpr int kTemplateHeight = 218;
 constexpr DialogControl kTemplate134[] = {
     {0, K::StaticText, "Output Format:", 10, 10, 52, 8},
     {IDC_SETTING_FORMAT, K::DropDownList, nullptr, 64, 8, 80, 80},
-    {0, K::GroupBox, "Setting", 6, 26, 236, 146},
+    {0, K::GroupBox, "Setting", 6, 26, 236, 166},
     {IDC_PAGE_AREA, K::Placeholder, nullptr, 10, 37, 228, 131},
-    {0, K::StaticText, "Jobs at once:", 6, 181, 46, 8},
-    {IDC_JOBS_AT_ONCE, K::SpinBox, nullptr, 52, 178, 52, 14},
-    {IDOK, K::DefaultButton, "OK", 138, 178, 50, 14},
-    {IDCANCEL, K::PushButton, "Cancel", 192, 178, 50, 14},
+    {IDC_FORMAT_CHECK, K::StaticText, nullptr, 12, 171, 224, 18},
+    {0, K::StaticText, "Jobs at once:", 6, 201, 46, 8},
+    {IDC_JOBS_AT_ONCE, K::SpinBox, nullptr, 52, 198, 52, 14},
+    {IDOK, K::DefaultButton, "OK", 138, 198, 50, 14},
+    {IDCANCEL, K::PushButton, "Cancel", 192, 198, 50, 14},
 };
 
 CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMAFile2 *wmaFile, QWidget *parent) {
@@ -45,10 +49,20 @@ CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMA
     return nullptr;
 }
 
+// The line below the page: empty when the settings are converted as they are.
+QString FormatCheckText(const FormatCheck &check) {
+    if (!check.accepted())
+        return QStringLiteral("These settings cannot be converted: %1.").arg(QString::fromStdString(check.refusal));
+    if (!check.note.empty())
+        return QStringLiteral("The output will be %1: %2.")
+            .arg(QString::fromStdString(check.description), QString::fromStdString(check.note));
+    return {};
+}
+
 }  // namespace
 
-CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, QWidget *parent)
-    : QDialog(parent), settings_(settings) {
+CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChecker checkFormat, QWidget *parent)
+    : QDialog(parent), settings_(settings), checkFormat_(std::move(checkFormat)) {
     setObjectName(QString::number(IDD_SETTING_DIALOG));
     setWindowTitle(QStringLiteral("Setting"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -72,6 +86,18 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, QWidget *p
     for (const OutputFormatInfo &info : kOutputFormats)
         pages_[static_cast<std::size_t>(info.format)] = MakeSettingPage(info.format, settings_, wmaFile, this);
     for (CSettingPage *page : pages_) page->setGeometry(pageArea);
+    formatCheck_ = findChild<QLabel *>(QString::number(IDC_FORMAT_CHECK));
+    formatCheck_->setWordWrap(true);
+    formatCheck_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Connected after the pages' own handlers, so the settings hold the change when it is checked.
+    for (CSettingPage *page : pages_) {
+        for (auto *combo : page->findChildren<QComboBox *>())
+            connect(combo, &QComboBox::currentIndexChanged, this, &CSettingDlg::ShowFormatCheck);
+        for (auto *button : page->findChildren<QAbstractButton *>())
+            connect(button, &QAbstractButton::clicked, this, &CSettingDlg::ShowFormatCheck);
+        for (auto *list : page->findChildren<QListWidget *>())
+            connect(list, &QListWidget::currentRowChanged, this, &CSettingDlg::ShowFormatCheck);
+    }
     ShowPage(format);
 
     // 0 runs one job per processor core.
@@ -100,6 +126,15 @@ void CSettingDlg::ShowPage(int format) {
     const int shown = OutputFormatAt(format) ? format : 0;
     for (CSettingPage *page : pages_) page->hide();
     pages_[static_cast<std::size_t>(shown)]->show();
+    ShowFormatCheck();
+}
+
+void CSettingDlg::ShowFormatCheck() {
+    const int shown = shownPage();
+    const QString text = checkFormat_ && shown >= 0 ? FormatCheckText(checkFormat_(static_cast<OutputFormat>(shown)))
+                                                    : QString();
+    formatCheck_->setText(text);
+    formatCheck_->setVisible(!text.isEmpty());
 }
 
 int CSettingDlg::shownPage() const {

@@ -107,16 +107,15 @@ TEST_F(BenchSmoke, ConvertWritesEveryJobAndReportsItsLine) {
 }
 
 TEST_F(BenchSmoke, ConvertFailsWhenAJobFails) {
-    // 8000 Hz is no MP2 sample rate: the job is refused and marked "X".
-    std::ofstream(settingsPath()) << "[mp2]\nMp2Frequency=8000\n";
+    // Cut off at a quarter of the length its header announces: the job ends "X" with the reason.
+    const std::string source = in() + "/b.mp3";
+    std::filesystem::resize_file(source, std::filesystem::file_size(source) / 4);
     std::string output;
-    EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "mp2", in() + "/a.wav"},
-                    output),
-              1);
+    EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "wav", source}, output), 1);
     const std::vector<std::string> fields = Fields(Lines(output).at(0));
     ASSERT_EQ(fields.size(), 4u) << output;
     EXPECT_EQ(fields[0].rfind("X (", 0), 0u) << fields[0];
-    EXPECT_FALSE(std::filesystem::exists(fields[2])) << "a refused output is not left behind";
+    EXPECT_GT(fields[0].size(), 4u) << "the reason is given";
 }
 
 TEST_F(BenchSmoke, RefusesAnIncompleteCommandLine) {

@@ -90,6 +90,19 @@ TEST_F(ConvertCommandTest, ReadsTheSavedSettingsAndNeverWritesThem) {
     EXPECT_EQ(test::ReadBytes(settingsFile), saved);
 }
 
+// Settings no encoder can produce are refused before any source is read, as
+// the window's Convert refuses them.
+TEST_F(ConvertCommandTest, SettingsNoEncoderCanProduceAreRefusedWithExitStatusTwo) {
+    const std::string a = Source("a.wav");
+    test::WriteBytes(settingsFile, "[ogg]\nOggFrequency=8000\nOggNormalBitrate=320\n");
+    const test::ProgramRun run = Convert({"--settings", settingsFile, "--format", "ogg", "--out", out, a});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err.rfind("sonvera-convert: the OGG settings cannot be converted: Vorbis cannot encode 8000 Hz", 0), 0u)
+        << run.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(ConvertCommandTest, ABadFileAmongGoodOnesFailsAloneAndTheExitStatusSaysSo) {
     const std::string good = Source("good.wav");
     const std::string bad = base + "/in/bad.mp3";

@@ -186,16 +186,23 @@ TEST_F(ConversionRunTest, AMissingSourceFailsAloneAndTheRunGoesOn) {
     EXPECT_FALSE(fs::exists(host.folder + "gone.mp3"));
 }
 
-TEST_F(ConversionRunTest, AnEncoderThatRefusesFailsEachJobWithItsReasonAndLeavesNoFile) {
+TEST_F(ConversionRunTest, SettingsTheEncoderRefusesStartNoJobAndSayWhy) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
     addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
+    jobs.SetStatusText(1, "X");
     settings.Mp2Frequency = 96000;
     host.item = 4;
-    Convert();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(status(i), "X");
-        EXPECT_FALSE(jobs.At(i)->statusReason.empty());
-    }
+    run.OnConvert();
+    EXPECT_FALSE(run.busy());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              "The MP2 settings cannot be converted: MP2 has no 96000 Hz sample rate (16000, 22050, 24000, 32000, "
+              "44100 or 48000 Hz).\nPlease change them with the Setting... button.");
+    EXPECT_EQ(status(0), "--");
+    EXPECT_EQ(status(1), "X") << "no job changes";
+    EXPECT_TRUE(checked(0) && checked(1));
+    EXPECT_EQ(host.buttonText, "Con&vert");
+    EXPECT_EQ(host.previewStops, 0);
     EXPECT_TRUE(fs::is_empty(host.folder));
 }
 

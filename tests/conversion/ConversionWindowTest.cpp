@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
 #include "conversion/ConversionRun.h"
 #include "resources/ids.h"
+#include "ui/MessageBoxes.h"
 
 namespace sonvera::test {
 namespace {
@@ -120,6 +123,51 @@ TEST_F(ConversionWindowTest, ClosingDuringARunAsksThenStopsClosesAndSaves) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(cell(0, 4), "X");
     EXPECT_TRUE(fs::exists(SettingsFile())) << "settings are saved before the window goes";
+}
+
+// Settings no encoder can produce: Convert says why in a message box and
+// points to "Setting..."; no job starts or changes.
+TEST_F(ConversionWindowTest, SettingsNoEncoderCanProduceAreRefusedAtConvert) {
+    AddJobs(2, 2);
+    window->jobs().SetStatusText(1, "X");  // failed in an earlier run, checked again since
+    window->jobs().setSelectedIndex(0);
+    settings().OggFrequency = 8000;
+    settings().OggNormalBitrate = 320;
+    window->BuildFormatSummary();
+    window->formatSelector()->setCurrentIndex(3);
+    window->RefreshCommandStates();
+    int started = 0;
+    QObject::connect(&window->conversionRun().engine(), &ConversionEngine::jobStarted, window.get(),
+                     [&] { ++started; });
+
+    MessageBoxes boxes;
+    setUserMessages(&boxes);
+    std::string shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no message box is open";
+        shown = box->text().toStdString();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Button(IDC_CONVERT)->click();
+    setUserMessages(&messages);
+
+    EXPECT_EQ(shown.rfind("The OGG settings cannot be converted: Vorbis cannot encode 8000 Hz stereo at 320 kbps", 0), 0u)
+        << shown;
+    EXPECT_NE(shown.find("Setting..."), std::string::npos) << shown;
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(window->Converting());
+    EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Con&vert");
+    EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
+    EXPECT_EQ(cell(0, 4), "--");
+    EXPECT_EQ(cell(1, 4), "X");
+    EXPECT_EQ(checkBox(0), 1);
+    EXPECT_EQ(checkBox(1), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(started, 0);
 }
 
 TEST_F(ConversionWindowTest, FailedJobsTellWhyInTheStatusTip) {

@@ -39,7 +39,7 @@ TEST_F(FormatSummaryTest, FiveItemsEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(),
               (std::vector<std::string>{"MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]",
                                         "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
-                                        "WAV [ 8000 Hz, Mono, GSM 6.10 (GSM 6.10 is 8000 Hz mono only) ]",
+                                        "WAV [ 8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only ]",
                                         "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]"}));
 }
 

@@ -26,6 +26,21 @@ protected:
         return dialog;
     }
     static QWidget *Page(const CSettingDlg &dialog, int format) { return dialog.page(format); }
+
+    // The dialog as the main window opens it: the line below the page asks the real writer.
+    std::unique_ptr<CSettingDlg> OpenChecked() {
+        auto dialog = std::make_unique<CSettingDlg>(settings(), components.wmaFile.get(), [this](OutputFormat f) {
+            return CheckFormat(f, settings(), *components.writer.get(), *components.lameEnc.get());
+        });
+        dialog->show();
+        QApplication::processEvents();
+        return dialog;
+    }
+    // The line below the page: its text while it is shown, "" while hidden.
+    static std::string CheckLine(const CSettingDlg &dialog) {
+        const QLabel *line = dialog.formatCheckLine();
+        return line->isVisible() ? line->text().toStdString() : std::string();
+    }
 };
 
 // What a control of a page shows when the dialog opens with the first-run settings.
@@ -415,6 +430,83 @@ TEST_F(SettingDialogTest, AFailingProfileListIsReportedAndTheDialogStaysUsable) 
     EXPECT_EQ(profiles->currentRow(), 1);
     profiles->setCurrentRow(0);
     EXPECT_EQ(settings().WmaProfileIndex, 1);
+}
+
+// A choice on a page that the writer refuses or changes shows a line below
+// the page at once; choosing back hides it.
+struct CheckLineCase {
+    const char *name;
+    int format;
+    int control;
+    const char *chosen;
+    const char *back;
+    std::string lineStart;
+};
+
+void PrintTo(const CheckLineCase &c, std::ostream *os) { *os << c.name; }
+
+class CheckLineTest : public SettingDialogTest, public ::testing::WithParamInterface<CheckLineCase> {};
+
+TEST_P(CheckLineTest, AppearsWhenChosenAndGoesWhenChosenBack) {
+    const CheckLineCase &c = GetParam();
+    settings().OggNormalBitrate = 320;  // fine at 44100 Hz, not at 8000 Hz
+    auto dialog = OpenChecked();
+    constexpr const char *kFormats[] = {"MP3", "WMA", "WAV", "OGG", "MP2"};
+    Pick(Combo(dialog.get(), IDC_SETTING_FORMAT), kFormats[c.format]);
+    EXPECT_EQ(CheckLine(*dialog), "");
+
+    Pick(Combo(Page(*dialog, c.format), c.control), c.chosen);
+    const std::string line = CheckLine(*dialog);
+    EXPECT_EQ(line.rfind(c.lineStart, 0), 0u) << line;
+
+    Pick(Combo(Page(*dialog, c.format), c.control), c.back);
+    EXPECT_EQ(CheckLine(*dialog), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, CheckLineTest,
+    ::testing::Values(
+        CheckLineCase{"OggAt8000", 3, IDC_FREQUENCY, "8000", "44100",
+                      "These settings cannot be converted: Vorbis cannot encode 8000 Hz stereo at 320 kbps"},
+        CheckLineCase{"Mp2At96000", 4, IDC_FREQUENCY, "96000", "44100",
+                      "These settings cannot be converted: MP2 has no 96000 Hz sample rate"},
+        CheckLineCase{"Mp3At88000", 0, IDC_FREQUENCY, "88000", "44100",
+                      "These settings cannot be converted: MP3 has no 88000 Hz sample rate."},
+        CheckLineCase{"WavThreeBits", 2, IDC_BITS_PER_SAMPLE, "3", "16",
+                      "The output will be 8000 Hz, Mono, 3 bit G.726 ADPCM: G.726 is 8000 Hz mono only."},
+        CheckLineCase{"WavGsm", 2, IDC_WAV_FORMAT, "GSM", "PCM",
+                      "The output will be 8000 Hz, Mono, GSM 6.10: GSM 6.10 is 8000 Hz mono only."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingDialogTest, TheCheckLineFollowsThePageShownAndTheSwitchesAndRadioButtons) {
+    settings().OggFrequency = 8000;
+    settings().OggNormalBitrate = 320;
+    settings().OutputFormatIndex = 3;
+    auto dialog = OpenChecked();
+    EXPECT_NE(CheckLine(*dialog), "") << "a refused format's page says so as it opens";
+
+    Pick(Combo(dialog.get(), IDC_SETTING_FORMAT), "MP3");
+    EXPECT_EQ(CheckLine(*dialog), "");
+    Pick(Combo(dialog.get(), IDC_SETTING_FORMAT), "OGG");
+    EXPECT_NE(CheckLine(*dialog), "");
+    // Quality mode has no nominal bitrate to refuse.
+    Click(Button(Page(*dialog, 3), IDC_OGG_QUALITY_ENABLED));
+    EXPECT_EQ(CheckLine(*dialog), "");
+
+    Pick(Combo(dialog.get(), IDC_SETTING_FORMAT), "MP2");
+    Pick(Combo(Page(*dialog, 4), IDC_BITRATE), "320");
+    EXPECT_EQ(CheckLine(*dialog), "");
+    Click(Button(Page(*dialog, 4), IDC_MONO));
+    EXPECT_EQ(CheckLine(*dialog).rfind("These settings cannot be converted: MPEG-1 Layer II does not allow 320 kbps in mono", 0), 0u);
+    Click(Button(Page(*dialog, 4), IDC_STEREO));
+    EXPECT_EQ(CheckLine(*dialog), "");
+}
+
+TEST_F(SettingDialogTest, WithoutAWriterToAskThereIsNoCheckLine) {
+    settings().Mp2Frequency = 96000;
+    settings().OutputFormatIndex = 4;
+    auto dialog = Open();
+    EXPECT_EQ(CheckLine(*dialog), "");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace sonvera::test {
 namespace {
 
-const std::string kMark = " \u2014 not supported: ";
+const std::string kMark = kFormatTextRefusal;
 
 struct RefusalCase {
     const char *name;
