@@ -34,6 +34,7 @@ struct JobResult {
     std::uint64_t id = 0;
     std::string status;      // "OK" or "X"
     std::string reason;      // why it is "X"
+    bool stopped = false;    // "X" because a stop came before the job had ended
     std::string outputPath;  // the output that was kept, empty when none was
     // The source's real length when it ended well before its header said, else -1.
     std::int64_t sourceLengthMs = -1;

@@ -16,6 +16,10 @@ public:
     virtual std::string OutputFolderText() = 0;
     // The format selector's current item, -1 when it has none.
     virtual int FormatSelectorItem() = 0;
+    // While a run goes on: how far it is, e.g. "3 of 12 · 01:23 left".
+    virtual void ShowRunProgress(const std::string &) {}
+    // When it has ended: how, e.g. "11 converted, 1 failed", and where the outputs went.
+    virtual void ShowRunSummary(const std::string &, const std::string &) {}
     // The run has ended and the controls are enabled again.
     virtual void RunEnded() {}
 };

@@ -35,7 +35,7 @@ void ConversionRun::OnConvert() {
         return;
     }
     if (engine_.state() == ConversionEngine::State::Running) {
-        engine_.Stop();  // noticed by each job after its current block
+        RequestStop();
         return;
     }
     if (busy()) return;  // a stop is pending: never start a run inside the run
@@ -54,19 +54,38 @@ void ConversionRun::OnConvert() {
     }
 
     RunRequest request;
+    std::vector<std::uint64_t> ids;
     request.settings = settings_;
     request.formatItem = formatItem;
     request.outputFolder = folder;
     request.jobsAtOnce = JobsAtOnceInEffect(settings_.JobsAtOnce);
     for (int i = 0; i < jobs_.Count(); ++i) {
         const ConvertJob &job = *jobs_.At(i);
-        if (job.checked) request.jobs.push_back({job.id, job.sourcePath, job.tags});
+        if (!job.checked) continue;
+        request.jobs.push_back({job.id, job.sourcePath, job.tags});
+        ids.push_back(job.id);
     }
 
     host_.SetConvertButtonText("Stop");
     host_.SetControlsEnabled(false);
     host_.StopPreview();
+    progress_.Start(ids);
+    started_ = std::chrono::steady_clock::now();
+    outputFolder_ = folder;
     engine_.Start(std::move(request));
+    ShowProgress();
+}
+
+void ConversionRun::RequestStop() {
+    if (engine_.state() != ConversionEngine::State::Running) return;
+    engine_.Stop();  // noticed by each job after its current block
+    host_.ShowRunProgress("Stopping\u2026");
+}
+
+void ConversionRun::ShowProgress() {
+    if (engine_.state() != ConversionEngine::State::Running) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    host_.ShowRunProgress(progress_.ProgressText(elapsed));
 }
 
 bool ConversionRun::FormatAccepted(int formatItem) {
@@ -91,14 +110,19 @@ bool ConversionRun::FormatAccepted(int formatItem) {
 void ConversionRun::OnJobStarted(std::uint64_t id) {
     const int index = jobs_.IndexOfId(id);
     if (index >= 0) jobs_.ShowProgress(index);
+    ShowProgress();
 }
 
 void ConversionRun::OnJobProgress(std::uint64_t id, int percent) {
+    progress_.JobProgress(id, percent);
+    ShowProgress();
     const int index = jobs_.IndexOfId(id);
     if (index >= 0) jobs_.SetProgressPercent(index, percent);
 }
 
 void ConversionRun::OnJobFinished(const JobResult &result) {
+    progress_.JobFinished(result);
+    ShowProgress();
     const int index = jobs_.IndexOfId(result.id);
     if (index < 0) return;
     jobs_.HideProgress(index);
@@ -112,6 +136,7 @@ void ConversionRun::OnRunEnded() {
     host_.SetControlsEnabled(true);
     host_.RefreshCommandStates();
     host_.SetConvertButtonText("Convert");
+    host_.ShowRunSummary(progress_.SummaryText(), outputFolder_);
     host_.RunEnded();
 }
 

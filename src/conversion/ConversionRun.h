@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "ConversionEngine.h"
 #include "ConversionHost.h"
+#include "RunProgress.h"
 #include "jobs/JobList.h"
 #include "settings/OutputSettings.h"
 
@@ -20,7 +22,7 @@ public:
     // The handler of the Convert/Stop button.
     void OnConvert();
     // Asks the run to stop (closing the window does); its end is reported as usual.
-    void RequestStop() { engine_.Stop(); }
+    void RequestStop();
 
     // From the start of a run until it has completely ended, stop or not.
     bool busy() const { return !engine_.idle(); }
@@ -33,11 +35,15 @@ private:
     void OnJobProgress(std::uint64_t id, int percent);
     void OnJobFinished(const JobResult &result);
     void OnRunEnded();
+    void ShowProgress();
 
     JobList &jobs_;
     OutputSettings &settings_;
     ConversionHost &host_;
     ConversionEngine engine_;
+    RunProgress progress_;
+    std::chrono::steady_clock::time_point started_;
+    std::string outputFolder_;
 };
 
 }  // namespace sonvera

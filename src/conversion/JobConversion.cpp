@@ -119,7 +119,9 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
             if (stop_) {
                 reader.CloseQuietly();
                 closeQuietly([&] { writer.Close(); });
-                return finished(job, "X", "Stopped by the user");
+                JobResult result = finished(job, "X", "Stopped by the user");
+                result.stopped = true;
+                return result;
             }
         }
         reader.Close();

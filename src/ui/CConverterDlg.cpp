@@ -20,6 +20,7 @@
 #include "MainMenus.h"
 #include "MainPlayerSink.h"
 #include "Skin.h"
+#include "StatusLine.h"
 #include "app/ComponentLibraries.h"
 #include "app/UserMessages.h"
 #include "components/ComponentRegistry.h"
@@ -94,6 +95,9 @@ void CConverterDlg::BuildWindow() {
     BuildControls(this, kTemplate102, units, QPoint(0, menuHeight),
                   [this](const ControlTemplate &control) { return CreateCustomControl(control.id); });
     BuildPreviewTime(units, QPoint(0, menuHeight));
+    // Between the preview row and the format selector, as wide as the list.
+    statusLine_ = new StatusLine(this);
+    statusLine_->setGeometry(units.Rect(4, 224, 375, 9).translated(0, menuHeight));
     // The template's size is the smallest; the window grows from there.
     setMinimumSize(client.width(), client.height() + menuHeight);
     resize(minimumSize());
@@ -109,7 +113,7 @@ void CConverterDlg::BuildWindow() {
 void CConverterDlg::RecordLayout() {
     minimumClient_ = minimumSize();
     const QRect list = list_->geometry();
-    const QWidget *grows[] = {list_, sliderWidget_.data(), formatSelector_, outputFolder_};
+    const QWidget *grows[] = {list_, sliderWidget_.data(), formatSelector_, outputFolder_, statusLine_};
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child == menuBar_ || child->isWindow()) continue;
         const QRect rect = child->geometry();

@@ -28,6 +28,7 @@ class DialogUnits;
 class ConversionRun;
 class ConversionHost;
 class SourceAdder;
+class StatusLine;
 
 // Where the preview is; other commands stop it unless it is stopped.
 enum class PreviewState { Playing, Paused, Stopped };
@@ -57,6 +58,8 @@ public:
     PositionSlider2 *positionSlider() const { return slider_.get(); }
     // Elapsed and total time of the preview, beside the slider.
     QLabel *previewTimeLabel() const { return previewTime_; }
+    // The line under the job list: a run's progress and summary, and what else keeps the window busy.
+    StatusLine *statusLine() const { return statusLine_; }
     Choosers &choosers() { return *choosers_; }
     // Replaces the file and folder choosers (tests answer them); nullptr restores the real ones.
     void SetChoosers(Choosers *choosers);
@@ -143,6 +146,10 @@ public:
     bool CanClose();
     // The run reported its end (the controls are enabled again).
     void OnRunEnded();
+    // A run's progress in the status line and the title; its summary, with the
+    // output folder a click away, once it has ended.
+    void ShowRunProgress(const QString &text);
+    void ShowRunSummary(const QString &text, const std::string &outputFolder);
     ConversionRun &conversionRun();
 
 public slots:
@@ -195,6 +202,7 @@ private:
     ComPtr<PlayButton2> playButton_;
     ComPtr<PositionSlider2> slider_;
     QLabel *previewTime_ = nullptr;
+    StatusLine *statusLine_ = nullptr;
     std::string previewControlFailure_;
     int previewSampleRate_ = 0;
     unsigned previewRestart_ = 0;  // the restart a slider release queued last

@@ -1,8 +1,12 @@
 // The conversion run: Convert starts a run, or stops the running one.
 #include <QPushButton>
+#include <QUrl>
 
 #include "CConverterDlg.h"
+#include "StatusLine.h"
 #include "app/UserMessages.h"
+#include "controls/CLinkLabel.h"
+#include "controls/UrlOpener.h"
 #include "conversion/ConversionRun.h"
 #include "settings/OutputSettings.h"
 
@@ -26,6 +30,10 @@ public:
     }
     std::string OutputFolderText() override { return window_.OutputFolderText(); }
     int FormatSelectorItem() override { return window_.FormatSelectorIndex(); }
+    void ShowRunProgress(const std::string &text) override { window_.ShowRunProgress(QString::fromStdString(text)); }
+    void ShowRunSummary(const std::string &text, const std::string &outputFolder) override {
+        window_.ShowRunSummary(QString::fromStdString(text), outputFolder);
+    }
     void RunEnded() override { window_.OnRunEnded(); }
 
 private:
@@ -60,6 +68,24 @@ void CConverterDlg::OnRunEnded() {
     closeAfterRun_ = false;
     SaveSettings();
     QDialog::reject();
+}
+
+void CConverterDlg::ShowRunProgress(const QString &text) {
+    statusLine_->ShowAction(QString(), nullptr);
+    statusLine_->ShowText(text);
+    // The title shows it too, in the task bar and when the window is covered.
+    setWindowTitle(text + QStringLiteral(" \u2014 Sonvera"));
+}
+
+void CConverterDlg::ShowRunSummary(const QString &text, const std::string &outputFolder) {
+    setWindowTitle(QStringLiteral("Sonvera"));
+    statusLine_->ShowText(text);
+    statusLine_->ShowAction(QStringLiteral("Open Folder"), [outputFolder] {
+        const int result = urlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(outputFolder)));
+        if (result <= 32)  // above 32: the desktop took it
+            userMessages().Show("Unable to open the folder " + outputFolder + ":\n" + CLinkLabel::OpenErrorText(result),
+                                MessageIcon::Warning);
+    });
 }
 
 void CConverterDlg::SaveSettings() {

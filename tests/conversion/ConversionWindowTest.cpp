@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "../help/RecordingOpener.h"
 #include "MainWindowFixture.h"
 #include "conversion/ConversionRun.h"
 #include "resources/ids.h"
 #include "ui/MessageBoxes.h"
+#include "ui/StatusLine.h"
 
 namespace sonvera::test {
 namespace {
@@ -73,6 +75,69 @@ TEST_F(ConversionWindowTest, ConvertRunsOffTheWindowThreadWithTheButtonReadingSt
     EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled()) << "nothing is checked any more";
     EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
     EXPECT_NEAR(Probe(out + "a.wav").duration, 3.0, 0.05);
+}
+
+// While a run goes on, the status line and the title say how far it is; at its
+// end the line sums it up and opens the output folder.
+TEST_F(ConversionWindowTest, StatusLineFollowsTheRunAndSumsItUp) {
+    addWav("a.wav", 2.0);
+    addWav("b.wav", 1.0);
+    addWav("c.wav", 1.0);
+    fs::remove(folder.filePath("b.wav").toStdString());
+    settings().JobsAtOnce = 1;
+    holdAtSecondBlockOf("a.wav");
+    StatusLine *line = window->statusLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_GE(line->geometry().top(), Control(IDC_POSITION_SLIDER)->geometry().bottom());
+    EXPECT_LE(line->geometry().bottom(), Control(IDC_OUTPUT_FORMAT)->geometry().top());
+
+    Button(IDC_CONVERT)->click();
+    ASSERT_TRUE(held.WaitForArrivals());
+    QApplication::processEvents();
+    // Half the first job is done: the time left is known, though not how much it is.
+    const QString during = line->text();
+    EXPECT_TRUE(during.startsWith(QStringLiteral("0 of 3 \u00b7 ")) && during.endsWith(QStringLiteral(" left")))
+        << during.toStdString();
+    EXPECT_EQ(window->windowTitle(), during + QStringLiteral(" \u2014 Sonvera"));
+    EXPECT_FALSE(line->actionButton()->isVisible());
+
+    held.Release();
+    WaitForRunEnd();
+    EXPECT_EQ(line->text(), QStringLiteral("2 converted, 1 failed"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Sonvera"));
+    EXPECT_EQ(cell(1, 4), "X");
+    EXPECT_TRUE(window->listView()->item(1, 4)->toolTip().startsWith("Cannot open the source"));
+    ASSERT_TRUE(line->actionButton()->isVisible());
+    EXPECT_EQ(line->actionButton()->text(), QStringLiteral("Open Folder"));
+
+    RecordingOpener opener;
+    line->actionButton()->click();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(QString::fromStdString(out)));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A folder the desktop cannot open says so.
+    opener.result = opencode::NoAssociation;
+    line->actionButton()->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find(out), std::string::npos) << messages.shown[0];
+}
+
+TEST_F(ConversionWindowTest, StoppedRunsSayWhatWasStoppedAndLeft) {
+    addWav("a.wav", 4.0);
+    addWav("b.wav", 1.0);
+    settings().JobsAtOnce = 1;
+    holdAtSecondBlockOf("a.wav");
+    Button(IDC_CONVERT)->click();
+    ASSERT_TRUE(held.WaitForArrivals());
+    Button(IDC_CONVERT)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(window->statusLine()->text(), QStringLiteral("Stopping\u2026"));
+    held.Release();
+    WaitForRunEnd();
+    EXPECT_EQ(window->statusLine()->text(), QStringLiteral("0 converted, 1 stopped, 1 not started"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Sonvera"));
 }
 
 TEST_F(ConversionWindowTest, StopClickEndsTheRun) {

@@ -58,7 +58,9 @@ int main(int argc, char **argv) {
     jobs.SetStatusText(5, "OK");
     jobs.SetStatusText(6, "X");
     window.RefreshCommandStates();
+    window.ShowRunProgress(QStringLiteral("1 of 4 \u00b7 01:23 left"));
     ok = session.Save(window, "main-rows.png") && ok;
+    window.ShowRunSummary(QStringLiteral("3 converted, 1 failed"), "/home/user/Music/AUDIO_CONVERTER/");
 
     jobs.setSelectedIndex(1);
     window.listView()->setFocus();

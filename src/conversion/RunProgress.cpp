@@ -1,0 +1,76 @@
+#include "RunProgress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sonvera {
+namespace {
+
+// Before this much is done the pace says little about the rest.
+constexpr double kLeastFractionForTimeLeft = 0.01;
+
+}  // namespace
+
+void RunProgress::Start(const std::vector<std::uint64_t> &ids) {
+    *this = RunProgress();
+    for (std::uint64_t id : ids) jobs_[id] = Job();
+}
+
+void RunProgress::JobProgress(std::uint64_t id, int percent) {
+    const auto job = jobs_.find(id);
+    if (job == jobs_.end() || job->second.finished) return;
+    job->second.percent = std::clamp(percent, 0, 100);
+}
+
+void RunProgress::JobFinished(const JobResult &result) {
+    const auto job = jobs_.find(result.id);
+    if (job == jobs_.end() || job->second.finished) return;
+    job->second.finished = true;
+    job->second.percent = 100;
+    ++finished_;
+    if (result.status == "OK")
+        ++converted_;
+    else if (result.stopped)
+        ++stopped_;
+    else
+        ++failed_;
+}
+
+double RunProgress::Fraction() const {
+    if (jobs_.empty()) return 1.0;
+    double sum = 0;
+    for (const auto &[id, job] : jobs_) sum += job.percent;
+    return sum / (100.0 * static_cast<double>(jobs_.size()));
+}
+
+std::string RunProgress::ProgressText(double elapsedSeconds) const {
+    std::string text = std::to_string(finished_) + " of " + std::to_string(jobs_.size());
+    const double fraction = Fraction();
+    if (fraction >= kLeastFractionForTimeLeft && elapsedSeconds >= 0)
+        text += " \u00b7 " + FormatTimeLeft(elapsedSeconds * (1 - fraction) / fraction) + " left";
+    return text;
+}
+
+std::string RunProgress::SummaryText() const {
+    std::string text = std::to_string(converted_) + " converted";
+    const auto add = [&text](int count, const char *what) {
+        if (count > 0) text += ", " + std::to_string(count) + " " + what;
+    };
+    add(failed_, "failed");
+    add(stopped_, "stopped");
+    add(static_cast<int>(jobs_.size()) - finished_, "not started");
+    return text;
+}
+
+std::string FormatTimeLeft(double seconds) {
+    const long long total = std::max(0LL, std::llround(seconds));
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    else
+        std::snprintf(text, sizeof text, "%02lld:%02lld", total / 60, total % 60);
+    return text;
+}
+
+}  // namespace sonvera

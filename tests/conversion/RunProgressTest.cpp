@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "conversion/RunProgress.h"
+
+namespace sonvera::test {
+namespace {
+
+// What the engine reported of a run of `jobs` jobs (ids 1..jobs), in order.
+struct Report {
+    enum Kind { Progress, Ok, Failed, Stopped } kind;
+    std::uint64_t id;
+    int percent = 0;
+};
+
+RunProgress Replay(int jobs, const std::vector<Report> &reports) {
+    std::vector<std::uint64_t> ids;
+    for (int i = 1; i <= jobs; ++i) ids.push_back(static_cast<std::uint64_t>(i));
+    RunProgress progress;
+    progress.Start(ids);
+    for (const Report &report : reports) {
+        if (report.kind == Report::Progress) {
+            progress.JobProgress(report.id, report.percent);
+            continue;
+        }
+        JobResult result;
+        result.id = report.id;
+        result.status = report.kind == Report::Ok ? "OK" : "X";
+        result.stopped = report.kind == Report::Stopped;
+        progress.JobFinished(result);
+    }
+    return progress;
+}
+
+TEST(RunProgressTest, ProgressTextCountsFinishedJobsAndEstimatesTheTimeLeft) {
+    using R = Report;
+    const struct {
+        const char *name;
+        int jobs;
+        std::vector<Report> reports;
+        double elapsed;
+        const char *text;
+    } cases[] = {
+        {"nothing done yet", 12, {}, 5, "0 of 12"},
+        {"too little done to say", 12, {{R::Progress, 1, 5}}, 5, "0 of 12"},
+        {"a quarter in 30 s", 4, {{R::Ok, 1}}, 30, "1 of 4 \u00b7 01:30 left"},
+        {"running jobs count by their share", 2, {{R::Progress, 1, 50}}, 10, "0 of 2 \u00b7 00:30 left"},
+        {"jobs at once", 4, {{R::Progress, 1, 50}, {R::Progress, 2, 50}, {R::Ok, 3}}, 20,
+         "1 of 4 \u00b7 00:20 left"},
+        {"failed and stopped jobs are finished too", 3, {{R::Ok, 1}, {R::Failed, 2}, {R::Stopped, 3}}, 9,
+         "3 of 3 \u00b7 00:00 left"},
+        {"a failure at 10 % counts as done", 2, {{R::Progress, 1, 10}, {R::Failed, 1}}, 4,
+         "1 of 2 \u00b7 00:04 left"},
+        {"hours", 10, {{R::Ok, 1}}, 600, "1 of 10 \u00b7 1:30:00 left"},
+        {"reports of jobs not in the run are ignored", 2, {{R::Ok, 9}, {R::Progress, 7, 80}}, 5, "0 of 2"},
+        {"a late progress report after the end", 2, {{R::Ok, 1}, {R::Progress, 1, 20}}, 10,
+         "1 of 2 \u00b7 00:10 left"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Replay(c.jobs, c.reports).ProgressText(c.elapsed), c.text) << c.name;
+}
+
+TEST(RunProgressTest, SummaryTellsHowTheJobsEnded) {
+    using R = Report;
+    const struct {
+        int jobs;
+        std::vector<Report> reports;
+        const char *text;
+    } cases[] = {
+        {2, {{R::Ok, 1}, {R::Ok, 2}}, "2 converted"},
+        {3, {{R::Ok, 1}, {R::Failed, 2}, {R::Ok, 3}}, "2 converted, 1 failed"},
+        {4, {{R::Ok, 1}, {R::Stopped, 2}}, "1 converted, 1 stopped, 2 not started"},
+        {3, {{R::Failed, 1}, {R::Failed, 2}, {R::Stopped, 3}}, "0 converted, 2 failed, 1 stopped"},
+        {2, {{R::Ok, 1}, {R::Failed, 1}}, "1 converted, 1 not started"},  // a job ends once
+    };
+    for (const auto &c : cases) EXPECT_EQ(Replay(c.jobs, c.reports).SummaryText(), c.text) << c.text;
+}
+
+TEST(RunProgressTest, TimeLeftFormat) {
+    const struct {
+        double seconds;
+        const char *text;
+    } cases[] = {{0, "00:00"}, {0.4, "00:00"}, {59.6, "01:00"}, {83, "01:23"}, {3599, "59:59"},
+                 {3600, "1:00:00"}, {36000 + 61, "10:01:01"}, {-3, "00:00"}};
+    for (const auto &c : cases) EXPECT_EQ(FormatTimeLeft(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
+}  // namespace sonvera::test
