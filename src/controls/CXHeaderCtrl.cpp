@@ -14,6 +14,11 @@ CXHeaderCtrl::CXHeaderCtrl(QWidget *parent) : QHeaderView(Qt::Horizontal, parent
     setDefaultAlignment(Qt::AlignCenter);
 }
 
+void CXHeaderCtrl::SetImageList(ImageMaker maker) {
+    imageMaker_ = std::move(maker);
+    SetImageList(imageMaker_(palette()));
+}
+
 void CXHeaderCtrl::SetImageList(std::vector<QPixmap> images) {
     if (!images.empty() && !images.front().isNull())
         imageSize_ = images.front().deviceIndependentSize().toSize();
@@ -36,8 +41,9 @@ bool CXHeaderCtrl::SetItemImage(int column, int image) {
 
 void CXHeaderCtrl::changeEvent(QEvent *event) {
     QHeaderView::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        colours_ = SystemColours::FromPalette(palette());
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    colours_ = SystemColours::FromPalette(palette());
+    if (imageMaker_) SetImageList(imageMaker_(palette()));
 }
 
 void CXHeaderCtrl::paintEvent(QPaintEvent *event) {
@@ -109,7 +115,7 @@ void CXHeaderCtrl::PaintItem(QPainter &painter, QRect q, int column) {
     const QString caption =
         model() ? model()->headerData(column, orientation(), Qt::DisplayRole).toString() : QString();
     if (q.width() <= 0 || caption.isEmpty()) return;
-    painter.setPen(QColor(0, 0, 255));
+    painter.setPen(colours_.caption());
     const QString fitted = FitCaption(caption, painter.fontMetrics(), q.width());
     painter.drawText(q, int(Qt::AlignCenter | Qt::TextSingleLine), fitted);
 }

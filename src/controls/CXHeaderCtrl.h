@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPixmap>
+#include <functional>
 #include <vector>
 
 #include "SystemColours.h"
@@ -9,7 +10,7 @@
 namespace sonvera {
 
 // The job list's column header, painted entirely here: a flat button-face
-// strip, images and blue centred captions, etched separators and one raised
+// strip, images and centred captions in the link colour, etched separators and one raised
 // frame as wide as the columns. Sizing, clicking and hit testing stay the
 // base header's.
 class CXHeaderCtrl : public QHeaderView {
@@ -21,6 +22,9 @@ public:
 
     // The images that item image indexes refer to; the image size is measured on image 0.
     void SetImageList(std::vector<QPixmap> images);
+    // Images drawn in the header's palette, drawn again whenever it changes.
+    using ImageMaker = std::function<std::vector<QPixmap>(const QPalette &)>;
+    void SetImageList(ImageMaker maker);
     QSize ImageSize() const { return imageSize_; }
 
     // Image index of a header item (by column); -1 / false for an invalid column.
@@ -47,6 +51,7 @@ private:
     int spacing_ = 6;
     QSize imageSize_{0, 0};
     std::vector<QPixmap> images_;
+    ImageMaker imageMaker_;
     std::vector<int> itemImages_;
     SystemColours colours_;
 };

@@ -274,7 +274,7 @@ void CXListCtrl::PaintCell(QPainter &painter, int row, int column, const QRect &
         back = cell->backColor;
     }
     if (cell && cell->showProgress) {
-        PaintProgressCell(painter, rect, *cell, colours_);
+        PaintProgressCell(painter, rect, *cell, *this);
         return;
     }
     const bool selected = selectionModel()->isRowSelected(row, QModelIndex());
@@ -408,8 +408,15 @@ void CXListCtrl::contextMenuEvent(QContextMenuEvent *event) { event->accept(); }
 
 void CXListCtrl::changeEvent(QEvent *event) {
     QTableWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        colours_ = SystemColours::FromPalette(palette());
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    colours_ = SystemColours::FromPalette(palette());
+    // Rows take the list's colours when they are made; a new palette (the desktop turning dark) repaints them all.
+    for (auto &cells : rows_)
+        for (ListCellData &cell : *cells) {
+            cell.textColor = colours_.windowText;
+            cell.backColor = colours_.window;
+        }
+    viewport()->update();
 }
 
 }  // namespace sonvera

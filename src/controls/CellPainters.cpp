@@ -1,6 +1,10 @@
 #include "CellPainters.h"
 
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <QWidget>
+#include <algorithm>
 
 namespace sonvera {
 
@@ -57,7 +61,7 @@ void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text
     DrawSunkenEdge(painter, Rect(x0, T, boxRight, B - 1), colours);
 
     if (ticked) {
-        painter.setPen(QColor(0, 0, 0));
+        painter.setPen(colours.windowText);
         const int y0 = T;
         // Seven 3-pixel strokes: the long arm falling from the right, the short one rising at the left.
         static constexpr int strokes[7][2] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
@@ -77,52 +81,20 @@ QString ProgressCaption(const ListCellData &data) {
     return QString::asprintf(format.toUtf8().constData(), data.progressPercent);
 }
 
-int ProgressBarWidth(int trackWidth, int percent) { return (trackWidth * percent) / 100; }
-
-void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const SystemColours &colours) {
-    const int T = cell.top();
-    const int L1 = cell.left() + 1;
-    const int R1 = cell.left() + cell.width() - 2;
-    const int B1 = cell.top() + cell.height() - 1;
+void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const QWidget &widget) {
+    painter.fillRect(cell, data.backColor.isValid() ? data.backColor : widget.palette().color(QPalette::Base));
+    QStyleOptionProgressBar option;
+    option.initFrom(&widget);
+    option.state |= QStyle::State_Horizontal;
+    option.rect = cell.adjusted(1, 1, -1, -1);
+    option.minimum = 0;
+    option.maximum = 100;
+    option.progress = std::clamp(data.progressPercent, 0, 100);
+    option.textVisible = data.showProgressText;
+    option.text = ProgressCaption(data);
+    option.textAlignment = Qt::AlignCenter;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-
-    painter.setPen(colours.buttonShadow);
-    Line(painter, L1, B1, R1, B1);
-    Line(painter, L1, T, R1 - 1, T);
-    Line(painter, L1, T, L1, B1 - 1);
-    Line(painter, R1, T, R1, B1 - 1);
-
-    painter.fillRect(Rect(L1 + 1, T + 1, R1, B1), QColor(224, 224, 224));
-
-    painter.setPen(QColor(0, 0, 0));
-    Line(painter, L1 + 1, T + 1, R1 - 1, T + 1);
-    Line(painter, L1 + 1, T + 1, L1 + 1, B1 - 1);
-
-    if (data.progressPercent <= 0) {
-        painter.restore();
-        return;
-    }
-    const int w = ProgressBarWidth(R1 - (L1 + 2), data.progressPercent);
-    const QRect bar = Rect(L1 + 2, T + 2, L1 + 2 + w, B1);
-    const QRect rest = Rect(L1 + 2 + w + 1, T + 2, R1, B1);
-    painter.fillRect(bar, colours.highlight);
-
-    if (data.showProgressText) {
-        const QString caption = ProgressCaption(data);
-        const QRect captionBox = Rect(L1 + 1, T + 2, R1 - 1, B1 - 1);
-        const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-        if (bar.isValid()) {
-            painter.setClipRect(bar);
-            painter.setPen(data.backColor);
-            painter.drawText(captionBox, flags, caption);
-        }
-        if (rest.isValid()) {
-            painter.setClipRect(rest);
-            painter.setPen(data.textColor);
-            painter.drawText(captionBox, flags, caption);
-        }
-    }
+    widget.style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, &widget);
     painter.restore();
 }
 

@@ -7,6 +7,7 @@
 #include "SystemColours.h"
 
 class QPainter;
+class QWidget;
 
 namespace sonvera {
 
@@ -18,13 +19,11 @@ void PaintTextCell(QPainter &painter, const QRect &cell, const QString &text, Qt
 void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text, bool ticked,
                        const QColor &textColor, const QColor &backColor, const SystemColours &colours);
 
-void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const SystemColours &colours);
+// The progress bar as the widget's style draws one, on the cell's background.
+void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const QWidget &widget);
 
 // The caption of a progress cell: its format with the percentage, "%d%%" when empty.
 QString ProgressCaption(const ListCellData &data);
-
-// Width of the filled part of a progress bar whose track is trackWidth wide.
-int ProgressBarWidth(int trackWidth, int percent);
 
 // A sunken two-pixel frame inside rect (outer shadow/highlight, inner dark/light).
 void DrawSunkenEdge(QPainter &painter, const QRect &rect, const SystemColours &colours);

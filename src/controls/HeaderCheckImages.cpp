@@ -11,24 +11,26 @@ QPixmap Blank() {
     return image;
 }
 
-QPixmap Box(bool ticked) {
+// A sunken box like the list's own check boxes.
+QPixmap Box(bool ticked, const QPalette &palette) {
+    const auto colour = [&palette](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
     QPixmap image = Blank();
     QPainter painter(&image);
-    painter.fillRect(QRect(2, 2, 12, 12), Qt::white);
-    painter.setPen(QColor(128, 128, 128));
+    painter.fillRect(QRect(2, 2, 12, 12), colour(QPalette::Base));
+    painter.setPen(colour(QPalette::Dark));
     painter.drawLine(1, 1, 13, 1);
     painter.drawLine(1, 1, 1, 13);
-    painter.setPen(QColor(64, 64, 64));
+    painter.setPen(colour(QPalette::Shadow));
     painter.drawLine(2, 2, 12, 2);
     painter.drawLine(2, 2, 2, 12);
-    painter.setPen(QColor(255, 255, 255));
+    painter.setPen(colour(QPalette::Light));
     painter.drawLine(1, 14, 14, 14);
     painter.drawLine(14, 1, 14, 14);
-    painter.setPen(QColor(212, 208, 200));
+    painter.setPen(colour(QPalette::Midlight));
     painter.drawLine(2, 13, 13, 13);
     painter.drawLine(13, 2, 13, 13);
     if (ticked) {
-        painter.setPen(Qt::black);
+        painter.setPen(colour(QPalette::Text));
         static constexpr int strokes[7][2] = {{10, 4}, {9, 5}, {8, 6}, {7, 7}, {6, 8}, {5, 7}, {4, 6}};
         for (const auto &[x, y] : strokes) painter.drawLine(x, y, x, y + 2);
     }
@@ -37,6 +39,8 @@ QPixmap Box(bool ticked) {
 
 }  // namespace
 
-std::vector<QPixmap> MakeHeaderCheckImages() { return {Blank(), Box(false), Box(true)}; }
+std::vector<QPixmap> MakeHeaderCheckImages(const QPalette &palette) {
+    return {Blank(), Box(false, palette), Box(true, palette)};
+}
 
 }  // namespace sonvera

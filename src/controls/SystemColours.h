@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace sonvera {
 
@@ -17,6 +19,7 @@ struct SystemColours {
     QColor windowText;
     QColor darkShadow;
     QColor light;
+    QColor link;
 
     static SystemColours FromPalette(const QPalette &palette) {
         SystemColours c;
@@ -30,7 +33,22 @@ struct SystemColours {
         c.windowText = palette.color(QPalette::Active, QPalette::Text);
         c.darkShadow = palette.color(QPalette::Active, QPalette::Shadow);
         c.light = palette.color(QPalette::Active, QPalette::Midlight);
+        c.link = palette.color(QPalette::Active, QPalette::Link);
         return c;
+    }
+
+    // The header's captions: in the link colour, blue in a light palette,
+    // unless that colour would be hard to read on the header's face.
+    QColor caption() const { return Contrast(link, buttonFace) >= 3.0 ? link : buttonText; }
+
+    // The contrast ratio of two colours, 1 (none) to 21 (black on white).
+    static double Contrast(const QColor &a, const QColor &b) {
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
 };
 

@@ -196,7 +196,7 @@ void CConverterDlg::SetUpJobListView() {
         list_->InsertColumn(c.column, caption, Qt::AlignCenter, fitting(caption, c.width));
     }
     list_->setColumnWidth(column::Path, pathColumnWidth_ + std::max(0, width() - minimumClient_.width()));
-    list_->Header()->SetImageList(MakeHeaderCheckImages());
+    list_->Header()->SetImageList(MakeHeaderCheckImages);
     for (int c = 0; c < list_->GetColumnCount(); ++c) list_->SetHeaderCheckImage(c, c == column::Check ? 1 : 0);
 }
 

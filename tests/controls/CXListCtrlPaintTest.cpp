@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPaintEvent>
+#include <cstdlib>
 
-#include "controls/CellPainters.h"
+#include "DarkPalette.h"
 #include "ListTestSupport.h"
+#include "controls/CellPainters.h"
 
 namespace sonvera {
 namespace {
@@ -14,27 +16,21 @@ using test::IsDark;
 using test::IsNearWhite;
 using test::MakeJobListControl;
 
-const QColor kTrackGrey(224, 224, 224);
+// Colours within a few steps of each other (a style's gradients shade a colour slightly).
+bool Near(QColor a, QColor b, int tolerance = 48) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= tolerance;
+}
 
-// Inner parts of a progress cell, as the painter lays them out.
-struct ProgressGeometry {
-    QRect bar;   // filled part
-    QRect rest;  // track after the one-pixel gap
-    int lastRow;
-};
-
-ProgressGeometry Geometry(CXListCtrl &list, int row, int percent) {
+// Columns of a progress cell that hold some of the bar's fill (the caption covers part of each).
+int FilledWidth(const QImage &image, CXListCtrl &list, int row) {
     QRect cell;
     EXPECT_TRUE(list.GetCellRect(row, 4, cell));
-    const int left = cell.left() + 1;
-    const int right = cell.left() + cell.width() - 2;
-    const int bottom = cell.top() + cell.height() - 1;
-    const int w = ((right - (left + 2)) * percent) / 100;
-    ProgressGeometry g;
-    g.bar = QRect(QPoint(left + 2, cell.top() + 2), QPoint(left + 2 + w - 1, bottom - 1));
-    g.rest = QRect(QPoint(left + 2 + w + 1, cell.top() + 2), QPoint(right - 1, bottom - 1));
-    g.lastRow = bottom - 1;
-    return g;
+    const QColor highlight = list.Colours().highlight;
+    int width = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        if (CountPixels(image, QRect(x, cell.top(), 1, cell.height()), [&](QColor c) { return Near(c, highlight); }))
+            ++width;
+    return width;
 }
 
 TEST(CXListCtrlPaint, ProgressBarWidthFollowsThePercentage) {
@@ -45,53 +41,29 @@ TEST(CXListCtrlPaint, ProgressBarWidthFollowsThePercentage) {
         list->SetProgressPercent(row, 4, percents[row]);
     }
     const QImage image = GrabViewport(*list);
-    const QColor highlight = list->Colours().highlight;
+    QRect cell;
+    ASSERT_TRUE(list->GetCellRect(0, 4, cell));
 
-    // 0 %: only the grey track, no bar and no caption.
-    const ProgressGeometry zero = Geometry(*list, 0, 100);
-    EXPECT_EQ(CountPixels(image, zero.bar, [&](QColor c) { return c.rgb() == highlight.rgb(); }), 0);
-    EXPECT_EQ(CountPixels(image, zero.bar, [&](QColor c) { return c.rgb() != kTrackGrey.rgb(); }), 0);
-
-    // 42 %: the bar ends at its computed width; the gap column and the rest stay grey.
-    const ProgressGeometry half = Geometry(*list, 1, 42);
-    ASSERT_GT(half.bar.width(), 10);
-    EXPECT_EQ(image.pixelColor(half.bar.right(), half.lastRow).rgb(), highlight.rgb());
-    EXPECT_EQ(image.pixelColor(half.bar.right() + 1, half.lastRow).rgb(), kTrackGrey.rgb());
-    EXPECT_EQ(image.pixelColor(half.rest.right(), half.lastRow).rgb(), kTrackGrey.rgb());
-
-    // 100 %: the bar runs on to the track's right frame, no grey in between.
-    const ProgressGeometry full = Geometry(*list, 2, 100);
-    int x = full.bar.left();
-    while (x < image.width() && image.pixelColor(x, full.lastRow).rgb() == highlight.rgb()) ++x;
-    EXPECT_GT(x, full.bar.left() + 10);
-    EXPECT_EQ(image.pixelColor(x, full.lastRow).rgb(), list->Colours().buttonShadow.rgb())
-        << "the bar ends before the frame, at x " << x;
+    EXPECT_EQ(FilledWidth(image, *list, 0), 0) << "0 %: no bar";
+    const int full = FilledWidth(image, *list, 2);
+    EXPECT_GT(full, cell.width() - 10) << "100 %: the bar fills the cell";
+    EXPECT_NEAR(FilledWidth(image, *list, 1), full * 0.42, 3);
 }
 
-TEST(CXListCtrlPaint, CaptionColoursSplitAtTheBarsEdge) {
-    auto list = MakeJobListControl(1);
+TEST(CXListCtrlPaint, ProgressCaptionCanBeSwitchedOff) {
+    auto list = MakeJobListControl(2);
     list->ShowProgress(0, 4, true, "");
     list->SetProgressPercent(0, 4, 42);
+    list->ShowProgress(1, 4, false, "");
+    list->SetProgressPercent(1, 4, 42);
     EXPECT_EQ(ProgressCaption(*list->CellData(0, 4)), QStringLiteral("42%"));
     const QImage image = GrabViewport(*list);
-    const ProgressGeometry g = Geometry(*list, 0, 42);
-
-    // Over the bar the caption is in the cell's background colour (white), never dark.
-    EXPECT_GT(CountPixels(image, g.bar, IsNearWhite), 0);
-    EXPECT_EQ(CountPixels(image, g.bar, IsDark), 0);
-    // Over the rest of the track it is in the text colour (black), never white.
-    EXPECT_GT(CountPixels(image, g.rest, IsDark), 0);
-    EXPECT_EQ(CountPixels(image, g.rest, IsNearWhite), 0);
-}
-
-TEST(CXListCtrlPaint, CaptionCanBeSwitchedOff) {
-    auto list = MakeJobListControl(1);
-    list->ShowProgress(0, 4, false, "");
-    list->SetProgressPercent(0, 4, 42);
-    const QImage image = GrabViewport(*list);
-    const ProgressGeometry g = Geometry(*list, 0, 42);
-    EXPECT_EQ(CountPixels(image, g.bar, [&](QColor c) { return c.rgb() != list->Colours().highlight.rgb(); }), 0);
-    EXPECT_EQ(CountPixels(image, g.rest, [](QColor c) { return c.rgb() != kTrackGrey.rgb(); }), 0);
+    QRect withCaption, without;
+    ASSERT_TRUE(list->GetCellRect(0, 4, withCaption));
+    ASSERT_TRUE(list->GetCellRect(1, 4, without));
+    // The caption is dark over the track's light part; without it nothing there is.
+    EXPECT_GT(CountPixels(image, withCaption, IsDark), 0);
+    EXPECT_EQ(CountPixels(image, without, IsDark), 0);
 }
 
 TEST(CXListCtrlPaint, TipsTextOnlyWhileTheListIsEmpty) {
@@ -198,6 +170,64 @@ TEST(CXListCtrlPaint, CellChangesRepaintOnlyThatCellAtOnce) {
     ASSERT_FALSE(recorder.rects.isEmpty());
     EXPECT_EQ(recorder.rects.front(), box);
     list->viewport()->removeEventFilter(&recorder);
+}
+
+// A dark desktop, set while the list already shows rows (the desktop may turn
+// dark at any time): every text and check mark stands out from its ground.
+std::function<bool(QColor)> StandsOutFrom(QColor ground) {
+    return [ground](QColor c) { return SystemColours::Contrast(c, ground) >= 3.0; };
+}
+
+TEST(DarkPalettePaint, RowsTicksProgressAndTipsStandOut) {
+    const QPalette dark = test::DarkPalette();
+    const QColor base = dark.color(QPalette::Base);
+    auto list = MakeJobListControl(2);
+    list->SetCheckState(1, 0, 0);
+    list->ShowProgress(1, 4, true, "");
+    list->SetProgressPercent(1, 4, 42);
+    list->setPalette(dark);
+    QApplication::processEvents();
+    const QImage image = GrabViewport(*list);
+    const auto cell = [&list](int row, int column) {
+        QRect rect;
+        EXPECT_TRUE(list->GetCellRect(row, column, rect));
+        return rect;
+    };
+
+    EXPECT_EQ(image.pixelColor(cell(0, 1).right() - 2, cell(0, 1).center().y()), base) << "rows take the new base";
+    EXPECT_GT(CountPixels(image, cell(0, 1), StandsOutFrom(base)), 20) << "the path";
+    EXPECT_GT(CountPixels(image, cell(0, 0), StandsOutFrom(base)), 5) << "a tick";
+    EXPECT_EQ(CountPixels(image, cell(1, 0), StandsOutFrom(base)), 0) << "an empty box";
+    EXPECT_GT(CountPixels(image, cell(1, 4), StandsOutFrom(base)), 5) << "the progress caption";
+
+    list->DeleteAllRows();
+    const QImage empty = GrabViewport(*list);
+    EXPECT_GT(CountPixels(empty, empty.rect(), StandsOutFrom(base)), 50) << "the tips";
+}
+
+TEST(DarkPalettePaint, HeaderCaptionsAndCheckImagesStandOut) {
+    // With the link colour a dark theme sets, and with Qt's blue left in place.
+    for (const bool keepDefaultLink : {false, true}) {
+        const QPalette dark = test::DarkPalette(keepDefaultLink);
+        const QColor face = dark.color(QPalette::Button);
+        auto list = MakeJobListControl(1);
+        list->setPalette(dark);
+        QApplication::processEvents();
+        CXHeaderCtrl *header = list->Header();
+        const auto grab = [header] {
+            return header->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage ticked = grab();
+        const QRect checkColumn(0, 0, 30, ticked.height());
+        EXPECT_GT(CountPixels(ticked, QRect(30, 0, 400, ticked.height()), StandsOutFrom(face)), 20)
+            << "\"File Path\", link colour kept: " << keepDefaultLink;
+
+        list->SetCheckState(0, 0, 0);
+        const QImage unticked = grab();
+        const QColor box = dark.color(QPalette::Base);
+        EXPECT_GT(CountPixels(ticked, checkColumn, StandsOutFrom(box)), 5) << "the header's tick";
+        EXPECT_EQ(CountPixels(unticked, checkColumn, StandsOutFrom(box)), 0) << "its empty box";
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ inline std::unique_ptr<CXListCtrl> MakeJobListControl(int rows = 0) {
     list->InsertColumn(2, QStringLiteral("Duration"), Qt::AlignCenter, 80);
     list->InsertColumn(3, QStringLiteral("Size(MB)"), Qt::AlignCenter, 60);
     list->InsertColumn(4, QStringLiteral("Status"), Qt::AlignCenter, 60);
-    list->Header()->SetImageList(MakeHeaderCheckImages());
+    list->Header()->SetImageList(MakeHeaderCheckImages);
     list->SetHeaderCheckImage(0, 1);
     for (int c = 1; c < 5; ++c) list->SetHeaderCheckImage(c, 0);
     for (int r = 0; r < rows; ++r) {

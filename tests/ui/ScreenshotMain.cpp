@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "DarkPalette.h"
 #include "ScreenshotSession.h"
 #include "controls/CXListCtrl.h"
 #include "resources/ids.h"
@@ -28,6 +29,24 @@ ConvertJob Job(const char *path, const char *duration, const char *size, bool ch
     return job;
 }
 
+// Jobs in every state a row can show.
+void FillJobs(JobList &jobs) {
+    jobs.Append(Job("/home/user/Music/Morning Chorus.mp3", "00:03:25.0", "4.69", true));
+    jobs.Append(Job("/home/user/Music/Evening Raga (live).ogg", "00:12:07.0", "11.08", false));
+    jobs.Append(Job("/home/user/Music/Field Recording 03.wav", "01:02:05.0", "626.84", true));
+    jobs.Append(Job("/home/user/Music/Harbour Bells.wma", "00:04:41.0", "4.31", true));
+    jobs.Append(Job("/home/user/Music/Old Tape Side A.mp2", "00:23:10.0", "31.81", true));
+    jobs.Append(Job("/home/user/Music/Converted Already.mp3", "00:02:58.0", "2.72", false));
+    jobs.Append(Job("/home/user/Music/Broken Download.mp3", "00:00:00.0", "?", false));
+    jobs.ShowProgress(2);
+    jobs.ShowProgress(3);
+    jobs.SetProgressPercent(3, 42);
+    jobs.ShowProgress(4);
+    jobs.SetProgressPercent(4, 100);
+    jobs.SetStatusText(5, "OK");
+    jobs.SetStatusText(6, "X");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -43,20 +62,7 @@ int main(int argc, char **argv) {
     bool ok = session.Save(window, "main-empty.png");
 
     JobList &jobs = window.jobs();
-    jobs.Append(Job("/home/user/Music/Morning Chorus.mp3", "00:03:25.0", "4.69", true));
-    jobs.Append(Job("/home/user/Music/Evening Raga (live).ogg", "00:12:07.0", "11.08", false));
-    jobs.Append(Job("/home/user/Music/Field Recording 03.wav", "01:02:05.0", "626.84", true));
-    jobs.Append(Job("/home/user/Music/Harbour Bells.wma", "00:04:41.0", "4.31", true));
-    jobs.Append(Job("/home/user/Music/Old Tape Side A.mp2", "00:23:10.0", "31.81", true));
-    jobs.Append(Job("/home/user/Music/Converted Already.mp3", "00:02:58.0", "2.72", false));
-    jobs.Append(Job("/home/user/Music/Broken Download.mp3", "00:00:00.0", "?", false));
-    jobs.ShowProgress(2);
-    jobs.ShowProgress(3);
-    jobs.SetProgressPercent(3, 42);
-    jobs.ShowProgress(4);
-    jobs.SetProgressPercent(4, 100);
-    jobs.SetStatusText(5, "OK");
-    jobs.SetStatusText(6, "X");
+    FillJobs(jobs);
     window.RefreshCommandStates();
     window.ShowRunProgress(QStringLiteral("1 of 4 \u00b7 01:23 left"));
     ok = session.Save(window, "main-rows.png") && ok;
@@ -107,5 +113,26 @@ int main(int argc, char **argv) {
     help->Browser()->setSource(QUrl(QStringLiteral("OutputFolder.htm")));
     ok = session.Save(*help, "help-output-folder.png") && ok;
     help->close();
+    // A window opened on a desktop with a dark palette.
+    QApplication::setPalette(test::DarkPalette());
+    {
+        CConverterDlg dark;
+        if (!dark.OnInitDialog()) return 1;
+        dark.show();
+        QApplication::setActiveWindow(&dark);
+        FillJobs(dark.jobs());
+        dark.jobs().setSelectedIndex(1);
+        dark.listView()->setFocus();
+        dark.RefreshCommandStates();
+        dark.ShowRunProgress(QStringLiteral("1 of 4 \u00b7 01:23 left"));
+        ok = session.Save(dark, "main-dark.png") && ok;
+        dark.ShowRunSummary(QStringLiteral("3 converted, 1 failed"), "/home/user/Music/AUDIO_CONVERTER/");
+        dark.button(ids::IDC_ADD_FILES)->setFocus();
+        ok = session.Save(dark, "main-dark-no-focus.png") && ok;
+        const QList<QAction *> darkPopups = dark.mainMenu()->actions();
+        dark.UpdateMenuItemStates(darkPopups[0]->menu());
+        darkPopups[0]->menu()->adjustSize();
+        ok = session.Save(*darkPopups[0]->menu(), "menu-file-dark.png") && ok;
+    }
     return ok ? 0 : 1;
 }
