@@ -47,4 +47,8 @@ int AudioFile2Impl::GetChannels() { return reader_.Channels(); }
 int AudioFile2Impl::GetSampleRate() { return reader_.SampleRate(); }
 void AudioFile2Impl::SetWmaMode(int mode) { writer_.SetWmaMode(mode); }
 
+void AudioFile2Impl::SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) {
+    writer_.SetFlac(sampleRate, channels, bitsPerSample, compressionLevel);
+}
+
 }  // namespace sonvera

@@ -33,6 +33,7 @@ public:
     int GetChannels() override;
     int GetSampleRate() override;
     void SetWmaMode(int mode) override;
+    void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) override;
 
 private:
     FfmpegReader reader_;

@@ -1,17 +1,38 @@
 #include "FfmpegEncoder.h"
 
 #include <string_view>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 }
 
 #include "FfmpegReader.h"
 #include "Id3Reserve.h"
 
 namespace sonvera {
+
+namespace {
+
+// The encoder's first sample format, or for more than 16 bits its first of 32 bits.
+AVSampleFormat PickSampleFormat(const AVCodec *codec, int bitsPerSample) {
+    if (!codec->sample_fmts) return AV_SAMPLE_FMT_S16;
+    if (bitsPerSample > 16)
+        for (const AVSampleFormat *format = codec->sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format)
+            if (av_get_bytes_per_sample(*format) == 4) return *format;
+    return codec->sample_fmts[0];
+}
+
+AVDictionary *MakeDictionary(const std::vector<std::pair<std::string, std::string>> &entries) {
+    AVDictionary *dictionary = nullptr;
+    for (const auto &[key, value] : entries) av_dict_set(&dictionary, key.c_str(), value.c_str(), 0);
+    return dictionary;
+}
+
+}  // namespace
 
 FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     muxer_ = av_guess_format(plan.muxerName.c_str(), nullptr, nullptr);
@@ -23,15 +44,22 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     if (!codec_) ThrowUnsupported("out of memory");
     codec_->sample_rate = plan.sampleRate;
     av_channel_layout_default(&codec_->ch_layout, plan.channels);
-    codec_->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    codec_->sample_fmt = PickSampleFormat(codec, plan.bitsPerSample);
+    if (plan.bitsPerSample > 16) codec_->bits_per_raw_sample = plan.bitsPerSample;
     codec_->bit_rate = plan.bitRate;
     codec_->time_base = AVRational{1, plan.sampleRate};
     if (muxer_->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
-    const int err = avcodec_open2(codec_.get(), codec, nullptr);
+    const std::string codecName = codec->long_name ? codec->long_name : codec->name;
+    AVDictionary *options = MakeDictionary(plan.encoderOptions);
+    const int err = avcodec_open2(codec_.get(), codec, &options);
+    const AVDictionaryEntry *unused = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    const std::string unusedName = unused ? unused->key : "";
+    av_dict_free(&options);
     if (err < 0)
-        ThrowUnsupported("the " + std::string(codec->long_name ? codec->long_name : codec->name) +
-                         " encoder refuses these parameters (" + FfmpegErrorText(err) + ")");
+        ThrowUnsupported("the " + codecName + " encoder refuses these parameters (" + FfmpegErrorText(err) + ")");
+    if (!unusedName.empty()) ThrowUnsupported("the " + codecName + " encoder has no option " + unusedName);
+    muxerOptions_ = plan.muxerOptions;
     // A block codec without a bitrate of its own (MS ADPCM): the WAV header's
     // average bytes per second come from the bitrate, computed as the
     // format's own encoder does.
@@ -79,7 +107,10 @@ void FfmpegEncoder::Open(const std::string &path) {
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Raw MPEG audio has no header of its own, so the tag's room goes first.
     if (!leadingTag_.empty()) avio_write(format_->pb, leadingTag_.data(), static_cast<int>(leadingTag_.size()));
-    AVDictionary *options = nullptr;
+    // A muxer that moves its index to the front reads the file back by its name.
+    format_->url = av_strdup(path.c_str());
+    if (!format_->url) Fail(AVERROR(ENOMEM));
+    AVDictionary *options = MakeDictionary(muxerOptions_);
     // Past 4 GiB the sizes of a RIFF header overflow: the muxer then makes the
     // file RF64, in the room it keeps for that.
     if (std::string_view(muxer_->name) == "wav") av_dict_set(&options, "rf64", "auto", 0);

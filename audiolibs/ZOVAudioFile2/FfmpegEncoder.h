@@ -8,8 +8,8 @@
 
 namespace sonvera {
 
-// WAV (PCM, G.726, GSM, µ-law, MS ADPCM), WMA in ASF and MP2 through an
-// FFmpeg encoder and muxer.
+// WAV (PCM, G.726, GSM, µ-law, MS ADPCM), WMA in ASF, MP2 and FLAC through
+// an FFmpeg encoder and muxer.
 class FfmpegEncoder final : public AudioEncoder {
 public:
     explicit FfmpegEncoder(const OutputPlan &plan);
@@ -50,6 +50,7 @@ private:
     int encodedFrames_ = 0;
     std::int64_t nextPts_ = 0;
     std::vector<std::uint8_t> leadingTag_;  // written before the muxer's header
+    std::vector<std::pair<std::string, std::string>> muxerOptions_;
     std::string path_;
 };
 

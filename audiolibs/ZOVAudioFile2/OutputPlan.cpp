@@ -64,6 +64,7 @@ OutputPlan PlanOutput(const OutputRequest &request) {
     case OutputFormat::Wav: planparts::PlanWav(request, plan); break;
     case OutputFormat::Ogg: planparts::PlanOgg(request, plan); break;
     case OutputFormat::Wma: planparts::PlanWma(request, plan); break;
+    case OutputFormat::Flac: planparts::PlanFlac(request, plan); break;
     }
     return plan;
 }

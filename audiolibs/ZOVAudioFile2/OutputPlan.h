@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "components/AudioFile2.h"
 #include "components/AudioFile2LameEnc.h"
@@ -25,6 +27,7 @@ struct OutputRequest {
     LameSettings mp3;
     int wmaMode = 0;
     int wmaProfile = 0;  // 1-based
+    int compressionLevel = 0;  // FLAC
 };
 
 // How an output is encoded: which library, which codec and container, and
@@ -39,6 +42,10 @@ struct OutputPlan {
     std::string encoderName;
     std::string muxerName;
     long long bitRate = 0;  // bit/s, 0 for codecs without one
+    int bitsPerSample = 0;  // of a lossless encoder: 24 takes 32-bit samples; 0 for the encoder's first format
+    // The encoder's and the muxer's own options, by FFmpeg's names.
+    std::vector<std::pair<std::string, std::string>> encoderOptions;
+    std::vector<std::pair<std::string, std::string>> muxerOptions;
     // LAME route
     LameSettings mp3;
     // Vorbis route (bit/s; -1 = no bound)

@@ -107,6 +107,14 @@ void OutputWriter::SetOgg(int sampleRate, int channels, int nominal, int minimum
 void OutputWriter::SetWmaMode(int mode) { state_->Start(OutputFormat::Wma).wmaMode = mode; }
 void OutputWriter::SetWmaProfile(int profileNumber) { state_->Start(OutputFormat::Wma).wmaProfile = profileNumber; }
 
+void OutputWriter::SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) {
+    auto &r = state_->Start(OutputFormat::Flac);
+    r.sampleRate = sampleRate;
+    r.channels = channels;
+    r.bitsPerSample = bitsPerSample;
+    r.compressionLevel = compressionLevel;
+}
+
 std::string OutputWriter::FormatText() const {
     if (!state_->request.format) return "no output format set";
     OutputPlan plan = PlanOutput(state_->request);

@@ -25,6 +25,7 @@ public:
     void SetOgg(int sampleRate, int channels, int nominal, int minimum, int maximum, int quality);
     void SetWmaMode(int mode);
     void SetWmaProfile(int profileNumber);
+    void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel);
 
     // One line with the effective parameters of the last format set.
     std::string FormatText() const;

@@ -17,5 +17,6 @@ void PlanMp2(const OutputRequest &request, OutputPlan &plan);
 void PlanWav(const OutputRequest &request, OutputPlan &plan);
 void PlanOgg(const OutputRequest &request, OutputPlan &plan);
 void PlanWma(const OutputRequest &request, OutputPlan &plan);
+void PlanFlac(const OutputRequest &request, OutputPlan &plan);
 
 }  // namespace sonvera::planparts

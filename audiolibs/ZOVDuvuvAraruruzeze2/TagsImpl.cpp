@@ -11,6 +11,7 @@
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
 #include <taglib/id3v1genres.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2framefactory.h>
@@ -196,22 +197,24 @@ std::string fitWmaField(const std::string &text) {
     return fromTag(value.substr(0, cut));
 }
 
-enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Other };
+enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Flac, Other };
 
-TagFormat tagFormatOf(TagKind kind) {
-    switch (kind) {
-    case TagKind::Id3: return TagFormat::Mpeg;
-    case TagKind::WavChunks: return TagFormat::Wav;
-    case TagKind::Asf: return TagFormat::Asf;
-    case TagKind::Xiph: return TagFormat::Vorbis;
-    case TagKind::None: break;
+// The file class TagLib reads and writes an output format's tags with.
+TagFormat tagFormatOf(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Mp3:
+    case OutputFormat::Mp2: return TagFormat::Mpeg;
+    case OutputFormat::Wav: return TagFormat::Wav;
+    case OutputFormat::Wma: return TagFormat::Asf;
+    case OutputFormat::Ogg: return TagFormat::Vorbis;
+    case OutputFormat::Flac: return TagFormat::Flac;
     }
     return TagFormat::Other;
 }
 
 TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
     const std::string ext = lowerExtension(path);
-    if (const OutputFormatInfo *output = OutputFormatWithExtension(ext)) return tagFormatOf(output->tags);
+    if (const OutputFormatInfo *output = OutputFormatWithExtension(ext)) return tagFormatOf(output->format);
     // Sources that no output is written as.
     if (ext == ".mp1") return TagFormat::Mpeg;
     if (ext == ".asf") return TagFormat::Asf;
@@ -224,6 +227,8 @@ TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
         format = TagFormat::Asf;
     else if (TagLib::Ogg::Vorbis::File::isSupported(&stream))
         format = TagFormat::Vorbis;
+    else if (TagLib::FLAC::File::isSupported(&stream))
+        format = TagFormat::Flac;
     else if (TagLib::MPEG::File::isSupported(&stream))
         format = TagFormat::Mpeg;
     stream.seek(0);
@@ -259,6 +264,15 @@ struct TaggedFile {
         }
         case TagFormat::Asf: file.reset(new TagLib::ASF::File(&stream, readProperties)); break;
         case TagFormat::Vorbis: file.reset(new TagLib::Ogg::Vorbis::File(&stream, readProperties)); break;
+        case TagFormat::Flac: {
+            auto *flac = new TagLib::FLAC::File(&stream, TagLib::ID3v2::FrameFactory::instance(), readProperties);
+            file.reset(flac);
+            if (!flac->isValid()) return;
+            // Vorbis comments are what FLAC readers look at; ID3 in FLAC is a relic.
+            tags = {flac->xiphComment(create)};
+            checkedTags = 1;
+            break;
+        }
         case TagFormat::Other:
             ref = std::make_unique<TagLib::FileRef>(&stream, readProperties);
             if (ref->isNull()) return;

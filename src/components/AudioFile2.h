@@ -18,6 +18,7 @@ constexpr int Mp3 = InfoOf(OutputFormat::Mp3).code;
 constexpr int Ogg = InfoOf(OutputFormat::Ogg).code;
 constexpr int Wma = InfoOf(OutputFormat::Wma).code;
 constexpr int Mp2 = InfoOf(OutputFormat::Mp2).code;
+constexpr int Flac = InfoOf(OutputFormat::Flac).code;
 }  // namespace outputcode
 
 // How GetFormatText marks what the writer does with the parameters it was
@@ -58,6 +59,8 @@ public:
     virtual int GetChannels() = 0;
     virtual int GetSampleRate() = 0;
     virtual void SetWmaMode(int mode) = 0;
+    // FLAC: 16 or 24 bits, compression level 0 (fastest) to 8 (smallest).
+    virtual void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) = 0;
 };
 
 }  // namespace sonvera

@@ -84,6 +84,8 @@ constexpr int IDC_BITRATE = 1036;
 constexpr int IDC_MP3_VBR_ENABLED = 1037;
 constexpr int IDC_JOBS_AT_ONCE = 1080;
 constexpr int IDC_FORMAT_CHECK = 1081;  // what the writer makes of the shown page's settings
+constexpr int IDD_FLAC_PAGE = 170;
+constexpr int IDC_COMPRESSION_LEVEL = 1082;
 
 // The tag editor.
 constexpr int IDD_TAG_EDIT = 143;

@@ -74,6 +74,9 @@ void ApplyFormatSettings(OutputFormat format, const OutputSettings &s, AudioFile
     case OutputFormat::Mp2:
         writer.SetMp2(s.Mp2Frequency, s.Mp2Bitrate, s.Mp2Channels);
         return;
+    case OutputFormat::Flac:
+        writer.SetFlac(s.FlacFrequency, s.FlacChannels, s.FlacBitsPerSample, s.FlacCompression);
+        return;
     }
     // Leaving the writer with another format's parameters would produce the wrong file.
     throw ComponentError(hr::E_INVALIDARG_, AudioFile2::interfaceName(),

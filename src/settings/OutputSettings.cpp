@@ -23,7 +23,7 @@ struct SettingKey {
 };
 
 // In the order the file holds them.
-constexpr std::array<SettingKey, 29> kKeys{{
+constexpr std::array<SettingKey, 33> kKeys{{
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
     {"general", "OutputPath", nullptr, 0},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
@@ -51,6 +51,10 @@ constexpr std::array<SettingKey, 29> kKeys{{
     {"mp2", "Mp2Frequency", &OutputSettings::Mp2Frequency, 44100},
     {"mp2", "Mp2Channels", &OutputSettings::Mp2Channels, 2},
     {"mp2", "Mp2Bitrate", &OutputSettings::Mp2Bitrate, 128},
+    {"flac", "FlacFrequency", &OutputSettings::FlacFrequency, 44100},
+    {"flac", "FlacChannels", &OutputSettings::FlacChannels, 2},
+    {"flac", "FlacBitsPerSample", &OutputSettings::FlacBitsPerSample, 16},
+    {"flac", "FlacCompression", &OutputSettings::FlacCompression, 5},
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},
     {"window", "WindowHeight", &OutputSettings::WindowHeight, 0},
 }};

@@ -38,6 +38,10 @@ public:
     int Mp2Frequency = 0;
     int Mp2Channels = 0;
     int Mp2Bitrate = 0;
+    int FlacFrequency = 0;
+    int FlacChannels = 0;
+    int FlacBitsPerSample = 0;
+    int FlacCompression = 0;
     // How many jobs a run converts at once; 0 is one per processor core.
     int JobsAtOnce = 0;
     // The main window's size in pixels; 0 opens it at its smallest.

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "CFlacSettingPage.h"
 #include "CMp2SettingPage.h"
 #include "CMp3SettingPage.h"
 #include "COggSettingPage.h"
@@ -45,6 +46,7 @@ CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMA
     case OutputFormat::Wav: return new CWavSettingPage(settings, parent);
     case OutputFormat::Ogg: return new COggSettingPage(settings, parent);
     case OutputFormat::Mp2: return new CMp2SettingPage(settings, parent);
+    case OutputFormat::Flac: return new CFlacSettingPage(settings, parent);
     }
     return nullptr;
 }

@@ -90,6 +90,45 @@ TEST_F(ConvertCommandTest, ReadsTheSavedSettingsAndNeverWritesThem) {
     EXPECT_EQ(test::ReadBytes(settingsFile), saved);
 }
 
+// The formats after the first five, each with settings of its own section:
+// the job's checks (the output read back, its length) pass and the source's
+// tags come along.
+struct LaterFormat {
+    const char *option;
+    const char *settings;
+    const char *extension;
+    const char *codec;
+    int sampleRate;
+    int channels;
+};
+
+void PrintTo(const LaterFormat &c, std::ostream *os) { *os << c.option; }
+
+class ConvertLaterFormatTest : public ConvertCommandTest, public ::testing::WithParamInterface<LaterFormat> {};
+
+TEST_P(ConvertLaterFormatTest, ConvertsWithItsSectionsSettingsAndTheSourcesTags) {
+    const LaterFormat &c = GetParam();
+    const std::string a = base + "/in/a.wav";
+    test::MakeTone(a, 1.0, 44100, 2, {"-metadata", "title=Song", "-metadata", "artist=Singer"});
+    test::WriteBytes(settingsFile, c.settings);
+    const test::ProgramRun run = Convert({"--settings", settingsFile, "--format", c.option, "--out", out, a});
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    const std::string output = out + "a" + c.extension;
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"OK\t" + a + "\t" + output}));
+    test::ProbeResult probed = test::Probe(output);
+    EXPECT_EQ(probed.codec, c.codec);
+    EXPECT_EQ(probed.sampleRate, c.sampleRate);
+    EXPECT_EQ(probed.channels, c.channels);
+    EXPECT_NEAR(probed.duration, 1.0, 0.005);
+    EXPECT_EQ(probed.tags["title"], "Song");
+    EXPECT_EQ(probed.tags["artist"], "Singer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertLaterFormatTest,
+                         ::testing::Values(LaterFormat{"flac", "[flac]\nFlacFrequency=48000\nFlacChannels=1\n", ".flac",
+                                                       "flac", 48000, 1}),
+                         [](const auto &info) { return std::string(info.param.option); });
+
 // Settings no encoder can produce are refused before any source is read, as
 // the window's Convert refuses them.
 TEST_F(ConvertCommandTest, SettingsNoEncoderCanProduceAreRefusedWithExitStatusTwo) {
@@ -168,7 +207,7 @@ TEST_P(ConvertCommandUsageTest, IsRefusedWithExitStatusTwoAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertCommandUsageTest,
                          ::testing::Values(BadUsage{"NoSources", {"--format", "mp3"}},
-                                           BadUsage{"UnknownFormat", {"--format", "flac", "SOURCE"}},
+                                           BadUsage{"UnknownFormat", {"--format", "tta", "SOURCE"}},
                                            BadUsage{"NoJobs", {"--jobs", "0", "SOURCE"}},
                                            BadUsage{"JobsNotANumber", {"--jobs", "many", "SOURCE"}},
                                            BadUsage{"UnknownOption", {"--fast", "SOURCE"}},

@@ -56,13 +56,13 @@ TEST(OutputNaming, BaseNameFromTheTags) {
             << c.rule << " " << c.title;
 
     OutputSettings noFormat = renameWith(0);
-    noFormat.OutputFormatIndex = 5;  // renaming applies only to the five formats
+    noFormat.OutputFormatIndex = kOutputFormatCount;  // renaming applies only to a format
     EXPECT_EQ(OutputBaseName(jobFor("/m/src.mp3", "Song"), noFormat), "src");
 }
 
 TEST(OutputNaming, ExtensionFollowsTheSelectorItem) {
     const std::pair<int, const char *> cases[] = {{0, ".mp3"}, {1, ".wma"}, {2, ".wav"}, {3, ".ogg"},
-                                                  {4, ".mp2"}, {5, ".mp3"}, {-1, ".mp3"}};
+                                                  {4, ".mp2"}, {5, ".flac"}, {kOutputFormatCount, ".mp3"}, {-1, ".mp3"}};
     for (const auto &[item, ext] : cases) EXPECT_EQ(OutputExtension(item), ext) << item;
 }
 
@@ -134,7 +134,7 @@ TEST(OutputNaming, TitleCheckOnlyWhileRenaming) {
     EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3", "T"), renameWith(0)));
     EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3", "T", ""), renameWith(3))) << "only the title is needed";
     OutputSettings beyond = renameWith(0);
-    beyond.OutputFormatIndex = 7;
+    beyond.OutputFormatIndex = kOutputFormatCount;
     EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3"), beyond));
     EXPECT_TRUE(messages.shown.empty());
 

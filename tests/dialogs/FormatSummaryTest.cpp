@@ -29,9 +29,9 @@ protected:
 const std::vector<std::string> kFirstRunItems = {
     "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
     "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
-    "MP2 [ 44100 Hz, Stereo, 128 kbps ]"};
+    "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]"};
 
-TEST_F(FormatSummaryTest, FiveItemsEachWithItsFormatsParameters) {
+TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(), kFirstRunItems);
     settings().Mp3VbrEnabled = 1;
     settings().WavFormat = 1;
@@ -40,14 +40,15 @@ TEST_F(FormatSummaryTest, FiveItemsEachWithItsFormatsParameters) {
               (std::vector<std::string>{"MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]",
                                         "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
                                         "WAV [ 8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only ]",
-                                        "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]"}));
+                                        "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
+                                        "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {
     settings().Mp2Bitrate = 256;
     settings().OggVbrEnabled = 1;
     const std::vector<std::string> after = texts();
-    ASSERT_EQ(after.size(), 5u);
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(kOutputFormatCount));
     EXPECT_EQ(after[0], kFirstRunItems[0]);
     EXPECT_EQ(after[3], "OGG [ 44100 Hz, Stereo, 128 kbps nominal, min 128 max 192 kbps ]");
     EXPECT_EQ(after[4], "MP2 [ 44100 Hz, Stereo, 256 kbps ]");
@@ -81,6 +82,9 @@ public:
     int GetChannels() override { return real_.GetChannels(); }
     int GetSampleRate() override { return real_.GetSampleRate(); }
     void SetWmaMode(int mode) override { real_.SetWmaMode(mode); }
+    void SetFlac(int rate, int channels, int bits, int level) override {
+        real_.SetFlac(rate, channels, bits, level);
+    }
 
 private:
     AudioFile2 &real_;
@@ -133,7 +137,7 @@ protected:
     }
 };
 
-TEST_F(FormatSelectorTest, ListsTheFiveSummariesWithTheStoredFormatSelected) {
+TEST_F(FormatSelectorTest, ListsEverySummaryWithTheStoredFormatSelected) {
     EXPECT_EQ(SelectorItems(), kFirstRunItems);
     EXPECT_EQ(window->FormatSelectorIndex(), 0);
 }
@@ -150,16 +154,16 @@ TEST_F(FormatSelectorTest, CancelledSettingsStillRebuildTheItemsAndKeepTheSelect
     EXPECT_EQ(settings().OggNormalBitrate, 64);
     EXPECT_EQ(window->FormatSelectorIndex(), 2);
     EXPECT_EQ(settings().OutputFormatIndex, 2);
-    ASSERT_EQ(SelectorItems().size(), 5u);
+    ASSERT_EQ(SelectorItems().size(), static_cast<std::size_t>(kOutputFormatCount));
     EXPECT_NE(SelectorItems().at(3), oggBefore);
     EXPECT_EQ(SelectorItems().at(3).rfind("OGG [ ", 0), 0u);
 }
 
 TEST_F(FormatSelectorTest, AFormatOutsideTheListLeavesNothingSelected) {
-    settings().OutputFormatIndex = 9;
+    settings().OutputFormatIndex = kOutputFormatCount;
     window->BuildFormatSummary();
     EXPECT_EQ(window->FormatSelectorIndex(), -1);
-    EXPECT_EQ(SelectorItems().size(), 5u);
+    EXPECT_EQ(SelectorItems().size(), static_cast<std::size_t>(kOutputFormatCount));
 }
 
 TEST_F(FormatSelectorTest, AFailingFormatIsReportedAndTheSelectorStaysUsable) {
@@ -170,7 +174,7 @@ TEST_F(FormatSelectorTest, AFailingFormatIsReportedAndTheSelectorStaysUsable) {
     window->components().writer = real;
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find("no such profile"), std::string::npos);
-    ASSERT_EQ(SelectorItems().size(), 5u);
+    ASSERT_EQ(SelectorItems().size(), static_cast<std::size_t>(kOutputFormatCount));
     EXPECT_EQ(SelectorItems()[1], "WMA");
     EXPECT_EQ(window->FormatSelectorIndex(), 3);
     EXPECT_TRUE(window->formatSelector()->isEnabled());

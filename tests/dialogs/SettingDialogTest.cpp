@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"OggMax", 3, IDC_MAX_BITRATE, "192 kbps", false},
                       ShownCase{"OggQuality", 3, IDC_QUALITY, "500", false},
                       ShownCase{"Mp2Frequency", 4, IDC_FREQUENCY, "44100", true},
-                      ShownCase{"Mp2Bitrate", 4, IDC_BITRATE, "128", true}),
+                      ShownCase{"Mp2Bitrate", 4, IDC_BITRATE, "128", true},
+                      ShownCase{"FlacFrequency", 5, IDC_FREQUENCY, "44100", true},
+                      ShownCase{"FlacBits", 5, IDC_BITS_PER_SAMPLE, "16", true},
+                      ShownCase{"FlacCompression", 5, IDC_COMPRESSION_LEVEL, "5", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
@@ -90,7 +93,7 @@ TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
     EXPECT_EQ(Shown(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3");
     EXPECT_EQ(dialog->shownPage(), 0);
     EXPECT_FALSE(Button(Page(*dialog, 0), IDC_MP3_VBR_ENABLED)->isChecked());
-    for (int format : {2, 3, 4}) {
+    for (int format : {2, 3, 4, 5}) {
         EXPECT_FALSE(Button(Page(*dialog, format), IDC_MONO)->isChecked()) << format;
         EXPECT_TRUE(Button(Page(*dialog, format), IDC_STEREO)->isChecked()) << format;
     }
@@ -114,7 +117,7 @@ TEST_F(SettingDialogTest, TheFormatListOnlyChoosesThePage) {
 }
 
 TEST_F(SettingDialogTest, AFormatOutsideTheListOpensTheMp3PageWithNothingSelected) {
-    settings().OutputFormatIndex = 7;
+    settings().OutputFormatIndex = kOutputFormatCount;
     auto dialog = Open();
     EXPECT_EQ(Combo(dialog.get(), IDC_SETTING_FORMAT)->currentIndex(), -1);
     EXPECT_EQ(dialog->shownPage(), 0);
@@ -305,6 +308,39 @@ TEST_F(SettingDialogTest, CancelKeepsWhatThePagesChangedAndSavesIt) {
     EXPECT_EQ(reread.OutputFormatIndex, 0);
 }
 
+// A page of a later format, from the stored values through the controls to the file.
+TEST_F(SettingDialogTest, TheFlacPageShowsWhatIsStoredAndSavesWhatIsChosen) {
+    settings().FlacFrequency = 96000;
+    settings().FlacChannels = 1;
+    settings().FlacBitsPerSample = 24;
+    settings().FlacCompression = 8;
+    settings().OutputFormatIndex = static_cast<int>(OutputFormat::Flac);
+    auto dialog = Open();
+    EXPECT_EQ(Shown(Combo(dialog.get(), IDC_SETTING_FORMAT)), "FLAC");
+    QWidget *flac = Page(*dialog, static_cast<int>(OutputFormat::Flac));
+    EXPECT_TRUE(flac->isVisible());
+    EXPECT_EQ(Shown(Combo(flac, IDC_FREQUENCY)), "96000");
+    EXPECT_TRUE(Button(flac, IDC_MONO)->isChecked());
+    EXPECT_EQ(Shown(Combo(flac, IDC_BITS_PER_SAMPLE)), "24");
+    EXPECT_EQ(Shown(Combo(flac, IDC_COMPRESSION_LEVEL)), "8 (smallest)");
+
+    Pick(Combo(flac, IDC_FREQUENCY), "48000");
+    Click(Button(flac, IDC_STEREO));
+    Pick(Combo(flac, IDC_BITS_PER_SAMPLE), "16");
+    Pick(Combo(flac, IDC_COMPRESSION_LEVEL), "0 (fastest)");
+    Click(Button(dialog.get(), IDOK));
+
+    OutputSettings reread;
+    reread.SetFilePath(SettingsFile());
+    reread.Load();
+    EXPECT_EQ(reread.FlacFrequency, 48000);
+    EXPECT_EQ(reread.FlacChannels, 2);
+    EXPECT_EQ(reread.FlacBitsPerSample, 16);
+    EXPECT_EQ(reread.FlacCompression, 0);
+    const std::string file = ReadBytes(SettingsFile());
+    EXPECT_NE(file.find("[flac]"), std::string::npos) << file;
+}
+
 TEST_F(SettingDialogTest, JobsAtOnceOffersEveryCoreOrACountAndIsSaved) {
     settings().JobsAtOnce = 3;
     auto dialog = Open();
@@ -381,7 +417,8 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
         for (int i = 0; i < combo->count(); ++i) list << combo->itemText(i);
         return list.join(',').toStdString();
     };
-    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2");
+    // The five classic formats keep their places; later ones follow.
+    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_FREQUENCY)),
               "8000,16000,24000,44100,11025,22050,32000,48000,88000,96000");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_MP3_CHANNEL_MODE)),
@@ -394,6 +431,8 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
               "8 kbps,16 kbps,24 kbps,32 kbps,48 kbps,56 kbps,64 kbps,96 kbps,112 kbps,128 kbps,160 kbps,192 kbps,"
               "224 kbps,256 kbps,320 kbps");
     EXPECT_EQ(texts(Combo(Page(*dialog, 3), IDC_QUALITY)), "100,200,300,400,500,600,700,800,900,1000");
+    EXPECT_EQ(texts(Combo(Page(*dialog, 5), IDC_BITS_PER_SAMPLE)), "16,24");
+    EXPECT_EQ(texts(Combo(Page(*dialog, 5), IDC_COMPRESSION_LEVEL)), "0 (fastest),1,2,3,4,5,6,7,8 (smallest)");
 }
 
 // Lists profiles until the third name, which fails.
@@ -451,8 +490,7 @@ TEST_P(CheckLineTest, AppearsWhenChosenAndGoesWhenChosenBack) {
     const CheckLineCase &c = GetParam();
     settings().OggNormalBitrate = 320;  // fine at 44100 Hz, not at 8000 Hz
     auto dialog = OpenChecked();
-    constexpr const char *kFormats[] = {"MP3", "WMA", "WAV", "OGG", "MP2"};
-    Pick(Combo(dialog.get(), IDC_SETTING_FORMAT), kFormats[c.format]);
+    Pick(Combo(dialog.get(), IDC_SETTING_FORMAT), kOutputFormats.at(static_cast<std::size_t>(c.format)).name);
     EXPECT_EQ(CheckLine(*dialog), "");
 
     Pick(Combo(Page(*dialog, c.format), c.control), c.chosen);

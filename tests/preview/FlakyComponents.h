@@ -125,6 +125,9 @@ public:
     int GetChannels() override { return real_->GetChannels(); }
     int GetSampleRate() override { return real_->GetSampleRate(); }
     void SetWmaMode(int mode) override { real_->SetWmaMode(mode); }
+    void SetFlac(int rate, int channels, int bits, int level) override {
+        real_->SetFlac(rate, channels, bits, level);
+    }
 
 private:
     ComPtr<AudioFile2> real_;

@@ -35,6 +35,7 @@ const OutputCase kOutputs[] = {
     {"Mp2", ".mp2", outputcode::Mp2, [](auto &w, auto &) { w.SetMp2(44100, 384, 2); }},
     {"Wma", ".wma", outputcode::Wma, [](auto &w, auto &) { w.SetWmaMode(1), w.SetWmaProfile(39); }},
     {"Wav", ".wav", outputcode::Wav, [](auto &w, auto &) { w.SetWavPcm(44100, 2, 16); }},
+    {"Flac", ".flac", outputcode::Flac, [](auto &w, auto &) { w.SetFlac(44100, 2, 24, 0); }},
 };
 
 // Takes every byte the file system has left.

@@ -97,6 +97,9 @@ public:
         return 0;
     }
     void SetWmaMode(int mode) override { log_.Record("writer", "SetWmaMode", {mode}); }
+    void SetFlac(int rate, int channels, int bits, int level) override {
+        log_.Record("writer", "SetFlac", {rate, channels, bits, level});
+    }
 
 private:
     CallLog &log_;
@@ -124,6 +127,10 @@ OutputSettings FirstRun() {
     s.Mp2Frequency = 44100;
     s.Mp2Channels = 2;
     s.Mp2Bitrate = 128;
+    s.FlacFrequency = 44100;
+    s.FlacChannels = 2;
+    s.FlacBitsPerSample = 16;
+    s.FlacCompression = 5;
     return s;
 }
 
@@ -259,6 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Mp2Channels = 1;
                   },
                   {"writer.SetMp2(48000, 192, 1)"}},
+        ApplyCase{"FlacFirstRun", OutputFormat::Flac, NoEdit, {"writer.SetFlac(44100, 2, 16, 5)"}},
+        ApplyCase{"Flac", OutputFormat::Flac,
+                  [](OutputSettings &s) {
+                      s.FlacFrequency = 96000;
+                      s.FlacChannels = 1;
+                      s.FlacBitsPerSample = 24;
+                      s.FlacCompression = 8;
+                  },
+                  {"writer.SetFlac(96000, 1, 24, 8)"}},
         ApplyCase{"FailingBitrateStopsMp3", OutputFormat::Mp3, NoEdit,
                   {"lame.SetSampleRate(44100)", "lame.SetBitrate(128)"}, "SetBitrate"},
         ApplyCase{"FailingChannelModeStopsMp3", OutputFormat::Mp3, [](OutputSettings &s) { s.Mp3VbrEnabled = 1; },
@@ -276,7 +292,7 @@ TEST(ApplyFormatSettings, UnknownFormatIsRefusedWithoutCalls) {
     CallLog log;
     RecordingLameEnc lame(log);
     RecordingWriter writer(log, lame);
-    EXPECT_THROW(ApplyFormatSettings(static_cast<OutputFormat>(7), FirstRun(), writer, lame), ComponentError);
+    EXPECT_THROW(ApplyFormatSettings(static_cast<OutputFormat>(kOutputFormatCount), FirstRun(), writer, lame), ComponentError);
     EXPECT_TRUE(log.calls.empty());
 }
 

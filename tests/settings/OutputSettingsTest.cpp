@@ -64,6 +64,10 @@ const std::vector<IntField> kIntFields = {
     {"Mp2Frequency", &OutputSettings::Mp2Frequency},
     {"Mp2Channels", &OutputSettings::Mp2Channels},
     {"Mp2Bitrate", &OutputSettings::Mp2Bitrate},
+    {"FlacFrequency", &OutputSettings::FlacFrequency},
+    {"FlacChannels", &OutputSettings::FlacChannels},
+    {"FlacBitsPerSample", &OutputSettings::FlacBitsPerSample},
+    {"FlacCompression", &OutputSettings::FlacCompression},
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
     {"WindowWidth", &OutputSettings::WindowWidth},
     {"WindowHeight", &OutputSettings::WindowHeight},
@@ -154,7 +158,7 @@ TEST_F(OutputSettingsFile, SaveThenLoadKeepsEveryField) {
     ExpectSameValues(Loaded(), again);
 }
 
-TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSevenSectionsInOrder) {
+TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
     OutputSettings s = Loaded();
     s.OutputPath = "/music/out/";
     s.Mp3Quality = -1;
@@ -169,6 +173,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyTheSevenSectionsInOrder) {
               "[ogg]\nOggFrequency=44100\nOggChannels=2\nOggNormalBitrate=128\nOggMinBitrate=128\nOggMaxBitrate=192\n"
               "OggQuality=500\nOggVbrEnabled=0\nOggQualityEnabled=0\n"
               "[mp2]\nMp2Frequency=44100\nMp2Channels=2\nMp2Bitrate=128\n"
+              "[flac]\nFlacFrequency=44100\nFlacChannels=2\nFlacBitsPerSample=16\nFlacCompression=5\n"
               "[window]\nWindowWidth=0\nWindowHeight=0\n");
 }
 
@@ -194,7 +199,8 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
               "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
               "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
               "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
-              "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n");
+              "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n"
+              "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n");
 }
 
 TEST(JobsAtOnce, ACountIsTakenAndZeroOrNoCountIsOnePerCore) {

@@ -18,7 +18,8 @@ inline const std::vector<std::string> &OurSettingsKeys() {
         "WmaProfileIndex",   "WavFrequency",  "WavChannels",         "WavBitsPerSample",      "WavFormat",
         "OggFrequency",      "OggChannels",   "OggNormalBitrate",    "OggMinBitrate",         "OggMaxBitrate",
         "OggQuality",        "OggVbrEnabled", "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
-        "Mp2Bitrate",        "JobsAtOnce",    "WindowWidth",         "WindowHeight"};
+        "Mp2Bitrate",        "JobsAtOnce",    "WindowWidth",         "WindowHeight",          "FlacFrequency",
+        "FlacChannels",      "FlacBitsPerSample", "FlacCompression"};
     return keys;
 }
 

@@ -131,6 +131,7 @@ ProbeResult Probe(const std::string &path) {
     result.channelLayout = stream.value("channel_layout").toString().toStdString();
     result.sampleFormat = stream.value("sample_fmt").toString().toStdString();
     result.bitsPerSample = stream.value("bits_per_sample").toInt();
+    result.rawBitsPerSample = stream.value("bits_per_raw_sample").toString().toInt();
     result.duration = format.value("duration").toString().toDouble();
     if (result.duration <= 0) result.duration = stream.value("duration").toString().toDouble();
     result.bitRate = stream.value("bit_rate").toString().toLongLong();

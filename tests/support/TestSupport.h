@@ -62,6 +62,7 @@ struct ProbeResult {
     std::map<std::string, std::string> tags;  // keys in lower case, format and stream tags
     std::string sampleFormat;
     int bitsPerSample = 0;
+    int rawBitsPerSample = 0;  // the significant bits of a lossless codec's samples
 };
 ProbeResult Probe(const std::string &path);
 

@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, HoverSelectionRefreshesTheCommands) {
 
 TEST_F(MainWindowTest, FormatBeyondTheListKeepsEditTagOffUntilAFormatIsChosen) {
     AddJobs(2, 1);
-    settings().OutputFormatIndex = 5;
+    settings().OutputFormatIndex = kOutputFormatCount;
     window->jobs().setSelectedIndex(0);
     window->RefreshCommandStates();
     EXPECT_FALSE(Button(IDC_EDIT_TAG)->isEnabled());

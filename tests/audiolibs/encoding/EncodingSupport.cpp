@@ -1,5 +1,7 @@
 #include "EncodingSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
+#include "components/DuvuvAraruruzeze2.h"
 
 namespace sonvera::test {
 
@@ -89,6 +92,29 @@ double DecodedToneHz(const std::string &path) {
     }
     if (crossings < 2) return 0;
     return (crossings - 1) * static_cast<double>(probe.sampleRate) / static_cast<double>(last - first);
+}
+
+void SaveSampleTags(const std::string &path) {
+    RegisterAllComponents();
+    auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
+    tags->SetTitle("Tïtle");
+    tags->SetArtist("Ärtist");
+    tags->SetAlbum("Album");
+    tags->SetYear(1999);
+    tags->SetTrack(7);
+    tags->SaveTo(path);
+}
+
+void ExpectSampleTags(const ProbeResult &probe) {
+    const auto tag = [&](const char *name) {
+        const auto found = probe.tags.find(name);
+        return found == probe.tags.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(tag("title"), "Tïtle");
+    EXPECT_EQ(tag("artist"), "Ärtist");
+    EXPECT_EQ(tag("album"), "Album");
+    EXPECT_EQ(tag("date").substr(0, 4), "1999");
+    EXPECT_EQ(tag("track").substr(0, 1), "7");
 }
 
 double DurationTolerance(int sampleRate) { return 2048.0 / sampleRate + 0.03; }

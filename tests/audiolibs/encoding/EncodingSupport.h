@@ -5,6 +5,7 @@
 
 #include "components/AudioFile2.h"
 #include "components/AudioFile2LameEnc.h"
+#include "TestSupport.h"
 #include "components/Unknown.h"
 
 namespace sonvera::test {
@@ -31,6 +32,11 @@ void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, dou
 // The frequency the independent decoder hears in a file (from zero crossings
 // of its first channel), or -1 when it cannot decode it.
 double DecodedToneHz(const std::string &path);
+
+// Saves a title, artist, album, year and track into a file with the tag
+// component, and checks what the independent decoder reads of them.
+void SaveSampleTags(const std::string &path);
+void ExpectSampleTags(const ProbeResult &probe);
 
 // How far an output's duration may be from its source's: one frame of the
 // largest encoder block plus a little padding.

@@ -45,6 +45,8 @@ const TextCase kTexts[] = {
      "44100 Hz, Stereo, quality 5, min 128 max 192 kbps"},
     {"Mp2", [](auto &w, auto &) { w.SetMp2(44100, 128, 2); }, "44100 Hz, Stereo, 128 kbps"},
     {"Mp2Mono", [](auto &w, auto &) { w.SetMp2(24000, 64, 1); }, "24000 Hz, Mono, 64 kbps"},
+    {"Flac", [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 5); }, "44100 Hz, Stereo, 16 bit, compression level 5"},
+    {"Flac24Mono", [](auto &w, auto &) { w.SetFlac(96000, 1, 24, 8); }, "96000 Hz, Mono, 24 bit, compression level 8"},
 };
 
 class FormatText : public ::testing::TestWithParam<TextCase> {};

@@ -117,6 +117,8 @@ const LengthCase kCases[] = {
         LengthCase{"MuLaw", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavDsp(); }},
         LengthCase{"AdpcmMono", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(44100, 1); }},
         LengthCase{"AdpcmStereo", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(22050, 2); }},
+        LengthCase{"Flac16", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 5); }},
+        LengthCase{"Flac24Resampled", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(48000, 1, 24, 8); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, OutputLengthTest,

@@ -83,6 +83,14 @@ const RefusalCase kRefused[] = {
      "WMA profile 52" + kMark + "there is no WMA profile 52 (1\u201351)"},
     {"WmaMode2", [](auto &w, auto &) { w.SetWmaMode(2), w.SetWmaProfile(39); }, outputcode::Wma,
      "128 kbps, 44 kHz, stereo (CBR)" + kMark + "WMA mode 2 is not known"},
+    {"Flac20Bits", [](auto &w, auto &) { w.SetFlac(44100, 2, 20, 5); }, outputcode::Flac,
+     "44100 Hz, Stereo, 20 bit, compression level 5" + kMark + "FLAC is written with 16 or 24 bits per sample"},
+    {"FlacLevel9", [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 9); }, outputcode::Flac,
+     "44100 Hz, Stereo, 16 bit, compression level 9" + kMark + "compression level 9 is outside 0–8"},
+    {"FlacNineChannels", [](auto &w, auto &) { w.SetFlac(44100, 9, 16, 5); }, outputcode::Flac,
+     "44100 Hz, 9 channels, 16 bit, compression level 5" + kMark + "FLAC has 1 to 8 channels"},
+    {"FlacAt700000Hz", [](auto &w, auto &) { w.SetFlac(700000, 2, 16, 5); }, outputcode::Flac,
+     "700000 Hz, Stereo, 16 bit, compression level 5" + kMark + "700000 Hz is not a FLAC sample rate"},
 };
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
