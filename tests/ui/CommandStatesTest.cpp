@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{3, -1, 2, 0, Stopped, false, true, false, false, false, true, false},
         StateCase{3, -1, 2, 0, Paused, false, true, false, false, false, true, true},
         StateCase{0, -1, 0, 0, Playing, false, false, false, false, false, false, true},
-        StateCase{2, 1, 1, 5, Stopped, true, true, true, false, false, true, true},
+        StateCase{2, 1, 1, 5, Stopped, true, true, true, false, true, true, true},
+        StateCase{2, 1, 1, kOutputFormatCount, Stopped, true, true, true, false, false, true, true},
         StateCase{2, 0, 1, 4, Stopped, true, true, false, true, true, true, true},
         StateCase{2, 0, 1, 9, Stopped, true, true, false, true, false, true, true}));
 

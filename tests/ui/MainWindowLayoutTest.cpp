@@ -94,8 +94,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(folder->isReadOnly());
     EXPECT_EQ(folder->text().toStdString(), settings().OutputPath);
-    EXPECT_EQ(window->formatSelector()->count(), 5);
+    EXPECT_EQ(window->formatSelector()->count(), kOutputFormatCount);
     EXPECT_TRUE(window->formatSelector()->itemText(3).startsWith(QStringLiteral("OGG")));
+    EXPECT_TRUE(window->formatSelector()->itemText(5).startsWith(QStringLiteral("FLAC")));
     EXPECT_EQ(window->FormatSelectorIndex(), settings().OutputFormatIndex);
     EXPECT_TRUE(window->formatSelector()->isEnabled());
     EXPECT_FALSE(Control(IDC_PLAY_BUTTON)->isEnabled());
