@@ -7,7 +7,8 @@
 #include "BenchCommands.h"
 #include "BusyStretchWatch.h"
 #include "app/ComponentLibraries.h"
-#include "jobs/SourceAdder.h"
+#include "jobs/AddingEngine.h"
+#include "jobs/JobList.h"
 
 namespace sonvera::bench {
 
@@ -26,26 +27,35 @@ int RunAdd(const std::vector<std::string> &args) {
     AudioComponents components;
     if (!CreateAudioComponents(components)) return 1;
     JobList jobs;
-    SourceAdder adder(jobs, components);
 
+    // The window's way: chosen files are tried whatever their type, folders
+    // walked; the rows arrive in batches on this thread's event loop.
+    std::vector<AddPath> paths;
+    for (const std::string &path : args) {
+        std::error_code ec;
+        paths.push_back({path, std::filesystem::is_directory(path, ec) ? AddMode::WalkOrSupported : AddMode::AnyFile});
+    }
+    AddingEngine engine;
     bool everyFileAdded = true;
+    QObject::connect(&engine, &AddingEngine::added, &engine, [&](const AddedBatch &batch) {
+        for (const ConvertJob &job : batch.jobs) jobs.Append(job);
+        for (const std::string &path : batch.refused) {
+            std::fprintf(stderr, "not added: %s\n", path.c_str());
+            everyFileAdded = false;
+        }
+    });
     double seconds = 0;
+    Clock::time_point start;
     QEventLoop loop;
+    QObject::connect(&engine, &AddingEngine::finished, &loop, [&] {
+        seconds = SecondsBetween(start, Clock::now());
+        loop.quit();
+    });
     // Adding starts from the event loop, as a click on "Add Files" or "Add
     // Folder" does, and the loop ends once every source is in the list.
     QTimer::singleShot(0, &loop, [&] {
-        const Clock::time_point start = Clock::now();
-        for (const std::string &path : args) {
-            std::error_code ec;
-            if (std::filesystem::is_directory(path, ec)) {
-                adder.ScanFolder(path);                      // "Add Folder"
-            } else if (!adder.AddSourceFile(path, false)) {  // "Add Files"
-                std::fprintf(stderr, "not added: %s\n", path.c_str());
-                everyFileAdded = false;
-            }
-        }
-        seconds = SecondsBetween(start, Clock::now());
-        loop.quit();
+        start = Clock::now();
+        engine.Start(std::move(paths));
     });
     BusyStretchWatch watch;
     watch.start();

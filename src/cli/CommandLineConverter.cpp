@@ -7,20 +7,18 @@
 #include "app/ComponentLibraries.h"
 #include "app/UserMessages.h"
 #include "conversion/FolderHelpers.h"
-#include "jobs/SourceAdder.h"
+#include "jobs/AddingEngine.h"
 #include "settings/FormatCheck.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 namespace {
 
-// Messages go to standard error, and the last one is kept: it is the reason a
-// source given by name could not be added.
-class RememberingMessages : public UserMessages {
+// Messages go to standard error.
+class StderrMessages : public UserMessages {
 public:
-    explicit RememberingMessages(ProgressLine &progress) : progress_(progress) {}
+    explicit StderrMessages(ProgressLine &progress) : progress_(progress) {}
     void Show(const std::string &text, MessageIcon) override {
-        last = text;
         progress_.Clear();
         std::fprintf(stderr, "sonvera-convert: %s\n", text.c_str());
     }
@@ -28,8 +26,6 @@ public:
         Show(text, icon);
         return false;  // nobody is there to answer
     }
-    std::string last;
-
 private:
     ProgressLine &progress_;
 };
@@ -47,7 +43,7 @@ CommandLineConverter::CommandLineConverter(ConvertArguments arguments, std::FILE
     : arguments_(std::move(arguments)), results_(results), progress_(progress) {}
 
 int CommandLineConverter::Run() {
-    RememberingMessages messages(progress_);
+    StderrMessages messages(progress_);
     setUserMessages(&messages);
     struct Restore {
         ~Restore() { setUserMessages(nullptr); }
@@ -75,8 +71,7 @@ int CommandLineConverter::Run() {
         }
     }
     JobList jobs;
-    SourceAdder adder(jobs, components);
-    bool everySourceAdded = AddSources(adder);
+    bool everySourceAdded = AddSources(jobs);
     if (stopRequested_) return 1;
     if (jobs.Count() == 0) {
         if (everySourceAdded) std::fputs("sonvera-convert: nothing to convert\n", stderr);
@@ -134,26 +129,32 @@ int CommandLineConverter::Run() {
 void CommandLineConverter::RequestStop() {
     if (stopRequested_) return;
     stopRequested_ = true;
+    if (adding_) adding_->Cancel();
     if (run_) run_->RequestStop();
     progress_.Clear();
     std::fputs("sonvera-convert: stopping: the running jobs end after their current block\n", stderr);
 }
 
-bool CommandLineConverter::AddSources(SourceAdder &adder) {
-    bool everyOneAdded = true;
-    auto &messages = static_cast<RememberingMessages &>(userMessages());
+bool CommandLineConverter::AddSources(JobList &jobs) {
+    // Folders are walked; a file named on its own is tried whatever its type.
+    std::vector<AddPath> paths;
     for (const QString &path : arguments_.paths) {
         const std::string name = path.toStdString();
         std::error_code error;
-        if (std::filesystem::is_directory(name, error)) {
-            adder.ScanFolder(name);
-            continue;
-        }
-        messages.last.clear();
-        if (adder.AddSourceFile(name, false)) continue;
-        everyOneAdded = false;
-        PrintResult("X", name, messages.last.empty() ? "Not a source Sonvera can convert" : messages.last);
+        paths.push_back({name, std::filesystem::is_directory(name, error) ? AddMode::WalkOrSupported : AddMode::AnyFile});
     }
+    bool everyOneAdded = true;
+    AddingEngine engine;
+    QObject::connect(&engine, &AddingEngine::added, &engine, [&](const AddedBatch &batch) {
+        for (const ConvertJob &job : batch.jobs) jobs.Append(job);
+        for (const std::string &refused : batch.refused) {
+            everyOneAdded = false;
+            PrintResult("X", refused, "Not a source Sonvera can convert");
+        }
+    });
+    adding_ = &engine;
+    if (!stopRequested_) engine.AddAndWait(std::move(paths));
+    adding_ = nullptr;
     return everyOneAdded;
 }
 

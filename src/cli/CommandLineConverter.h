@@ -8,7 +8,8 @@
 #include "ProgressLine.h"
 #include "conversion/ConversionHost.h"
 #include "conversion/ConversionRun.h"
-#include "jobs/SourceAdder.h"
+#include "jobs/AddingEngine.h"
+#include "jobs/JobList.h"
 
 namespace sonvera {
 
@@ -33,7 +34,7 @@ public:
     int FormatSelectorItem() override { return formatItem_; }
 
 private:
-    bool AddSources(SourceAdder &adder);
+    bool AddSources(JobList &jobs);
     void PrintResult(const std::string &status, const std::string &source, const std::string &detail);
     void ShowProgress();
 
@@ -43,6 +44,7 @@ private:
     std::string outputFolder_;
     int formatItem_ = 0;
     ConversionRun *run_ = nullptr;
+    AddingEngine *adding_ = nullptr;
     bool stopRequested_ = false;
     std::map<std::uint64_t, int> percents_;  // of the jobs started so far
     int jobsDone_ = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "components/ClassIds.h"
+#include "components/ComponentClasses.h"
 #include "jobs/ConvertJob.h"
 #include "settings/OutputSettings.h"
 
@@ -38,15 +38,6 @@ struct JobResult {
     std::string outputPath;  // the output that was kept, empty when none was
     // The source's real length when it ended well before its header said, else -1.
     std::int64_t sourceLengthMs = -1;
-};
-
-// The component classes each job creates its own instances of.
-struct ComponentClasses {
-    Guid reader = clsid::AudioFile2;
-    Guid writer = clsid::AudioFile2;
-    Guid wmaFile = clsid::WMAFile2;
-    Guid lameEnc = clsid::AudioFile2LameEnc;
-    Guid tags = clsid::DuvuvAraruruzeze2;
 };
 
 // Converts the jobs of a run on worker threads, in list order, as many at

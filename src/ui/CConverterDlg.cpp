@@ -26,7 +26,8 @@
 #include "components/ComponentRegistry.h"
 #include "controls/CXListCtrl.h"
 #include "controls/HeaderCheckImages.h"
-#include "jobs/SourceAdder.h"
+#include "jobs/AddingEngine.h"
+#include "jobs/SourceWalk.h"
 #include "resources/ids.h"
 #include "settings/OutputSettings.h"
 
@@ -167,6 +168,8 @@ QWidget *CConverterDlg::CreateCustomControl(int id) {
 CConverterDlg::~CConverterDlg() {
     // A run still going on stops here; its workers end after their current block.
     run_.reset();
+    // So does an adding, before the list it would add to goes.
+    adding_.reset();
     SaveSettings();
     if (components_.player && playerSink_) components_.player->Advise(nullptr);
     // The preview widgets go before the control objects that drive them.
@@ -303,7 +306,10 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Escape:
         // Only an idle window closes by a key; during a run it takes the close button or Exit.
-        if (!Converting()) reject();
+        if (Adding())
+            CancelAdding();
+        else if (!Converting())
+            reject();
         return;
     case Qt::Key_F1:
         OnHelpContent();
@@ -313,7 +319,7 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
         // A focused push button takes Enter; anywhere else Enter closes the window.
         if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
             if (focused->isEnabled()) focused->click();
-        } else if (!Converting()) {
+        } else if (!Busy()) {
             accept();
         }
         return;
@@ -339,9 +345,9 @@ QStringList LocalPaths(const QMimeData *data) {
 // refused as the drag enters, so the source shows it refused.
 void CConverterDlg::dragEnterEvent(QDragEnterEvent *event) {
     std::vector<std::string> paths;
-    if (!Converting())
+    if (!Busy())
         for (const QString &path : LocalPaths(event->mimeData())) paths.push_back(path.toStdString());
-    if (paths.empty() || !SourceAdder::HoldsSomethingToAdd(paths) || !(event->possibleActions() & Qt::CopyAction)) {
+    if (paths.empty() || !HoldsSomethingToAdd(paths) || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
         return;
     }
@@ -350,7 +356,7 @@ void CConverterDlg::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void CConverterDlg::dragMoveEvent(QDragMoveEvent *event) {
-    if (Converting()) {
+    if (Busy()) {
         event->ignore();
         return;
     }
@@ -360,7 +366,7 @@ void CConverterDlg::dragMoveEvent(QDragMoveEvent *event) {
 
 void CConverterDlg::dropEvent(QDropEvent *event) {
     const QStringList paths = LocalPaths(event->mimeData());
-    if (Converting() || paths.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+    if (Busy() || paths.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
         event->ignore();
         return;
     }

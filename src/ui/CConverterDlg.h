@@ -27,7 +27,9 @@ class CXListCtrl;
 class DialogUnits;
 class ConversionRun;
 class ConversionHost;
-class SourceAdder;
+class AddingEngine;
+struct AddedBatch;
+struct AddPath;
 class StatusLine;
 
 // Where the preview is; other commands stop it unless it is stopped.
@@ -67,6 +69,15 @@ public:
     // From the start of a conversion run until it has completely ended: every
     // command that changes the jobs or the settings refuses meanwhile.
     bool Converting() const;
+    // From a start of adding sources until the last row is in, or the adding
+    // was cancelled.
+    bool Adding() const;
+    // Converting or adding: the same commands refuse meanwhile.
+    bool Busy() const { return Converting() || Adding(); }
+    // Stops adding: the rows added so far stay, no other is added.
+    void CancelAdding();
+    // The engine that adds sources; tests give it their own components.
+    AddingEngine &addingEngine();
     PreviewState previewState = PreviewState::Stopped;
     bool previewIsWma = false;
     long long previewPositionBase = 0;
@@ -213,9 +224,15 @@ private:
     PlatformChoosers platformChoosers_;
     Choosers *choosers_ = &platformChoosers_;
     // Adding sources and the conversion run (CConverterDlgAdding.cpp, CConverterDlgConversion.cpp).
-    SourceAdder &adder();
+    // Starts adding with the window locked; selectLast selects the last row at the end.
+    void StartAdding(std::vector<AddPath> paths, bool selectLast);
+    void OnSourcesAdded(const AddedBatch &batch);
+    void OnAddingFinished();
+    void ShowAddedCount();
+    std::unique_ptr<AddingEngine> adding_;
+    int addedCount_ = 0;
+    bool selectLastAfterAdding_ = false;
     void SaveSettings();
-    std::shared_ptr<SourceAdder> adder_;
     std::shared_ptr<ConversionHost> conversionHost_;
     std::shared_ptr<ConversionRun> run_;
     // Where the source choosers open: the folder used last, else the music folder.

@@ -2,11 +2,14 @@
 // command line.
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "CConverterDlg.h"
+#include "StatusLine.h"
 #include "controls/CFileDialogEx.h"
-#include "jobs/SourceAdder.h"
+#include "jobs/AddingEngine.h"
 #include "jobs/SourceType.h"
 
 namespace sonvera {
@@ -31,47 +34,82 @@ std::string CConverterDlg::SourceChooserFolder() const {
     return QDir::homePath().toStdString();
 }
 
-SourceAdder &CConverterDlg::adder() {
-    if (!adder_) adder_ = std::make_shared<SourceAdder>(jobs_, components_);
-    return *adder_;
+AddingEngine &CConverterDlg::addingEngine() {
+    if (!adding_) {
+        adding_ = std::make_unique<AddingEngine>();
+        connect(adding_.get(), &AddingEngine::added, this, &CConverterDlg::OnSourcesAdded);
+        connect(adding_.get(), &AddingEngine::finished, this, &CConverterDlg::OnAddingFinished);
+    }
+    return *adding_;
+}
+
+bool CConverterDlg::Adding() const { return adding_ && adding_->busy(); }
+
+void CConverterDlg::StartAdding(std::vector<AddPath> paths, bool selectLast) {
+    if (Busy()) return;
+    if (previewState != PreviewState::Stopped) StopPreview();
+    selectLastAfterAdding_ = selectLast;
+    addedCount_ = 0;
+    if (!addingEngine().Start(std::move(paths))) return;
+    // Locked as during a run; Convert waits for the last row.
+    SetControlsEnabled(false);
+    convertButton()->setEnabled(false);
+    ShowAddedCount();
+    statusLine_->ShowAction(QStringLiteral("Cancel"), [this] { CancelAdding(); });
+}
+
+void CConverterDlg::CancelAdding() {
+    if (Adding()) adding_->Cancel();
+}
+
+void CConverterDlg::OnSourcesAdded(const AddedBatch &batch) {
+    for (const ConvertJob &job : batch.jobs) jobs_.Append(job);
+    addedCount_ += static_cast<int>(batch.jobs.size());
+    ShowAddedCount();
+}
+
+void CConverterDlg::ShowAddedCount() {
+    const QString count = QLocale(QLocale::English).toString(addedCount_);
+    statusLine_->ShowText(QStringLiteral("Adding\u2026 %1 %2").arg(count, addedCount_ == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+}
+
+void CConverterDlg::OnAddingFinished() {
+    statusLine_->Clear();
+    SetControlsEnabled(true);
+    if (selectLastAfterAdding_) jobs_.setSelectedIndex(jobs_.Count() - 1);
+    RefreshCommandStates();
 }
 
 void CConverterDlg::OnAddFiles() {
-    if (Converting()) return;
+    if (Busy()) return;
     FileChooserRequest request;
     request.title = "Add audio files";
     // The first entry stays the one selected when the chooser opens.
     request.filter = kClassicSourceFilter + OtherAudioFilterEntry() + "|";
     request.flags = ofn::AllowMultiSelect | ofn::FileMustExist | ofn::PathMustExist | ofn::Explorer;
     request.startFolder = SourceChooserFolder();
-    std::vector<std::string> paths;
-    if (choosers().ChooseFiles(request, this, paths) != CFileDialogEx::IDOK) return;
-    if (!paths.empty()) lastSourceFolder_ = QFileInfo(QString::fromStdString(paths.front())).absolutePath().toStdString();
-    if (previewState != PreviewState::Stopped) StopPreview();
-    for (const std::string &path : paths) adder().AddSourceFile(path, false);
-    jobs_.setSelectedIndex(jobs_.Count() - 1);
-    RefreshCommandStates();
+    std::vector<std::string> chosen;
+    if (choosers().ChooseFiles(request, this, chosen) != CFileDialogEx::IDOK) return;
+    if (!chosen.empty()) lastSourceFolder_ = QFileInfo(QString::fromStdString(chosen.front())).absolutePath().toStdString();
+    std::vector<AddPath> paths;
+    for (std::string &path : chosen) paths.push_back({std::move(path), AddMode::AnyFile});
+    StartAdding(std::move(paths), true);
 }
 
 void CConverterDlg::OnAddFolder() {
-    if (Converting()) return;
+    if (Busy()) return;
     std::string folder = SourceChooserFolder();
     if (!choosers().ChooseFolder(folder, "Select Directory.", this) || folder.empty()) return;
     lastSourceFolder_ = folder;
-    if (previewState != PreviewState::Stopped) StopPreview();
-    adder().ScanFolder(folder);
-    jobs_.setSelectedIndex(jobs_.Count() - 1);
-    RefreshCommandStates();
+    StartAdding({{folder, AddMode::WalkOrSupported}}, true);
 }
 
-void CConverterDlg::OnDropFiles(const QStringList &paths) {
-    if (Converting()) return;
-    if (previewState != PreviewState::Stopped) StopPreview();
-    std::vector<std::string> files;
-    files.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString &path : paths) files.push_back(path.toStdString());
-    adder().AddDropped(files);
-    RefreshCommandStates();
+void CConverterDlg::OnDropFiles(const QStringList &dropped) {
+    if (Busy()) return;
+    std::vector<AddPath> paths;
+    paths.reserve(static_cast<std::size_t>(dropped.size()));
+    for (const QString &path : dropped) paths.push_back({path.toStdString(), AddMode::WalkOrSupported});
+    StartAdding(std::move(paths), false);
 }
 
 void CConverterDlg::openPaths(const QStringList &paths) { OnDropFiles(paths); }

@@ -67,18 +67,18 @@ void CConverterDlg::WireRoutes() {
     connect(list_, &CXListCtrl::columnClicked, this, &CConverterDlg::OnListColumnClick);
     connect(list_, &CXListCtrl::rightClicked, this, &CConverterDlg::OnListRightClick);
     connect(list_, &CXListCtrl::checkboxClicked, this, [this] {
-        if (!Converting()) jobs_.SyncCheckedFromView();
+        if (!Busy()) jobs_.SyncCheckedFromView();
     });
     // The preview reads sources with the window's components: never during a run.
     if (playButton_) playButton_->OnCommand([this](PlayCommand command) {
-        if (!Converting()) OnPlayButtonCommand(command);
+        if (!Busy()) OnPlayButtonCommand(command);
     });
     if (slider_) {
         slider_->OnPressed([this] {
-            if (!Converting()) OnSliderPressed();
+            if (!Busy()) OnSliderPressed();
         });
         slider_->OnReleased([this] {
-            if (!Converting()) OnSliderReleased();
+            if (!Busy()) OnSliderReleased();
         });
     }
 }
@@ -94,8 +94,8 @@ bool CConverterDlg::OnCommand(int id) {
 }
 
 void CConverterDlg::RefreshCommandStates() {
-    // A run keeps its controls locked until it ends (SetControlsEnabled).
-    if (Converting()) {
+    // A run or an adding keeps its controls locked until it ends (SetControlsEnabled).
+    if (Busy()) {
         repaint();
         return;
     }
@@ -138,9 +138,9 @@ int CConverterDlg::MenuCommandState(int command) const {
     case ID_MOVE_UP: return button(IDC_MOVE_UP)->isEnabled();
     case ID_MOVE_DOWN: return button(IDC_MOVE_DOWN)->isEnabled();
     case ID_EDIT_TAG: return button(IDC_EDIT_TAG)->isEnabled();
-    case ID_EXIT:
+    case ID_EXIT: return !Converting();  // closing while adding cancels the adding
     case ID_OUTPUT_FORMAT_SETTING:
-    case ID_OUTPUT_FILE_NAME_SETTING: return !Converting();
+    case ID_OUTPUT_FILE_NAME_SETTING: return !Busy();
     default: return -1;
     }
 }
@@ -162,30 +162,30 @@ void CConverterDlg::ShowContextMenu(const QPoint &globalPosition) {
 }
 
 void CConverterDlg::OnListClick() {
-    if (!Converting()) RefreshCommandStates();
+    if (!Busy()) RefreshCommandStates();
 }
 
 void CConverterDlg::OnListColumnClick(int) {
-    if (Converting()) return;
+    if (Busy()) return;
     jobs_.SyncCheckedFromView();
     RefreshCommandStates();
 }
 
 void CConverterDlg::OnListRightClick(const QPoint &globalPosition) {
-    if (Converting()) return;
+    if (Busy()) return;
     RefreshCommandStates();
     ShowContextMenu(globalPosition);
 }
 
 void CConverterDlg::OnFormatSelChange(int index) {
-    if (Converting()) return;
+    if (Busy()) return;
     settings().OutputFormatIndex = index;
     SaveSettings();
     button(IDC_EDIT_TAG)->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && jobs_.selectedIndex() != -1);
 }
 
 void CConverterDlg::OnChangeFolder() {
-    if (Converting()) return;
+    if (Busy()) return;
     std::string folder = OutputFolderText();
     if (!choosers().ChooseFolder(folder, "Select output folder.", this)) {
         if (folder.empty()) folder = settings().OutputPath;
@@ -209,7 +209,7 @@ void CConverterDlg::accept() {
 }
 
 void CConverterDlg::OnRemove() {
-    if (Converting()) return;
+    if (Busy()) return;
     const int i = jobs_.selectedIndex();
     if (!jobs_.At(i)) return;
     jobs_.RemoveAt(i);
@@ -218,19 +218,19 @@ void CConverterDlg::OnRemove() {
 }
 
 void CConverterDlg::OnClear() {
-    if (Converting() || jobs_.Count() == 0) return;
+    if (Busy() || jobs_.Count() == 0) return;
     if (!userMessages().AskOkCancel("Remove all source files?   ", MessageIcon::Information)) return;
     jobs_.Clear();
     RefreshCommandStates();
 }
 
 void CConverterDlg::OnMoveUp() {
-    if (Converting()) return;
+    if (Busy()) return;
     if (jobs_.MoveUp(jobs_.selectedIndex())) RefreshCommandStates();
 }
 
 void CConverterDlg::OnMoveDown() {
-    if (Converting()) return;
+    if (Busy()) return;
     if (jobs_.MoveDown(jobs_.selectedIndex())) RefreshCommandStates();
 }
 

@@ -52,9 +52,13 @@ ConversionRun &CConverterDlg::conversionRun() {
 
 bool CConverterDlg::Converting() const { return run_ && run_->busy(); }
 
-void CConverterDlg::OnConvert() { conversionRun().OnConvert(); }
+void CConverterDlg::OnConvert() {
+    if (!Adding()) conversionRun().OnConvert();
+}
 
 bool CConverterDlg::CanClose() {
+    // Rows added so far stay until the window goes; the workers are waited for then.
+    if (Adding()) CancelAdding();
     if (!Converting()) return true;
     if (closeAfterRun_) return false;  // already stopping to close
     if (!userMessages().AskOkCancel(kStopAndQuitQuestion, MessageIcon::Warning)) return false;

@@ -14,7 +14,7 @@
 namespace sonvera {
 
 void CConverterDlg::OnSetting() {
-    if (Converting()) return;
+    if (Busy()) return;
     if (previewState != PreviewState::Stopped) StopPreview();
     {
         CSettingDlg::FormatChecker checkFormat;
@@ -29,14 +29,14 @@ void CConverterDlg::OnSetting() {
 }
 
 void CConverterDlg::OnOutputFileNameSetting() {
-    if (Converting()) return;
+    if (Busy()) return;
     COutputFileNameDlg dialog(settings(), this);
     ExecWindowModal(dialog);
     SaveSettings();
 }
 
 void CConverterDlg::OnEditTag() {
-    if (Converting() || !jobs_.At(jobs_.selectedIndex())) return;
+    if (Busy() || !jobs_.At(jobs_.selectedIndex())) return;
     CTagEditDlg dialog(jobs_, components_.tags.get(), this);
     ExecWindowModal(dialog);
 }

@@ -1,11 +1,17 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
 #include "MainWindowFixture.h"
 #include "resources/ids.h"
+#include "ui/StatusLine.h"
 
 namespace sonvera::test {
 namespace {
@@ -34,6 +40,7 @@ TEST_F(AddingWindowTest, AddFilesAppendsInOrderAndSelectsTheLast) {
     choosers.files = {a, bad, b, c};
 
     window->OnCommand(IDC_ADD_FILES);
+    WaitForAdding();
 
     EXPECT_EQ(choosers.titles, std::vector<std::string>{"Add audio files"});
     ASSERT_EQ(window->jobs().Count(), 5) << "the file that cannot be opened is left out silently";
@@ -90,7 +97,9 @@ TEST_F(AddingWindowTest, ChoosersStartInTheMusicFolderThenTheLastOneUsed) {
     const std::string source = make("albums/one/a.wav", {"-c:a", "pcm_s16le"});
     choosers.files = {source};
     window->OnCommand(IDC_ADD_FILES);
+    WaitForAdding();
     window->OnCommand(IDC_ADD_FOLDER);
+    WaitForAdding();
     window->SetOutputFolderText(folder.filePath("out/").toStdString());
     window->OnCommand(IDC_CHANGE_FOLDER);
     if (hadConfig)
@@ -109,6 +118,7 @@ TEST_F(AddingWindowTest, AddFolderWalksItAndSelectsTheLast) {
     std::ofstream(folder.filePath("tree/readme.txt").toStdString()) << "x";
     choosers.folder = folder.filePath("tree").toStdString();
     window->OnCommand(ID_ADD_FOLDER);
+    WaitForAdding();
     EXPECT_EQ(window->jobs().Count(), 2);
     EXPECT_EQ(window->jobs().selectedIndex(), 1);
 }
@@ -120,11 +130,115 @@ TEST_F(AddingWindowTest, DroppedFilesAreAddedAndTheSelectionStays) {
     const std::string b = make("drop#b.mp3", {"-c:a", "libmp3lame"});
     fs::create_directories(folder.filePath("dir.mp3").toStdString());
     window->OnDropFiles({QString::fromStdString(a), folder.filePath("dir.mp3"), QString::fromStdString(b)});
+    WaitForAdding();
     ASSERT_EQ(window->jobs().Count(), 4);
     EXPECT_EQ(window->jobs().At(2)->sourcePath, a);
     EXPECT_EQ(window->jobs().At(3)->sourcePath, b);
     EXPECT_EQ(window->jobs().selectedIndex(), 0);
 
+}
+
+// Adding holds the second file in its probe: the first row is in, the window
+// counts it, and every command that changes the jobs or the settings waits.
+class AddingLockTest : public AddingWindowTest {
+protected:
+    void SetUp() override {
+        AddingWindowTest::SetUp();
+        window->addingEngine().SetComponentClasses(hooked.classes());
+        window->addingEngine().SetWorkerCount(1);
+        hooked.hooks.beforeOpen = [this](const std::string &source) {
+            if (EndsWith(source, "2.wav")) second->Arrive();
+        };
+        for (const char *name : {"set/1.wav", "set/2.wav", "set/3.wav"}) files.push_back(make(name, {"-c:a", "pcm_s16le"}));
+        choosers.folder = folder.filePath("set").toStdString();
+    }
+    // Starts adding the folder and returns once the first row is shown.
+    void AddUntilTheSecondFile() {
+        window->OnCommand(IDC_ADD_FOLDER);
+        ASSERT_TRUE(second->WaitForArrivals());
+        QApplication::processEvents();
+        ASSERT_EQ(window->jobs().Count(), 1);
+    }
+    // The line under the list: its text and its one button, whatever else it holds.
+    QString StatusText() const {
+        const QLabel *label = window->statusLine()->findChild<QLabel *>();
+        return label && window->statusLine()->isVisible() ? label->text() : QString();
+    }
+    QPushButton *StatusButton() const { return window->statusLine()->findChild<QPushButton *>(); }
+    std::unique_ptr<Checkpoint> second = std::make_unique<Checkpoint>();
+    std::vector<std::string> files;
+};
+
+TEST_F(AddingLockTest, TheWindowIsLockedWhileAddingAndUnlockedAfter) {
+    AddUntilTheSecondFile();
+    EXPECT_TRUE(window->Adding());
+    EXPECT_EQ(StatusText(), QString::fromUtf8("Adding\u2026 1 file"));
+    ASSERT_TRUE(StatusButton());
+    EXPECT_TRUE(StatusButton()->isVisible());
+    EXPECT_EQ(StatusButton()->text(), QStringLiteral("Cancel"));
+    for (int id : {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_EDIT_TAG,
+                   IDC_SETTING, IDC_CHANGE_FOLDER, IDC_CONVERT})
+        EXPECT_FALSE(Button(id)->isEnabled()) << id;
+    EXPECT_FALSE(window->formatSelector()->isEnabled());
+    for (int command : {ID_ADD_FILES, ID_ADD_FOLDER, ID_CLEAR, ID_OUTPUT_FORMAT_SETTING, ID_OUTPUT_FILE_NAME_SETTING})
+        EXPECT_EQ(window->MenuCommandState(command), 0) << command;
+    // Commands that come anyway are refused: no chooser opens, nothing runs.
+    choosers.files = {files[0]};
+    window->OnCommand(ID_ADD_FILES);
+    window->OnCommand(IDC_CONVERT);
+    EXPECT_EQ(choosers.titles, std::vector<std::string>{"Select Directory."});
+    EXPECT_FALSE(window->Converting());
+    // A drag is refused as it enters.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(files[0]))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    second->Release();
+    WaitForAdding();
+    EXPECT_FALSE(window->Adding());
+    EXPECT_EQ(StatusText(), QString());
+    EXPECT_FALSE(StatusButton()->isVisible());
+    ASSERT_EQ(window->jobs().Count(), 3);
+    EXPECT_EQ(window->jobs().At(2)->sourcePath, files[2]);
+    EXPECT_EQ(window->jobs().selectedIndex(), 2);
+    for (int id : {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_REMOVE, IDC_CLEAR, IDC_SETTING, IDC_CHANGE_FOLDER, IDC_CONVERT})
+        EXPECT_TRUE(Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(window->formatSelector()->isEnabled());
+}
+
+TEST_F(AddingLockTest, EscapeOrCancelStopsAddingAndKeepsTheRowsIn) {
+    const struct {
+        const char *how;
+        std::function<void(CConverterDlg &)> cancel;
+    } ways[] = {
+        {"Escape", [](CConverterDlg &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Cancel", [](CConverterDlg &w) { w.statusLine()->findChild<QPushButton *>()->click(); }},
+    };
+    for (const auto &way : ways) {
+        window->jobs().Clear();
+        second = std::make_unique<Checkpoint>();
+        AddUntilTheSecondFile();
+        way.cancel(*window);
+        second->Release();
+        WaitForAdding();
+        EXPECT_TRUE(window->isVisible()) << way.how << ": the window stays open";
+        EXPECT_EQ(window->jobs().Count(), 1) << way.how;
+        EXPECT_EQ(StatusText(), QString()) << way.how;
+        EXPECT_TRUE(Button(IDC_ADD_FOLDER)->isEnabled()) << way.how;
+        EXPECT_TRUE(Button(IDC_CONVERT)->isEnabled()) << way.how;
+    }
+}
+
+// Closing cancels; the workers are waited for when the window goes.
+TEST_F(AddingLockTest, ClosingWhileAddingCancelsIt) {
+    AddUntilTheSecondFile();
+    window->reject();
+    EXPECT_FALSE(window->isVisible());
+    second->Release();
+    window.reset();
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ protected:
         MakeTone(path, seconds, 44100, 2, {"-c:a", "pcm_s16le"});
         choosers.files = {path};
         window->OnCommand(IDC_ADD_FILES);
+        WaitForAdding();
         return path;
     }
     // The job of that source waits before reading its second block until `held` is released.
@@ -270,6 +271,7 @@ TEST_F(ConversionWindowTest, ListCommandsDuringAStoppedRunsTagWriteChangeNothing
     for (int command : {ID_CLEAR, ID_MOVE_UP, ID_REMOVE_FILE, ID_EDIT_TAG}) window->OnCommand(command);
     EXPECT_EQ(window->MenuCommandState(ID_CLEAR), 0);
     window->OnDropFiles({QString::fromStdString(dropped)});
+    WaitForAdding();
     EXPECT_EQ(window->jobs().Count(), 3);
     EXPECT_TRUE(messages.shown.empty()) << "no question, no dialog";
 

@@ -26,6 +26,7 @@ protected:
         MakeTone(path, 4.0, 44100, 2, {"-c:a", "pcm_s16le"});
         choosers.files = {path};
         window->OnCommand(ids::IDC_ADD_FILES);
+        WaitForAdding();
         ASSERT_EQ(window->jobs().Count(), 1);
     }
 

@@ -54,6 +54,7 @@ protected:
         makeAudio(path, lavfi, channels, codec);
         choosers.files = {path};
         window->OnCommand(IDC_ADD_FILES);
+        WaitForAdding();
         return path;
     }
     bool waitFor(const std::function<bool()> &condition) {

@@ -30,6 +30,7 @@ protected:
         MakeTone(path, seconds, 44100, 2, codec);
         choosers.files = {path};
         window->OnCommand(IDC_ADD_FILES);
+        WaitForAdding();
         return path;
     }
     int slider() { return window->positionSlider()->Position(); }

@@ -49,6 +49,19 @@ void WaitUntilIdle(ConversionEngine &engine) {
     EXPECT_FALSE(hung) << "the run did not end";
 }
 
+void WaitUntilAdded(AddingEngine &engine) {
+    if (!engine.busy()) return;
+    QEventLoop loop;
+    QObject::connect(&engine, &AddingEngine::finished, &loop, &QEventLoop::quit);
+    bool hung = false;
+    QTimer::singleShot(std::chrono::minutes(4), &loop, [&] {
+        hung = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_FALSE(hung) << "adding did not end";
+}
+
 bool EndsWith(const std::string &path, const std::string &name) {
     return path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
 }

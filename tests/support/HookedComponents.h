@@ -6,6 +6,7 @@
 #include <string>
 
 #include "conversion/ConversionEngine.h"
+#include "jobs/AddingEngine.h"
 
 namespace sonvera::test {
 
@@ -57,6 +58,9 @@ public:
 // Runs the event loop until the engine is idle again; a run that never ends
 // fails the test instead of hanging it.
 void WaitUntilIdle(ConversionEngine &engine);
+
+// Runs the event loop until the adding engine has finished, as WaitUntilIdle.
+void WaitUntilAdded(AddingEngine &engine);
 
 // True when path ends with the given name ("b.wav").
 bool EndsWith(const std::string &path, const std::string &name);

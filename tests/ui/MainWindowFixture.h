@@ -51,6 +51,8 @@ protected:
     void TearDown() override { window.reset(); }
 
     void WaitForRunEnd() { WaitUntilIdle(window->conversionRun().engine()); }
+    // Adding goes on off the window's thread; this waits for its last row.
+    void WaitForAdding() { WaitUntilAdded(window->addingEngine()); }
     QPushButton *Button(int id) const { return window->button(id); }
     QWidget *Control(int id) const { return window->findChild<QWidget *>(QString::number(id)); }
 

@@ -109,6 +109,7 @@ TEST_F(DropTest, AMoveProposedIsDroppedAsACopyAndFoldersAreWalked) {
     const std::string song = makeWav("song.wav");
     const std::string inAlbum = makeWav("album/track.wav");
     EXPECT_EQ(drop(urls({song, path("album")})), Qt::CopyAction);
+    WaitForAdding();
     ASSERT_EQ(window->jobs().Count(), 2);
     EXPECT_EQ(window->jobs().At(0)->sourcePath, song);
     EXPECT_EQ(window->jobs().At(1)->sourcePath, inAlbum);
@@ -120,6 +121,7 @@ TEST_F(DropTest, DuringARunDragsAreRefused) {
     const std::string song = makeWav("song.wav");
     choosers.files = {song};
     window->OnCommand(ids::IDC_ADD_FILES);
+    WaitForAdding();
     window->SetOutputFolderText(path("out/"));
     hooked.hooks.beforeRead = [&held](const std::string &, int) { held.Arrive(); };
     window->convertButton()->click();

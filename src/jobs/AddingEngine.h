@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConvertJob.h"
+#include "SourceWalk.h"
+#include "components/ComponentClasses.h"
+
+namespace sonvera {
+
+// What one delivery brings, in the order the walk gave.
+struct AddedBatch {
+    std::vector<ConvertJob> jobs;
+    // Chosen files that could not be opened or measured (walked files that
+    // cannot be are left out silently).
+    std::vector<std::string> refused;
+};
+
+// Adds sources off the calling thread: one thread walks the folders, a small
+// pool of workers probes the files, each worker with its own component
+// instances. Results reach the thread that created the engine through its
+// signals, in walk order (a file probed early waits for those before it) and
+// in batches small enough that appending them keeps that thread responsive.
+class AddingEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit AddingEngine(QObject *parent = nullptr);
+    // Cancels and waits for the walk and the workers.
+    ~AddingEngine() override;
+
+    // From Start until finished has been emitted.
+    bool busy() const { return work_ != nullptr; }
+
+    // Starts adding; false while an earlier start has not finished.
+    bool Start(std::vector<AddPath> paths);
+    // Nothing more is delivered from here on; finished follows once the walk
+    // and the workers have ended.
+    void Cancel();
+    bool cancelled() const { return cancelled_; }
+
+    // Tests put components of their own between the engine and the real ones.
+    void SetComponentClasses(const ComponentClasses &classes) { classes_ = classes; }
+    // How many files are probed at once; 0 chooses by the machine.
+    void SetWorkerCount(int count) { workerCount_ = count; }
+
+    // Starts adding and runs the calling thread's event loop until it is
+    // done, for programs without a window to keep answering.
+    void AddAndWait(std::vector<AddPath> paths);
+
+signals:
+    void added(const sonvera::AddedBatch &batch);
+    // Everything has been delivered, or the adding was cancelled.
+    void finished();
+
+private:
+    struct Work;
+    void Walk(const std::shared_ptr<Work> &work);
+    void Probe(const std::shared_ptr<Work> &work);
+    void ThreadEnded(const std::shared_ptr<Work> &work);
+    void PostDelivery(const std::shared_ptr<Work> &work);
+    void Deliver(const std::shared_ptr<Work> &work);
+    void FinishIfDone();
+    void JoinThreads();
+
+    ComponentClasses classes_;
+    int workerCount_ = 0;
+    std::shared_ptr<Work> work_;
+    bool cancelled_ = false;
+};
+
+}  // namespace sonvera

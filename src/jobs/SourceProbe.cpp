@@ -1,0 +1,54 @@
+#include "SourceProbe.h"
+
+#include "JobFormat.h"
+#include "SourceReader.h"
+
+namespace sonvera {
+namespace {
+
+bool ProbeDurationMs(AudioComponents &components, const std::string &path, std::int64_t &durationMs) {
+    SourceReader reader = SourceReader::ForPath(components, path);
+    try {
+        reader.Open(path);
+        durationMs = reader.DurationMs();
+        reader.Close();
+        return true;
+    } catch (const ComponentError &) {
+        reader.CloseQuietly();
+        return false;
+    }
+}
+
+JobTags ReadTags(AudioComponents &components, const std::string &path) {
+    JobTags tags;
+    try {
+        DuvuvAraruruzeze2 &t = *components.tags.get();
+        t.Open(path);
+        tags.title = t.Title();
+        tags.album = t.Album();
+        tags.artist = t.Artist();
+        tags.comments = t.Comments();
+        tags.genre = t.Genre();
+        tags.year = t.Year();
+        tags.track = t.Track();
+    } catch (const ComponentError &) {
+        // The audio is readable; the job goes in with empty tags.
+        tags = JobTags{};
+    }
+    return tags;
+}
+
+}  // namespace
+
+std::optional<ConvertJob> ProbeSource(AudioComponents &components, const std::string &path) {
+    std::int64_t durationMs = 0;
+    if (!ProbeDurationMs(components, path, durationMs)) return std::nullopt;
+    ConvertJob job;
+    job.sourcePath = path;
+    job.durationText = FormatDuration(static_cast<double>(durationMs / 1000));
+    job.sizeText = FormatSizeMB(GetSourceFileSize(path));
+    job.tags = ReadTags(components, path);
+    return job;
+}
+
+}  // namespace sonvera

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sonvera {
+
+// What adding does with one path it is given.
+enum class AddMode {
+    AnyFile,          // a chosen file, opened whatever its type ("Add Files", a file named on the command line)
+    WalkOrSupported,  // a folder is walked; a file is taken only when its type is supported (drops, "Add Folder")
+};
+
+struct AddPath {
+    std::string path;
+    AddMode mode = AddMode::WalkOrSupported;
+};
+
+// A file to probe. A chosen file that cannot be added is reported; the files
+// a walk finds are left out silently.
+struct SourceCandidate {
+    std::string path;
+    bool chosen = false;
+};
+
+// Visits the files of the folder and its subfolders depth first, each
+// folder's entries sorted by name with numbers in natural order ("2" before
+// "10"). Files of unsupported types are passed over unopened. Links to folders
+// are not followed, so a walk always ends; folders that cannot be read are
+// passed over. False when visit asked to stop (by returning false).
+bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit);
+
+// The files the given paths stand for, in the order adding lists them.
+bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit);
+
+// Whether dropping these paths could add anything: a file of a supported type
+// among them, or in one of the folders. Decided by names alone; stops at the first.
+bool HoldsSomethingToAdd(const std::vector<std::string> &paths);
+
+}  // namespace sonvera
