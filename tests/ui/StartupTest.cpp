@@ -11,6 +11,7 @@
 #include "app/ComponentLibraries.h"
 #include "components/ComponentRegistry.h"
 #include "controls/CXListCtrl.h"
+#include "jobs/AddingEngine.h"
 #include "jobs/JobListView.h"
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
@@ -131,17 +132,23 @@ TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
     std::vector<std::string> paths;
     std::vector<std::string> shownPaths;
     int selected = 0;
-    // Posted before the window posts its adding, so this looks once the paths are in.
+    // Posted before the window posts its adding, so this looks once the adding has started.
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
             auto *window = ShownMainWindow();
             if (!window) return;
-            for (int i = 0; i < window->jobs().Count(); ++i) {
-                paths.push_back(window->jobs().At(i)->sourcePath);
-                shownPaths.push_back(window->listView()->GetCellText(i, column::Path));
-            }
-            selected = window->jobs().selectedIndex();
-            window->OnCommand(32775);
+            const auto look = [&, window] {
+                for (int i = 0; i < window->jobs().Count(); ++i) {
+                    paths.push_back(window->jobs().At(i)->sourcePath);
+                    shownPaths.push_back(window->listView()->GetCellText(i, column::Path));
+                }
+                selected = window->jobs().selectedIndex();
+                window->OnCommand(32775);
+            };
+            EXPECT_TRUE(window->Adding());
+            // The window's own handler ran first: the rows are in and the window unlocked.
+            QObject::connect(&window->addingEngine(), &AddingEngine::finished, window, look,
+                             Qt::SingleShotConnection);
         });
     });
     EXPECT_EQ(app.InitInstance(), 0);
