@@ -149,7 +149,11 @@ protected:
         hooked.hooks.beforeOpen = [this](const std::string &source) {
             if (EndsWith(source, "2.wav")) second->Arrive();
         };
-        for (const char *name : {"set/1.wav", "set/2.wav", "set/3.wav"}) files.push_back(make(name, {"-c:a", "pcm_s16le"}));
+        files.push_back(make("set/1.wav", {"-c:a", "pcm_s16le"}));
+        for (const char *name : {"set/2.wav", "set/3.wav"}) {
+            files.push_back(folder.filePath(QString::fromUtf8(name)).toStdString());
+            fs::copy_file(files.front(), files.back());
+        }
         choosers.folder = folder.filePath("set").toStdString();
     }
     // Starts adding the folder and returns once the first row is shown.
