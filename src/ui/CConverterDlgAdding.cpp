@@ -9,6 +9,7 @@
 #include "CConverterDlg.h"
 #include "StatusLine.h"
 #include "controls/CFileDialogEx.h"
+#include "controls/CXListCtrl.h"
 #include "jobs/AddingEngine.h"
 #include "jobs/SourceType.h"
 
@@ -63,7 +64,11 @@ void CConverterDlg::CancelAdding() {
 }
 
 void CConverterDlg::OnSourcesAdded(const AddedBatch &batch) {
+    // The list paints each changed cell at once; a batch is painted once, when
+    // the event loop runs again.
+    list_->setUpdatesEnabled(false);
     for (const ConvertJob &job : batch.jobs) jobs_.Append(job);
+    list_->setUpdatesEnabled(true);
     addedCount_ += static_cast<int>(batch.jobs.size());
     ShowAddedCount();
 }
