@@ -86,12 +86,16 @@ void AddingEngine::AddAndWait(std::vector<AddPath> paths) {
 }
 
 void AddingEngine::Walk(const std::shared_ptr<Work> &work) {
-    ExpandAddPaths(work->paths, [&work](const SourceCandidate &file) {
-        std::lock_guard lock(work->mutex);
-        work->files.push_back({file, false, std::nullopt});
-        work->changed.notify_one();
-        return !work->stop;
-    });
+    // A cancel ends the walk at the next file or folder, even in folders with nothing to add.
+    ExpandAddPaths(
+        work->paths,
+        [&work](const SourceCandidate &file) {
+            std::lock_guard lock(work->mutex);
+            work->files.push_back({file, false, std::nullopt});
+            work->changed.notify_one();
+            return !work->stop;
+        },
+        [&work] { return !work->stop; });
     {
         std::lock_guard lock(work->mutex);
         work->walkEnded = true;

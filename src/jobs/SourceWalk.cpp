@@ -55,7 +55,9 @@ bool FolderHoldsSupportedFile(const fs::path &folder) {
 
 }  // namespace
 
-bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit) {
+bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit,
+                const std::function<bool()> &keepGoing) {
+    if (keepGoing && !keepGoing()) return false;
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
@@ -63,7 +65,7 @@ bool WalkFolder(const std::string &folder, const std::function<bool(const Source
     SortByNaturalName(entries);
     for (const fs::directory_entry &entry : entries) {
         if (IsWalkedFolder(entry)) {
-            if (!WalkFolder(entry.path().string(), visit)) return false;
+            if (!WalkFolder(entry.path().string(), visit, keepGoing)) return false;
         } else if (IsSupportedFile(entry.path())) {
             if (!visit({entry.path().string(), false})) return false;
         }
@@ -71,7 +73,8 @@ bool WalkFolder(const std::string &folder, const std::function<bool(const Source
     return true;
 }
 
-bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit) {
+bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit,
+                    const std::function<bool()> &keepGoing) {
     for (const AddPath &item : paths) {
         if (item.mode == AddMode::AnyFile) {
             if (!visit({item.path, true})) return false;
@@ -79,7 +82,7 @@ bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(
         }
         std::error_code ec;
         if (fs::is_directory(item.path, ec)) {
-            if (!WalkFolder(item.path, visit)) return false;
+            if (!WalkFolder(item.path, visit, keepGoing)) return false;
         } else if (IsSupportedFile(item.path)) {
             if (!visit({item.path, false})) return false;
         }

@@ -28,11 +28,14 @@ struct SourceCandidate {
 // folder's entries sorted by name with numbers in natural order ("2" before
 // "10"). Files of unsupported types are passed over unopened. Links to folders
 // are not followed, so a walk always ends; folders that cannot be read are
-// passed over. False when visit asked to stop (by returning false).
-bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit);
+// passed over. False when visit asked to stop (by returning false), or
+// keepGoing did, which is asked at every folder.
+bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit,
+                const std::function<bool()> &keepGoing = {});
 
 // The files the given paths stand for, in the order adding lists them.
-bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit);
+bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit,
+                    const std::function<bool()> &keepGoing = {});
 
 // Whether dropping these paths could add anything: a file of a supported type
 // among them, or in one of the folders. Decided by names alone; stops at the first.
