@@ -14,8 +14,8 @@ public:
     bool SetCellText(int row, int column, const std::string &text) override;
     bool DeleteRow(int) override { return true; }
     bool DeleteAllRows() override { return true; }
-    bool SetCheckState(int, int, int) override { return true; }
-    int GetCheckState(int, int) const override { return 0; }
+    bool SetCheckState(int, int, CellCheck) override { return true; }
+    CellCheck GetCheckState(int, int) const override { return CellCheck::Unchecked; }
     void SelectRow(int) override {}
     int GetSelectedRow() const override { return -1; }
     void EnsureVisible(int) override {}

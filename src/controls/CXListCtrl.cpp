@@ -171,7 +171,7 @@ void CXListCtrl::HideProgress(int row, int column) {
     RedrawCell(row, column);
 }
 
-bool CXListCtrl::SetCheckState(int row, int column, int state) {
+bool CXListCtrl::SetCheckState(int row, int column, CellCheck state) {
     ListCellData *cell = Cell(row, column);
     if (!cell) return false;
     cell->checkState = state;
@@ -180,9 +180,9 @@ bool CXListCtrl::SetCheckState(int row, int column, int state) {
     return true;
 }
 
-int CXListCtrl::GetCheckState(int row, int column) const {
+CellCheck CXListCtrl::GetCheckState(int row, int column) const {
     const ListCellData *cell = CellData(row, column);
-    return cell ? cell->checkState : -1;
+    return cell ? cell->checkState : CellCheck::None;
 }
 
 void CXListCtrl::SelectRow(int row) {
@@ -227,10 +227,13 @@ void CXListCtrl::RedrawCell(int row, int column) {
     viewport()->repaint(rect);
 }
 
-int CXListCtrl::GetHeaderCheckImage(int column) const { return header_->GetItemImage(column); }
+HeaderImage CXListCtrl::GetHeaderCheckImage(int column) const {
+    const int image = header_->GetItemImage(column);
+    return image < 0 ? HeaderImage::Invalid : static_cast<HeaderImage>(image);
+}
 
-bool CXListCtrl::SetHeaderCheckImage(int column, int image) {
-    if (!header_->SetItemImage(column, image)) return false;
+bool CXListCtrl::SetHeaderCheckImage(int column, HeaderImage image) {
+    if (!header_->SetItemImage(column, static_cast<int>(image))) return false;
     header_->viewport()->repaint();
     return true;
 }
@@ -240,25 +243,25 @@ int CXListCtrl::CountCheckedCells(int column) const {
     int count = 0;
     for (int row = 0; row < rowCount(); ++row) {
         const ListCellData *cell = CellData(row, column);
-        if (cell && cell->checkState == 1) ++count;
+        if (cell && cell->checkState == CellCheck::Checked) ++count;
     }
     return count;
 }
 
 void CXListCtrl::UpdateHeaderCheck(int column) {
-    if (GetHeaderCheckImage(column) == 0) return;
-    SetHeaderCheckImage(column, CountCheckedCells(column) == rowCount() ? 2 : 1);
+    if (GetHeaderCheckImage(column) == HeaderImage::Blank) return;
+    SetHeaderCheckImage(column, CountCheckedCells(column) == rowCount() ? HeaderImage::Checked : HeaderImage::Unchecked);
 }
 
 void CXListCtrl::OnColumnClick(int column) {
-    const int image = GetHeaderCheckImage(column);
-    if (image > 0 && !checksLocked_) {
-        const int newImage = image == 1 ? 2 : 1;
-        SetHeaderCheckImage(column, newImage);
+    const HeaderImage image = GetHeaderCheckImage(column);
+    if ((image == HeaderImage::Unchecked || image == HeaderImage::Checked) && !checksLocked_) {
+        const bool tick = image == HeaderImage::Unchecked;
+        SetHeaderCheckImage(column, tick ? HeaderImage::Checked : HeaderImage::Unchecked);
         for (int row = 0; row < rowCount(); ++row) {
             ListCellData *cell = Cell(row, column);
-            if (!cell || cell->checkState == -1) continue;
-            cell->checkState = newImage - 1;
+            if (!cell || cell->checkState == CellCheck::None) continue;
+            cell->checkState = tick ? CellCheck::Checked : CellCheck::Unchecked;
             RedrawCell(row, column);
         }
     }
@@ -289,8 +292,8 @@ void CXListCtrl::PaintCell(QPainter &painter, int row, int column, const QRect &
     }
     const QTableWidgetItem *cellItem = item(row, column);
     const QString cellText = cellItem ? cellItem->text() : QString();
-    if (cell && cell->checkState != -1) {
-        PaintCheckBoxCell(painter, rect, cellText, cell->checkState == 1, text, back, colours_);
+    if (cell && cell->checkState != CellCheck::None) {
+        PaintCheckBoxCell(painter, rect, cellText, cell->checkState == CellCheck::Checked, text, back, colours_);
         return;
     }
     const Qt::Alignment alignment =
@@ -341,8 +344,8 @@ void CXListCtrl::mousePressEvent(QMouseEvent *event) {
         }
     }
     ListCellData *cell = Cell(row, column);
-    if (cell && cell->checkState >= 0 && !checksLocked_) {
-        cell->checkState = cell->checkState == 0 ? 1 : 0;
+    if (cell && cell->checkState != CellCheck::None && !checksLocked_) {
+        cell->checkState = cell->checkState == CellCheck::Unchecked ? CellCheck::Checked : CellCheck::Unchecked;
         RedrawCell(row, column);
         emit checkboxClicked(row, column);
         UpdateHeaderCheck(column);

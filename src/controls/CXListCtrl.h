@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CXHeaderCtrl.h"
+#include "HeaderCheckImages.h"
 #include "ListCellData.h"
 #include "SystemColours.h"
 #include "jobs/JobListView.h"
@@ -38,8 +39,8 @@ public:
     bool ShowProgress(int row, int column, bool showCaption, const std::string &format) override;
     void SetProgressPercent(int row, int column, int percent) override;
     void HideProgress(int row, int column) override;
-    bool SetCheckState(int row, int column, int state) override;
-    int GetCheckState(int row, int column) const override;
+    bool SetCheckState(int row, int column, CellCheck state) override;
+    CellCheck GetCheckState(int row, int column) const override;
     void SelectRow(int row) override;
     int GetSelectedRow() const override;
     void EnsureVisible(int row) override;
@@ -47,8 +48,9 @@ public:
     // Repaints one cell now, before the event loop runs again.
     void RedrawCell(int row, int column);
     bool GetCellRect(int row, int column, QRect &rect) const;
-    int GetHeaderCheckImage(int column) const;
-    bool SetHeaderCheckImage(int column, int image);
+    // HeaderImage::Invalid / false for an invalid column.
+    HeaderImage GetHeaderCheckImage(int column) const;
+    bool SetHeaderCheckImage(int column, HeaderImage image);
     int CountCheckedCells(int column) const;
     // The record of a cell, or nullptr for an invalid cell.
     const ListCellData *CellData(int row, int column) const;

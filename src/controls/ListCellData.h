@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "jobs/JobListView.h"
+
 namespace sonvera {
 
 // How one cell of a CXListCtrl row is painted.
@@ -13,7 +15,7 @@ struct ListCellData {
     int progressPercent = 0;
     QString progressFormat;  // one integer placeholder; empty means "%d%%"
     bool showProgressText = true;
-    int checkState = -1;  // -1 no check box, 0 unchecked, 1 ticked
+    CellCheck checkState = CellCheck::None;
 };
 
 }  // namespace sonvera

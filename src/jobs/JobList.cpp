@@ -33,7 +33,7 @@ void InsertViewRow(JobListView &view, int row, const ConvertJob &job) {
     view.SetCellText(row, column::Size, job.sizeText);
     view.SetCellText(row, column::Status, job.statusText);
     view.SetCellToolTip(row, column::Status, job.statusReason);
-    view.SetCheckState(row, column::Check, job.checked ? 1 : 0);
+    view.SetCheckState(row, column::Check, job.checked ? CellCheck::Checked : CellCheck::Unchecked);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void JobList::SetChecked(int index, bool checked) {
     ConvertJob *job = At(index);
     if (!job) return;
     job->checked = checked;
-    if (view_) view_->SetCheckState(index, column::Check, checked ? 1 : 0);
+    if (view_) view_->SetCheckState(index, column::Check, checked ? CellCheck::Checked : CellCheck::Unchecked);
 }
 
 void JobList::SetStatusText(int index, const std::string &text) {
@@ -147,7 +147,7 @@ void JobList::setSelectedIndex(int index) {
 void JobList::SyncCheckedFromView() {
     if (!view_) return;
     for (int i = 0; i < Count(); ++i)
-        jobs_[static_cast<size_t>(i)].checked = view_->GetCheckState(i, column::Check) == 1;
+        jobs_[static_cast<size_t>(i)].checked = view_->GetCheckState(i, column::Check) == CellCheck::Checked;
 }
 
 }  // namespace sonvera

@@ -4,6 +4,9 @@
 
 namespace sonvera {
 
+// A cell's check box: none, cleared or ticked.
+enum class CellCheck { None = -1, Unchecked = 0, Checked = 1 };
+
 // What the job list needs of the list control that shows it. Columns: 0 check
 // box, 1 path, 2 duration, 3 size, 4 status.
 class JobListView {
@@ -13,8 +16,8 @@ public:
     virtual bool SetCellText(int row, int column, const std::string &text) = 0;
     virtual bool DeleteRow(int row) = 0;
     virtual bool DeleteAllRows() = 0;
-    virtual bool SetCheckState(int row, int column, int state) = 0;
-    virtual int GetCheckState(int row, int column) const = 0;
+    virtual bool SetCheckState(int row, int column, CellCheck state) = 0;
+    virtual CellCheck GetCheckState(int row, int column) const = 0;
     virtual void SelectRow(int row) = 0;  // selects and focuses; -1 clears
     virtual int GetSelectedRow() const = 0;
     virtual void EnsureVisible(int row) = 0;

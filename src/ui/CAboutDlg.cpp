@@ -55,12 +55,13 @@ void CAboutDlg::BuildWindow() {
                    Qt::WindowCloseButtonHint);
     setFont(DialogFont());
     const DialogUnits units(font());
-    BuildControls(this, kTemplate100, units, QPoint(0, 0), [this](const ControlTemplate &control) {
+    const BuiltControls built = BuildControls(this, kTemplate100, units, QPoint(0, 0), [this](const ControlTemplate &control) {
         return CreateCustomControl(static_cast<int>(&control - std::begin(kTemplate100)));
     });
     setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    name_ = built.Get<QLabel>(IDC_ABOUT_NAME);
 
-    auto *ok = findChild<QPushButton *>(QString::number(kOkButton));
+    auto *ok = built.Get<QPushButton>(kOkButton);
     ok->setDefault(true);
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -106,7 +107,7 @@ void CAboutDlg::OnInitDialog() {
     homepage_->Attach();
     support_->Attach();
 
-    findChild<QLabel *>(QString::number(IDC_ABOUT_NAME))->setText(QStringLiteral("Sonvera ") + ReadVersion(appFolder_));
+    name_->setText(QStringLiteral("Sonvera ") + ReadVersion(appFolder_));
 
     homepage_->SetUrl(QString::fromUtf8(links::kHomepage));
     homepage_->SetUnderline(1);
@@ -114,7 +115,7 @@ void CAboutDlg::OnInitDialog() {
     support_->SetUnderline(1);
 }
 
-QString CAboutDlg::NameLine() const { return findChild<QLabel *>(QString::number(IDC_ABOUT_NAME))->text(); }
+QString CAboutDlg::NameLine() const { return name_->text(); }
 
 QString CAboutDlg::ReadVersion(const std::string &appFolder) { return readAppVersion(appFolder); }
 

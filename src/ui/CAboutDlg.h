@@ -4,6 +4,8 @@
 #include <QString>
 #include <string>
 
+class QLabel;
+
 namespace sonvera {
 
 class CLinkLabel;
@@ -29,6 +31,7 @@ private:
     void OnInitDialog();
 
     std::string appFolder_;
+    QLabel *name_ = nullptr;
     CLinkLabel *homepage_ = nullptr;
     CLinkLabel *support_ = nullptr;
 };

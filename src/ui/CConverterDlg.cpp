@@ -60,9 +60,6 @@ constexpr ControlTemplate kTemplate102[] = {
     {IDC_EDIT_TAG, ControlKind::PushButton, "&Edit Tag", 385, 127, 50, 14},
 };
 
-// Buttons that start disabled (the rest start enabled).
-constexpr int kInitiallyDisabled[] = {IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_CONVERT, IDC_EDIT_TAG};
-
 }  // namespace
 
 CConverterDlg::CConverterDlg(QWidget *parent) : QDialog(parent) {
@@ -93,8 +90,9 @@ void CConverterDlg::BuildWindow() {
     const int menuHeight = menuBar_->sizeHint().height();
     const QSize client(units.X(kTemplateWidth), units.Y(kTemplateHeight));
     menuBar_->setGeometry(0, 0, client.width(), menuHeight);
-    BuildControls(this, kTemplate102, units, QPoint(0, menuHeight),
-                  [this](const ControlTemplate &control) { return CreateCustomControl(control.id); });
+    const BuiltControls built =
+        BuildControls(this, kTemplate102, units, QPoint(0, menuHeight),
+                      [this](const ControlTemplate &control) { return CreateCustomControl(control.id); });
     BuildPreviewTime(units, QPoint(0, menuHeight));
     // Between the preview row and the format selector, as wide as the list.
     statusLine_ = new StatusLine(this);
@@ -103,10 +101,20 @@ void CConverterDlg::BuildWindow() {
     setMinimumSize(client.width(), client.height() + menuHeight);
     resize(minimumSize());
 
-    formatSelector_ = findChild<QComboBox *>(QString::number(IDC_OUTPUT_FORMAT));
-    outputFolder_ = findChild<QLineEdit *>(QString::number(IDC_OUTPUT_FOLDER));
+    addFiles_ = built.Get<QPushButton>(IDC_ADD_FILES);
+    addFolder_ = built.Get<QPushButton>(IDC_ADD_FOLDER);
+    remove_ = built.Get<QPushButton>(IDC_REMOVE);
+    clear_ = built.Get<QPushButton>(IDC_CLEAR);
+    moveUp_ = built.Get<QPushButton>(IDC_MOVE_UP);
+    moveDown_ = built.Get<QPushButton>(IDC_MOVE_DOWN);
+    editTag_ = built.Get<QPushButton>(IDC_EDIT_TAG);
+    convert_ = built.Get<QPushButton>(IDC_CONVERT);
+    setting_ = built.Get<QPushButton>(IDC_SETTING);
+    changeFolder_ = built.Get<QPushButton>(IDC_CHANGE_FOLDER);
+    formatSelector_ = built.Get<QComboBox>(IDC_OUTPUT_FORMAT);
+    outputFolder_ = built.Get<QLineEdit>(IDC_OUTPUT_FOLDER);
     for (const OutputFormatInfo &info : kOutputFormats) formatSelector_->addItem(QString::fromUtf8(info.name));
-    for (int id : kInitiallyDisabled) button(id)->setEnabled(false);
+    for (QPushButton *disabled : {remove_, clear_, moveUp_, moveDown_, convert_, editTag_}) disabled->setEnabled(false);
     jobs_.SetView(list_);
     RecordLayout();
 }
@@ -200,7 +208,8 @@ void CConverterDlg::SetUpJobListView() {
     }
     list_->setColumnWidth(column::Path, pathColumnWidth_ + std::max(0, width() - minimumClient_.width()));
     list_->Header()->SetImageList(MakeHeaderCheckImages);
-    for (int c = 0; c < list_->GetColumnCount(); ++c) list_->SetHeaderCheckImage(c, c == column::Check ? 1 : 0);
+    for (int c = 0; c < list_->GetColumnCount(); ++c)
+        list_->SetHeaderCheckImage(c, c == column::Check ? HeaderImage::Unchecked : HeaderImage::Blank);
 }
 
 bool CConverterDlg::OnInitDialog() {
@@ -232,7 +241,7 @@ bool CConverterDlg::OnInitDialog() {
     formatSelector_->setCurrentIndex(settings().OutputFormatIndex);
     SetOutputFolderText(settings().OutputPath);
 
-    button(IDC_EDIT_TAG)->setEnabled(false);
+    editTag_->setEnabled(false);
     BuildFormatSummary();
     return true;
 }
@@ -248,7 +257,21 @@ int CConverterDlg::DoModal() {
     return result();
 }
 
-QPushButton *CConverterDlg::button(int id) const { return findChild<QPushButton *>(QString::number(id)); }
+QPushButton *CConverterDlg::button(int id) const {
+    switch (id) {
+    case IDC_ADD_FILES: return addFiles_;
+    case IDC_ADD_FOLDER: return addFolder_;
+    case IDC_REMOVE: return remove_;
+    case IDC_CLEAR: return clear_;
+    case IDC_MOVE_UP: return moveUp_;
+    case IDC_MOVE_DOWN: return moveDown_;
+    case IDC_EDIT_TAG: return editTag_;
+    case IDC_CONVERT: return convert_;
+    case IDC_SETTING: return setting_;
+    case IDC_CHANGE_FOLDER: return changeFolder_;
+    default: return nullptr;
+    }
+}
 
 void CConverterDlg::SetChoosers(Choosers *choosers) { choosers_ = choosers ? choosers : &platformChoosers_; }
 

@@ -91,7 +91,8 @@ public:
     int FormatSelectorIndex() const;
     std::string OutputFolderText() const;
     void SetOutputFolderText(const std::string &folder);
-    QPushButton *convertButton() const { return button(1011); }
+    QPushButton *convertButton() const { return convert_; }
+    // The push button of that number, nullptr for a number that is none.
     QPushButton *button(int id) const;
     // Refills the format selector from the settings and selects OutputFormatIndex.
     void BuildFormatSummary();
@@ -206,6 +207,16 @@ private:
 
     QMenuBar *menuBar_ = nullptr;
     CXListCtrl *list_ = nullptr;
+    QPushButton *addFiles_ = nullptr;
+    QPushButton *addFolder_ = nullptr;
+    QPushButton *remove_ = nullptr;
+    QPushButton *clear_ = nullptr;
+    QPushButton *moveUp_ = nullptr;
+    QPushButton *moveDown_ = nullptr;
+    QPushButton *editTag_ = nullptr;
+    QPushButton *convert_ = nullptr;
+    QPushButton *setting_ = nullptr;
+    QPushButton *changeFolder_ = nullptr;
     QComboBox *formatSelector_ = nullptr;
     QLineEdit *outputFolder_ = nullptr;
     QPointer<QWidget> playWidget_;

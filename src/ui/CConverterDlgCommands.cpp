@@ -43,10 +43,6 @@ constexpr Route kRoutes[] = {
     {0, ID_ABOUT, &CConverterDlg::OnAbout},
 };
 
-// The controls that a conversion run locks (Convert stays usable as Stop).
-constexpr int kLockedButtons[] = {IDC_ADD_FILES, IDC_ADD_FOLDER, IDC_REMOVE,  IDC_CLEAR,        IDC_MOVE_UP,
-                                  IDC_MOVE_DOWN, IDC_EDIT_TAG,   IDC_SETTING, IDC_CHANGE_FOLDER};
-
 }  // namespace
 
 void CConverterDlg::WireRoutes() {
@@ -103,26 +99,29 @@ void CConverterDlg::RefreshCommandStates() {
     const int n = jobs_.Count();
     if (s != -1) jobs_.setSelectedIndex(s);
 
-    for (int id : {IDC_REMOVE, IDC_CLEAR, IDC_MOVE_UP, IDC_MOVE_DOWN}) button(id)->setEnabled(n > 0);
+    for (QPushButton *listCommand : {remove_, clear_, moveUp_, moveDown_}) listCommand->setEnabled(n > 0);
     if (s == -1) {
-        button(IDC_REMOVE)->setEnabled(false);
-        button(IDC_MOVE_UP)->setEnabled(false);
+        remove_->setEnabled(false);
+        moveUp_->setEnabled(false);
     } else if (s == 0) {
-        button(IDC_MOVE_UP)->setEnabled(false);
+        moveUp_->setEnabled(false);
     }
-    if (s == -1 || s == n - 1) button(IDC_MOVE_DOWN)->setEnabled(false);
-    button(IDC_EDIT_TAG)->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && s != -1);
+    if (s == -1 || s == n - 1) moveDown_->setEnabled(false);
+    editTag_->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && s != -1);
 
     const bool preview = !(previewState == PreviewState::Stopped && s == -1);
     if (playButton_) playButton_->SetEnabled(preview);
     if (slider_) slider_->SetEnabled(preview);
 
-    convertButton()->setEnabled(jobs_.CheckedCount() > 0);
+    convert_->setEnabled(jobs_.CheckedCount() > 0);
     repaint();
 }
 
 void CConverterDlg::SetControlsEnabled(bool enable) {
-    for (int id : kLockedButtons) button(id)->setEnabled(enable);
+    // Convert is not among them: it stays usable as Stop.
+    for (QPushButton *locked :
+         {addFiles_, addFolder_, remove_, clear_, moveUp_, moveDown_, editTag_, setting_, changeFolder_})
+        locked->setEnabled(enable);
     formatSelector_->setEnabled(enable);
     if (playButton_) playButton_->SetEnabled(enable);
     if (slider_) slider_->SetEnabled(enable);
@@ -131,13 +130,13 @@ void CConverterDlg::SetControlsEnabled(bool enable) {
 
 int CConverterDlg::MenuCommandState(int command) const {
     switch (command) {
-    case ID_ADD_FILES: return button(IDC_ADD_FILES)->isEnabled();
-    case ID_ADD_FOLDER: return button(IDC_ADD_FOLDER)->isEnabled();
-    case ID_REMOVE_FILE: return button(IDC_REMOVE)->isEnabled();
-    case ID_CLEAR: return button(IDC_CLEAR)->isEnabled();
-    case ID_MOVE_UP: return button(IDC_MOVE_UP)->isEnabled();
-    case ID_MOVE_DOWN: return button(IDC_MOVE_DOWN)->isEnabled();
-    case ID_EDIT_TAG: return button(IDC_EDIT_TAG)->isEnabled();
+    case ID_ADD_FILES: return addFiles_->isEnabled();
+    case ID_ADD_FOLDER: return addFolder_->isEnabled();
+    case ID_REMOVE_FILE: return remove_->isEnabled();
+    case ID_CLEAR: return clear_->isEnabled();
+    case ID_MOVE_UP: return moveUp_->isEnabled();
+    case ID_MOVE_DOWN: return moveDown_->isEnabled();
+    case ID_EDIT_TAG: return editTag_->isEnabled();
     case ID_EXIT: return !Converting();  // closing while adding cancels the adding
     case ID_OUTPUT_FORMAT_SETTING:
     case ID_OUTPUT_FILE_NAME_SETTING: return !Busy();
@@ -181,7 +180,7 @@ void CConverterDlg::OnFormatSelChange(int index) {
     if (Busy()) return;
     settings().OutputFormatIndex = index;
     SaveSettings();
-    button(IDC_EDIT_TAG)->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && jobs_.selectedIndex() != -1);
+    editTag_->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && jobs_.selectedIndex() != -1);
 }
 
 void CConverterDlg::OnChangeFolder() {

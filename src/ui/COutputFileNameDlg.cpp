@@ -49,11 +49,11 @@ COutputFileNameDlg::COutputFileNameDlg(OutputSettings &settings, QWidget *parent
     skin::Apply(this);
 
     const DialogUnits units(font());
-    BuildDialogControls(this, kTemplate160, units);
+    const BuiltControls built = BuildDialogControls(this, kTemplate160, units);
     setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
     for (QLabel *label : findChildren<QLabel *>()) label->setWordWrap(true);
-    connect(findChild<QPushButton *>(QString::number(IDOK)), &QPushButton::clicked, this, &QDialog::accept);
-    connect(findChild<QPushButton *>(QString::number(IDCANCEL)), &QPushButton::clicked, this, &QDialog::reject);
+    connect(built.Get<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
+    connect(built.Get<QPushButton>(IDCANCEL), &QPushButton::clicked, this, &QDialog::reject);
 
     naming_ = RadioGroupOf(this, IDC_SAME_AS_SOURCE);
     rules_ = RadioGroupOf(this, IDC_RULE_TITLE);

@@ -73,22 +73,22 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
     skin::Apply(this);
 
     const DialogUnits units(font());
-    BuildDialogControls(this, kTemplate134, units);
+    const BuiltControls built = BuildDialogControls(this, kTemplate134, units);
     setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
-    connect(findChild<QPushButton *>(QString::number(IDOK)), &QPushButton::clicked, this, &QDialog::accept);
-    connect(findChild<QPushButton *>(QString::number(IDCANCEL)), &QPushButton::clicked, this, &QDialog::reject);
+    connect(built.Get<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
+    connect(built.Get<QPushButton>(IDCANCEL), &QPushButton::clicked, this, &QDialog::reject);
 
-    formatList_ = findChild<QComboBox *>(QString::number(IDC_SETTING_FORMAT));
+    formatList_ = built.Get<QComboBox>(IDC_SETTING_FORMAT);
     for (const OutputFormatInfo &info : kOutputFormats) formatList_->addItem(QString::fromUtf8(info.name));
     const int format = settings_.OutputFormatIndex;
     formatList_->setCurrentIndex(OutputFormatAt(format) ? format : -1);
 
     const QRect pageArea =
-        findChild<QWidget *>(QString::number(IDC_PAGE_AREA))->geometry().adjusted(-2, -2, 2, 2);
+        built.Get<QWidget>(IDC_PAGE_AREA)->geometry().adjusted(-2, -2, 2, 2);
     for (const OutputFormatInfo &info : kOutputFormats)
         pages_[static_cast<std::size_t>(info.format)] = MakeSettingPage(info.format, settings_, wmaFile, this);
     for (CSettingPage *page : pages_) page->setGeometry(pageArea);
-    formatCheck_ = findChild<QLabel *>(QString::number(IDC_FORMAT_CHECK));
+    formatCheck_ = built.Get<QLabel>(IDC_FORMAT_CHECK);
     formatCheck_->setWordWrap(true);
     formatCheck_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Connected after the pages' own handlers, so the settings hold the change when it is checked.
@@ -103,7 +103,7 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
     ShowPage(format);
 
     // 0 runs one job per processor core.
-    auto *jobs = findChild<QSpinBox *>(QString::number(IDC_JOBS_AT_ONCE));
+    auto *jobs = built.Get<QSpinBox>(IDC_JOBS_AT_ONCE);
     jobs->setRange(0, kMaxJobsAtOnce);
     jobs->setSpecialValueText(QStringLiteral("All cores"));
     jobs->setToolTip(QStringLiteral("How many files are converted at the same time"));

@@ -43,12 +43,12 @@ void CSettingPage::keyPressEvent(QKeyEvent *event) {
 }
 
 void CSettingPage::Build(std::span<const DialogControl> controls) {
-    BuildDialogControls(this, controls, DialogUnits(font()));
+    controls_ = BuildDialogControls(this, controls, DialogUnits(font()));
 }
 
-QComboBox *CSettingPage::Combo(int id) const { return findChild<QComboBox *>(QString::number(id)); }
+QComboBox *CSettingPage::Combo(int id) const { return controls_.Get<QComboBox>(id); }
 
-QAbstractButton *CSettingPage::Button(int id) const { return findChild<QAbstractButton *>(QString::number(id)); }
+QAbstractButton *CSettingPage::Button(int id) const { return controls_.Get<QAbstractButton>(id); }
 
 void CSettingPage::Fill(int comboId, std::span<const char *const> texts) {
     QComboBox *combo = Combo(comboId);

@@ -66,6 +66,7 @@ protected:
     void BindChannels(int &field);
 
     OutputSettings &settings_;
+    BuiltControls controls_;
 };
 
 }  // namespace sonvera

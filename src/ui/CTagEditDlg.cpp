@@ -85,24 +85,24 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
     skin::Apply(this);
 
     const DialogUnits units(font());
-    BuildDialogControls(this, kTemplate143, units);
+    const BuiltControls built = BuildDialogControls(this, kTemplate143, units);
     setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
-    const auto edit = [this](int id) { return findChild<QLineEdit *>(QString::number(id)); };
-    const auto check = [this](int id) { return findChild<QCheckBox *>(QString::number(id)); };
+    const auto edit = [&built](int id) { return built.Get<QLineEdit>(id); };
+    const auto check = [&built](int id) { return built.Get<QCheckBox>(id); };
     title_ = edit(IDC_TAG_TITLE);
     album_ = edit(IDC_TAG_ALBUM);
     artist_ = edit(IDC_TAG_ARTIST);
     comments_ = edit(IDC_TAG_COMMENTS);
     year_ = edit(IDC_TAG_YEAR);
     track_ = edit(IDC_TAG_TRACK);
-    genre_ = findChild<QComboBox *>(QString::number(IDC_TAG_GENRE));
+    genre_ = built.Get<QComboBox>(IDC_TAG_GENRE);
     allAlbum_ = check(IDC_ALL_ALBUM);
     allArtist_ = check(IDC_ALL_ARTIST);
     allGenre_ = check(IDC_ALL_GENRE);
     allComments_ = check(IDC_ALL_COMMENTS);
     allYear_ = check(IDC_ALL_YEAR);
 
-    const auto button = [this](int id) { return findChild<QPushButton *>(QString::number(id)); };
+    const auto button = [&built](int id) { return built.Get<QPushButton>(id); };
     connect(button(IDOK), &QPushButton::clicked, this, &CTagEditDlg::accept);
     connect(button(IDCANCEL), &QPushButton::clicked, this, &CTagEditDlg::reject);
     connect(button(IDC_SAME_AS_FILE_NAME), &QPushButton::clicked, this, &CTagEditDlg::OnSameAsFileName);

@@ -24,7 +24,7 @@ constexpr DialogControl kTemplate136[] = {
 CWmaSettingPage::CWmaSettingPage(OutputSettings &s, WMAFile2 *wmaFile, QWidget *parent) : CSettingPage(s, parent) {
     setObjectName(QString::number(IDD_WMA_PAGE));
     Build(kTemplate136);
-    auto *list = findChild<QListWidget *>(QString::number(IDC_WMA_PROFILES));
+    QListWidget *list = profiles();
     if (wmaFile) ListProfiles(*wmaFile);
 
     const int position = s.WmaProfileIndex - 1;
@@ -35,8 +35,10 @@ CWmaSettingPage::CWmaSettingPage(OutputSettings &s, WMAFile2 *wmaFile, QWidget *
     });
 }
 
+QListWidget *CWmaSettingPage::profiles() const { return controls_.Get<QListWidget>(IDC_WMA_PROFILES); }
+
 void CWmaSettingPage::ListProfiles(WMAFile2 &wmaFile) {
-    auto *list = findChild<QListWidget *>(QString::number(IDC_WMA_PROFILES));
+    QListWidget *list = profiles();
     try {
         for (int i = 1; i <= wmaFile.GetProfileCount(); ++i) {
             wmaFile.SetProfileIndex(i);

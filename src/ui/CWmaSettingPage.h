@@ -2,6 +2,8 @@
 
 #include "CSettingPage.h"
 
+class QListWidget;
+
 namespace sonvera {
 
 class WMAFile2;
@@ -13,6 +15,7 @@ public:
     CWmaSettingPage(OutputSettings &settings, WMAFile2 *wmaFile, QWidget *parent);
 
 private:
+    QListWidget *profiles() const;
     void ListProfiles(WMAFile2 &wmaFile);
 };
 

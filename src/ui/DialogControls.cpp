@@ -28,8 +28,8 @@ ControlKind BuilderKind(DialogControlKind kind) {
 
 }  // namespace
 
-void BuildDialogControls(QWidget *parent, std::span<const DialogControl> controls, const DialogUnits &units,
-                         const QPoint &origin) {
+BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl> controls, const DialogUnits &units,
+                                  const QPoint &origin) {
     std::vector<ControlTemplate> templates;
     templates.reserve(controls.size());
     for (const DialogControl &c : controls)
@@ -38,7 +38,7 @@ void BuildDialogControls(QWidget *parent, std::span<const DialogControl> control
     QButtonGroup *group = nullptr;
     std::vector<QWidget *> groupBoxes;
     const ControlTemplate *first = templates.data();
-    BuildControls(parent, templates, units, origin, [&](const ControlTemplate &t) -> QWidget * {
+    const BuiltControls built = BuildControls(parent, templates, units, origin, [&](const ControlTemplate &t) -> QWidget * {
         const DialogControl &c = controls[static_cast<std::size_t>(&t - first)];
         const QString text = QString::fromUtf8(c.text ? c.text : "");
         switch (c.kind) {
@@ -74,16 +74,15 @@ void BuildDialogControls(QWidget *parent, std::span<const DialogControl> control
     // Buttons and statics come from the main builder; finish what it does not know.
     for (const DialogControl &c : controls) {
         if (c.id == 0) continue;
-        QWidget *widget = parent->findChild<QWidget *>(QString::number(c.id), Qt::FindDirectChildrenOnly);
-        if (!widget) continue;
         if (c.kind == DialogControlKind::DefaultButton) {
-            auto *button = static_cast<QPushButton *>(widget);
+            auto *button = built.Get<QPushButton>(c.id);
             button->setAutoDefault(true);
             button->setDefault(true);
         } else if (c.kind == DialogControlKind::Placeholder) {
-            widget->hide();
+            built.Get<QWidget>(c.id)->hide();
         }
     }
+    return built;
 }
 
 QButtonGroup *RadioGroupOf(QWidget *parent, int radioId) {

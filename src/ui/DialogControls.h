@@ -37,7 +37,7 @@ struct DialogControl {
 // Builds the controls of a template on parent, in order (which is also the
 // tab order), each named by its number. The buttons of a radio group share a
 // QButtonGroup (a child of parent) in which a button's id is its position.
-void BuildDialogControls(QWidget *parent, std::span<const DialogControl> controls, const DialogUnits &units,
+BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl> controls, const DialogUnits &units,
                          const QPoint &origin = QPoint());
 
 // The radio group that holds the button with that number, or nullptr.

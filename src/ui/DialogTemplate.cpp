@@ -34,8 +34,9 @@ QFont DialogFont() {
     return font;
 }
 
-void BuildControls(QWidget *parent, std::span<const ControlTemplate> controls, const DialogUnits &units,
-                   const QPoint &origin, const std::function<QWidget *(const ControlTemplate &)> &makeCustom) {
+BuiltControls BuildControls(QWidget *parent, std::span<const ControlTemplate> controls, const DialogUnits &units,
+                            const QPoint &origin, const std::function<QWidget *(const ControlTemplate &)> &makeCustom) {
+    BuiltControls built;
     for (const ControlTemplate &control : controls) {
         const QString text = QString::fromUtf8(control.text ? control.text : "");
         QRect rect = units.Rect(control.x, control.y, control.width, control.height).translated(origin);
@@ -75,9 +76,13 @@ void BuildControls(QWidget *parent, std::span<const ControlTemplate> controls, c
             break;
         }
         if (!widget) continue;
-        if (control.id != 0) widget->setObjectName(QString::number(control.id));
+        if (control.id != 0) {
+            widget->setObjectName(QString::number(control.id));
+            built.Add(control.id, widget);
+        }
         widget->setGeometry(rect);
     }
+    return built;
 }
 
 }  // namespace sonvera

@@ -164,7 +164,7 @@ TEST(CXListCtrlPaint, CellChangesRepaintOnlyThatCellAtOnce) {
     for (const QRect &rect : recorder.rects) EXPECT_EQ(rect, cell);
 
     recorder.rects.clear();
-    list->SetCheckState(2, 0, 0);
+    list->SetCheckState(2, 0, CellCheck::Unchecked);
     QRect box;
     ASSERT_TRUE(list->GetCellRect(2, 0, box));
     ASSERT_FALSE(recorder.rects.isEmpty());
@@ -182,7 +182,7 @@ TEST(DarkPalettePaint, RowsTicksProgressAndTipsStandOut) {
     const QPalette dark = test::DarkPalette();
     const QColor base = dark.color(QPalette::Base);
     auto list = MakeJobListControl(2);
-    list->SetCheckState(1, 0, 0);
+    list->SetCheckState(1, 0, CellCheck::Unchecked);
     list->ShowProgress(1, 4, true, "");
     list->SetProgressPercent(1, 4, 42);
     list->setPalette(dark);
@@ -222,7 +222,7 @@ TEST(DarkPalettePaint, HeaderCaptionsAndCheckImagesStandOut) {
         EXPECT_GT(CountPixels(ticked, QRect(30, 0, 400, ticked.height()), StandsOutFrom(face)), 20)
             << "\"File Path\", link colour kept: " << keepDefaultLink;
 
-        list->SetCheckState(0, 0, 0);
+        list->SetCheckState(0, 0, CellCheck::Unchecked);
         const QImage unticked = grab();
         const QColor box = dark.color(QPalette::Base);
         EXPECT_GT(CountPixels(ticked, checkColumn, StandsOutFrom(box)), 5) << "the header's tick";

@@ -18,8 +18,8 @@ TEST(CXListCtrlOperations, InvalidIndicesChangeNothingAndReportFailure) {
     for (const auto &[row, column] : invalidCells) {
         SCOPED_TRACE(testing::Message() << row << "," << column);
         EXPECT_FALSE(list->SetCellText(row, column, "changed"));
-        EXPECT_FALSE(list->SetCheckState(row, column, 0));
-        EXPECT_EQ(list->GetCheckState(row, column), -1);
+        EXPECT_FALSE(list->SetCheckState(row, column, CellCheck::Unchecked));
+        EXPECT_EQ(list->GetCheckState(row, column), CellCheck::None);
         EXPECT_FALSE(list->ShowProgress(row, column, true, ""));
         list->SetProgressPercent(row, column, 50);
         list->HideProgress(row, column);
@@ -31,15 +31,15 @@ TEST(CXListCtrlOperations, InvalidIndicesChangeNothingAndReportFailure) {
     EXPECT_FALSE(list->DeleteRow(-1));
     EXPECT_FALSE(list->DeleteRow(rows));
     EXPECT_EQ(list->InsertRow(-1, "x"), -1);
-    EXPECT_EQ(list->GetHeaderCheckImage(-1), -1);
-    EXPECT_EQ(list->GetHeaderCheckImage(5), -1);
-    EXPECT_FALSE(list->SetHeaderCheckImage(5, 2));
+    EXPECT_EQ(list->GetHeaderCheckImage(-1), HeaderImage::Invalid);
+    EXPECT_EQ(list->GetHeaderCheckImage(5), HeaderImage::Invalid);
+    EXPECT_FALSE(list->SetHeaderCheckImage(5, HeaderImage::Checked));
     EXPECT_EQ(list->CountCheckedCells(-1), 0);
     EXPECT_EQ(list->CountCheckedCells(5), 0);
 
     EXPECT_EQ(list->rowCount(), rows);
     for (int r = 0; r < rows; ++r) {
-        EXPECT_EQ(list->GetCheckState(r, 0), 1);
+        EXPECT_EQ(list->GetCheckState(r, 0), CellCheck::Checked);
         EXPECT_EQ(list->GetCellText(r, 4), "--");
     }
 }
@@ -50,11 +50,11 @@ TEST(CXListCtrlOperations, RowsInsertedBeyondTheEndAreAppendedWithFreshRecords) 
     EXPECT_EQ(list->GetCellText(2, 0), "first");
     EXPECT_EQ(list->InsertRow(0, "top"), 0);
     EXPECT_EQ(list->GetCellText(0, 0), "top");
-    EXPECT_EQ(list->GetCheckState(1, 0), 1);  // the old first row moved down whole
+    EXPECT_EQ(list->GetCheckState(1, 0), CellCheck::Checked);  // the old first row moved down whole
     for (int c = 0; c < 5; ++c) {
         const ListCellData *cell = list->CellData(0, c);
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->checkState, -1);
+        EXPECT_EQ(cell->checkState, CellCheck::None);
         EXPECT_FALSE(cell->showProgress);
         EXPECT_EQ(cell->progressPercent, 0);
         EXPECT_TRUE(cell->showProgressText);
@@ -101,12 +101,12 @@ TEST(CXListCtrlCheckBoxes, ClickTogglesSelectsAndKeepsHeaderInStep) {
     auto list = MakeJobListControl(2);
     QSignalSpy clicked(list.get(), &CXListCtrl::checkboxClicked);
     QSignalSpy listClicked(list.get(), &CXListCtrl::listClicked);
-    list->SetHeaderCheckImage(0, 2);
+    list->SetHeaderCheckImage(0, HeaderImage::Checked);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(*list, 1, 0));
-    EXPECT_EQ(list->GetCheckState(1, 0), 0);
+    EXPECT_EQ(list->GetCheckState(1, 0), CellCheck::Unchecked);
     EXPECT_EQ(list->GetSelectedRow(), 1);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 1);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Unchecked);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.at(0).at(0).toInt(), 1);
     EXPECT_EQ(clicked.at(0).at(1).toInt(), 0);
@@ -114,47 +114,47 @@ TEST(CXListCtrlCheckBoxes, ClickTogglesSelectsAndKeepsHeaderInStep) {
 
     // Ticking the last unchecked row ticks the header box.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(*list, 1, 0));
-    EXPECT_EQ(list->GetCheckState(1, 0), 1);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 2);
+    EXPECT_EQ(list->GetCheckState(1, 0), CellCheck::Checked);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Checked);
     EXPECT_EQ(clicked.count(), 2);
 
     // A click on a text cell selects without toggling anything.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCentre(*list, 0, 1));
     EXPECT_EQ(list->GetSelectedRow(), 0);
-    EXPECT_EQ(list->GetCheckState(0, 0), 1);
+    EXPECT_EQ(list->GetCheckState(0, 0), CellCheck::Checked);
     EXPECT_EQ(clicked.count(), 2);
 }
 
 TEST(CXListCtrlCheckBoxes, SetCheckStateUpdatesTheHeaderBoxButDeletingDoesNot) {
     auto list = MakeJobListControl(3);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 2);
-    list->SetCheckState(1, 0, 0);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 1);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Checked);
+    list->SetCheckState(1, 0, CellCheck::Unchecked);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Unchecked);
     EXPECT_EQ(list->CountCheckedCells(0), 2);
     ASSERT_TRUE(list->DeleteRow(1));
     EXPECT_EQ(list->CountCheckedCells(0), 2);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 1);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Unchecked);
     // A column without a header box keeps image 0.
-    list->SetCheckState(0, 3, 1);
-    EXPECT_EQ(list->GetHeaderCheckImage(3), 0);
+    list->SetCheckState(0, 3, CellCheck::Checked);
+    EXPECT_EQ(list->GetHeaderCheckImage(3), HeaderImage::Blank);
 }
 
 TEST(CXListCtrlCheckBoxes, HeaderClickTicksOrClearsTheWholeColumn) {
     auto list = MakeJobListControl(3);
-    list->SetCheckState(0, 0, 0);
-    list->SetCheckState(2, 4, -1);
-    ASSERT_EQ(list->GetHeaderCheckImage(0), 1);
+    list->SetCheckState(0, 0, CellCheck::Unchecked);
+    list->SetCheckState(2, 4, CellCheck::None);
+    ASSERT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Unchecked);
     QSignalSpy clicked(list.get(), &CXListCtrl::checkboxClicked);
     QSignalSpy columnClicked(list.get(), &CXListCtrl::columnClicked);
     const QPoint header0(list->Header()->sectionViewportPosition(0) + 15, list->Header()->height() / 2);
 
     QTest::mouseClick(list->Header()->viewport(), Qt::LeftButton, {}, header0);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 2);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(list->GetCheckState(r, 0), 1) << r;
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Checked);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(list->GetCheckState(r, 0), CellCheck::Checked) << r;
 
     QTest::mouseClick(list->Header()->viewport(), Qt::LeftButton, {}, header0);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 1);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(list->GetCheckState(r, 0), 0) << r;
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Unchecked);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(list->GetCheckState(r, 0), CellCheck::Unchecked) << r;
     EXPECT_EQ(clicked.count(), 0);
     ASSERT_EQ(columnClicked.count(), 2);
     EXPECT_EQ(columnClicked.at(0).at(0).toInt(), 0);
@@ -162,8 +162,8 @@ TEST(CXListCtrlCheckBoxes, HeaderClickTicksOrClearsTheWholeColumn) {
     // A column without a header box is left alone; cells without a box stay without.
     const QPoint header1(list->Header()->sectionViewportPosition(1) + 100, list->Header()->height() / 2);
     QTest::mouseClick(list->Header()->viewport(), Qt::LeftButton, {}, header1);
-    EXPECT_EQ(list->GetHeaderCheckImage(1), 0);
-    EXPECT_EQ(list->GetCheckState(0, 1), -1);
+    EXPECT_EQ(list->GetHeaderCheckImage(1), HeaderImage::Blank);
+    EXPECT_EQ(list->GetCheckState(0, 1), CellCheck::None);
     EXPECT_EQ(columnClicked.count(), 3);
 }
 
@@ -171,9 +171,9 @@ TEST(CXListCtrlCheckBoxes, HeaderClickFlipsTheBoxOfAnEmptyList) {
     auto list = MakeJobListControl(0);
     const QPoint header0(15, list->Header()->height() / 2);
     QTest::mouseClick(list->Header()->viewport(), Qt::LeftButton, {}, header0);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 2);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Checked);
     QTest::mouseClick(list->Header()->viewport(), Qt::LeftButton, {}, header0);
-    EXPECT_EQ(list->GetHeaderCheckImage(0), 1);
+    EXPECT_EQ(list->GetHeaderCheckImage(0), HeaderImage::Unchecked);
 }
 
 TEST(CXListCtrlHover, RestingPointerSelectsTheRowUnderIt) {

@@ -20,15 +20,15 @@ inline std::unique_ptr<CXListCtrl> MakeJobListControl(int rows = 0) {
     list->InsertColumn(3, QStringLiteral("Size(MB)"), Qt::AlignCenter, 60);
     list->InsertColumn(4, QStringLiteral("Status"), Qt::AlignCenter, 60);
     list->Header()->SetImageList(MakeHeaderCheckImages);
-    list->SetHeaderCheckImage(0, 1);
-    for (int c = 1; c < 5; ++c) list->SetHeaderCheckImage(c, 0);
+    list->SetHeaderCheckImage(0, HeaderImage::Unchecked);
+    for (int c = 1; c < 5; ++c) list->SetHeaderCheckImage(c, HeaderImage::Blank);
     for (int r = 0; r < rows; ++r) {
         const int row = list->InsertRow(r, "");
         list->SetCellText(row, 1, "/music/song" + std::to_string(r) + ".mp3");
         list->SetCellText(row, 2, "00:03:25.0");
         list->SetCellText(row, 3, "4.69");
         list->SetCellText(row, 4, "--");
-        list->SetCheckState(row, 0, 1);
+        list->SetCheckState(row, 0, CellCheck::Checked);
     }
     list->show();
     QApplication::processEvents();

@@ -51,7 +51,7 @@ TEST_F(AddingWindowTest, AddFilesAppendsInOrderAndSelectsTheLast) {
     EXPECT_EQ(window->listView()->GetSelectedRow(), 4);
     EXPECT_EQ(window->listView()->GetCellText(3, 1), b);
     EXPECT_EQ(window->listView()->GetCellText(3, 4), "--");
-    EXPECT_EQ(window->listView()->GetCheckState(3, 0), 1);
+    EXPECT_EQ(window->listView()->GetCheckState(3, 0), CellCheck::Checked);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(Button(IDC_CONVERT)->isEnabled());
 }

@@ -267,8 +267,8 @@ public:
     }
     bool DeleteRow(int) override { return --rows, true; }
     bool DeleteAllRows() override { return rows = 0, true; }
-    bool SetCheckState(int, int, int) override { return true; }
-    int GetCheckState(int, int) const override { return 1; }
+    bool SetCheckState(int, int, CellCheck) override { return true; }
+    CellCheck GetCheckState(int, int) const override { return CellCheck::Checked; }
     void SelectRow(int) override {}
     int GetSelectedRow() const override { return -1; }
     void EnsureVisible(int) override {}

@@ -45,7 +45,7 @@ protected:
         };
     }
     std::string cell(int row, int column) { return window->listView()->GetCellText(row, column); }
-    int checkBox(int row) { return window->listView()->GetCheckState(row, 0); }
+    CellCheck checkBox(int row) { return window->listView()->GetCheckState(row, 0); }
 
     std::string out;
     Checkpoint held;
@@ -72,7 +72,7 @@ TEST_F(ConversionWindowTest, ConvertRunsOffTheWindowThreadWithTheButtonReadingSt
     EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Con&vert");
     EXPECT_EQ(cell(0, 4), "OK");
     EXPECT_EQ(cell(1, 4), "OK");
-    EXPECT_EQ(checkBox(0), 0);
+    EXPECT_EQ(checkBox(0), CellCheck::Unchecked);
     EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled()) << "nothing is checked any more";
     EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
     EXPECT_NEAR(Probe(out + "a.wav").duration, 3.0, 0.05);
@@ -154,7 +154,7 @@ TEST_F(ConversionWindowTest, StopClickEndsTheRun) {
     EXPECT_EQ(cell(0, 4), "X");
     EXPECT_EQ(window->jobs().At(0)->statusReason, "Stopped by the user");
     EXPECT_EQ(cell(1, 4), "--");
-    EXPECT_EQ(checkBox(1), 1);
+    EXPECT_EQ(checkBox(1), CellCheck::Checked);
     EXPECT_FALSE(window->Converting());
     EXPECT_EQ(Button(IDC_CONVERT)->text().toStdString(), "Con&vert");
 }
@@ -230,8 +230,8 @@ TEST_F(ConversionWindowTest, SettingsNoEncoderCanProduceAreRefusedAtConvert) {
     EXPECT_TRUE(Button(IDC_ADD_FILES)->isEnabled());
     EXPECT_EQ(cell(0, 4), "--");
     EXPECT_EQ(cell(1, 4), "X");
-    EXPECT_EQ(checkBox(0), 1);
-    EXPECT_EQ(checkBox(1), 1);
+    EXPECT_EQ(checkBox(0), CellCheck::Checked);
+    EXPECT_EQ(checkBox(1), CellCheck::Checked);
     QApplication::processEvents();
     EXPECT_EQ(started, 0);
 }
@@ -282,7 +282,7 @@ TEST_F(ConversionWindowTest, ListCommandsDuringAStoppedRunsTagWriteChangeNothing
     EXPECT_EQ(cell(1, 4), "OK") << "the job whose tags were written";
     EXPECT_EQ(cell(0, 4), "--") << "a job that was never converted";
     EXPECT_EQ(cell(2, 4), "--");
-    EXPECT_EQ(checkBox(0), 0);
+    EXPECT_EQ(checkBox(0), CellCheck::Unchecked);
     EXPECT_NEAR(Probe(out + "b.mp3").duration, 1.0, 0.1);
 }
 
@@ -300,16 +300,16 @@ TEST_F(ConversionWindowTest, CheckBoxesKeepTheirStatesDuringARun) {
     ASSERT_TRUE(window->listView()->GetCellRect(2, 0, rect));
     QTest::mouseClick(window->listView()->viewport(), Qt::LeftButton, {}, rect.center());
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(checkBox(row), 1) << row;
+        EXPECT_EQ(checkBox(row), CellCheck::Checked) << row;
         EXPECT_TRUE(window->jobs().At(row)->checked) << row;
     }
-    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), 2) << "the header still shows every row ticked";
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), HeaderImage::Checked) << "the header still shows every row ticked";
 
     held.Release();
     WaitForRunEnd();
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(cell(row, 4), "OK") << row;
-        EXPECT_EQ(checkBox(row), 0) << row;
+        EXPECT_EQ(checkBox(row), CellCheck::Unchecked) << row;
         EXPECT_FALSE(window->jobs().At(row)->checked) << row;
     }
     EXPECT_FALSE(Button(IDC_CONVERT)->isEnabled());
@@ -317,7 +317,7 @@ TEST_F(ConversionWindowTest, CheckBoxesKeepTheirStatesDuringARun) {
     // After the run the boxes answer again, on screen and in the jobs alike.
     window->listView()->Header()->sectionClicked(0);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(checkBox(row), 1) << row;
+        EXPECT_EQ(checkBox(row), CellCheck::Checked) << row;
         EXPECT_TRUE(window->jobs().At(row)->checked) << row;
     }
     EXPECT_TRUE(Button(IDC_CONVERT)->isEnabled());

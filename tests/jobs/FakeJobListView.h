@@ -13,7 +13,7 @@ class FakeJobListView : public JobListView {
 public:
     struct Row {
         std::vector<std::string> texts = std::vector<std::string>(5);
-        int check = -1;
+        CellCheck check = CellCheck::None;
         bool progress = false;
         int percent = 0;
     };
@@ -48,13 +48,13 @@ public:
         selected = -1;
         return true;
     }
-    bool SetCheckState(int row, int column, int state) override {
+    bool SetCheckState(int row, int column, CellCheck state) override {
         if (!Valid(row, column)) return false;
         rows[static_cast<size_t>(row)].check = state;
         return true;
     }
-    int GetCheckState(int row, int column) const override {
-        return Valid(row, column) ? rows[static_cast<size_t>(row)].check : -1;
+    CellCheck GetCheckState(int row, int column) const override {
+        return Valid(row, column) ? rows[static_cast<size_t>(row)].check : CellCheck::None;
     }
     void SelectRow(int row) override { selected = Valid(row, 0) ? row : -1; }
     int GetSelectedRow() const override { return selected; }

@@ -30,7 +30,7 @@ void ExpectViewMirrorsList(const JobList &jobs, const test::FakeJobListView &vie
         EXPECT_EQ(row.texts[2], job.durationText) << "row " << i;
         EXPECT_EQ(row.texts[3], job.sizeText) << "row " << i;
         EXPECT_EQ(row.texts[4], job.statusText) << "row " << i;
-        EXPECT_EQ(row.check, job.checked ? 1 : 0) << "row " << i;
+        EXPECT_EQ(row.check, job.checked ? CellCheck::Checked : CellCheck::Unchecked) << "row " << i;
     }
 }
 
@@ -146,8 +146,8 @@ TEST_F(JobListTest, CheckAndStatusChangesReachTheView) {
 
 TEST_F(JobListTest, CheckStatesTakenOverFromTheView) {
     AddThree();
-    view.rows[0].check = 0;
-    view.rows[1].check = 1;
+    view.rows[0].check = CellCheck::Unchecked;
+    view.rows[1].check = CellCheck::Checked;
     jobs.SyncCheckedFromView();
     EXPECT_FALSE(jobs.At(0)->checked);
     EXPECT_TRUE(jobs.At(1)->checked);

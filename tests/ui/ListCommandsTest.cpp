@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, ClearAsksAndCancelKeepsEverything) {
     ASSERT_EQ(messages.shown, std::vector<std::string>({"Remove all source files?   "}));
     EXPECT_EQ(window->jobs().Count(), 3);
     EXPECT_EQ(window->jobs().selectedIndex(), 1);
-    EXPECT_EQ(window->listView()->GetCheckState(2, 0), 0);
+    EXPECT_EQ(window->listView()->GetCheckState(2, 0), CellCheck::Unchecked);
 
     messages.answer = true;
     window->OnCommand(IDC_CLEAR);
@@ -61,16 +61,16 @@ TEST_F(MainWindowTest, MovesCarryTextsChecksStatusAndTags) {
     EXPECT_EQ(window->jobs().At(0)->tags.title, "title 1");
     EXPECT_EQ(list->GetCellText(0, 1), "/music/job1.mp3");
     EXPECT_EQ(list->GetCellText(0, 4), "OK");
-    EXPECT_EQ(list->GetCheckState(0, 0), 0);
+    EXPECT_EQ(list->GetCheckState(0, 0), CellCheck::Unchecked);
     EXPECT_EQ(list->GetCellText(1, 1), "/music/job0.mp3");
-    EXPECT_EQ(list->GetCheckState(1, 0), 1);
+    EXPECT_EQ(list->GetCheckState(1, 0), CellCheck::Checked);
     EXPECT_FALSE(Button(IDC_MOVE_UP)->isEnabled());
     EXPECT_TRUE(Button(IDC_MOVE_DOWN)->isEnabled());
 
     window->OnCommand(ID_MOVE_DOWN);
     EXPECT_EQ(window->jobs().selectedIndex(), 1);
     EXPECT_EQ(list->GetCellText(1, 4), "OK");
-    EXPECT_EQ(list->GetCheckState(1, 0), 0);
+    EXPECT_EQ(list->GetCheckState(1, 0), CellCheck::Unchecked);
     EXPECT_EQ(window->jobs().At(1)->tags.title, "title 1");
     EXPECT_FALSE(list->CellData(1, 4)->showProgress);
 }

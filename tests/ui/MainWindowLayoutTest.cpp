@@ -103,8 +103,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
     EXPECT_FALSE(Control(IDC_POSITION_SLIDER)->isEnabled());
     EXPECT_EQ(window->previewState, PreviewState::Stopped);
     EXPECT_FALSE(window->Converting());
-    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), 1);
-    EXPECT_EQ(window->listView()->GetHeaderCheckImage(1), 0);
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), HeaderImage::Unchecked);
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(1), HeaderImage::Blank);
 }
 
 TEST_F(MainWindowTest, TabOrderIsTheCreationOrder) {
