@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "SystemColours.h"
 #include "UrlOpener.h"
 #include "app/UserMessages.h"
 
@@ -77,8 +78,17 @@ void CLinkLabel::SetVisited(bool visited) {
 }
 
 QColor CLinkLabel::TextColour() const {
-    if (hovered_) return kHoverColour;
-    return visited_ ? kVisitedColour : kLinkColour;
+    // The classic colours stay wherever they read well; on a dark face they
+    // would not, and the desktop's own link colours take their place.
+    // The parent's palette: the label's own style sheet makes its background transparent.
+    const QPalette &around = parentWidget() ? parentWidget()->palette() : palette();
+    const QColor face = around.color(QPalette::Active, QPalette::Window);
+    const QColor classic = hovered_ ? kHoverColour : visited_ ? kVisitedColour : kLinkColour;
+    if (SystemColours::Contrast(classic, face) >= kReadableContrast) return classic;
+    if (hovered_) return kDarkFaceHoverColour;
+    const QColor own = around.color(QPalette::Active, visited_ ? QPalette::LinkVisited : QPalette::Link);
+    return SystemColours::Contrast(own, face) >= kReadableContrast ? own
+                                                                   : around.color(QPalette::Active, QPalette::WindowText);
 }
 
 void CLinkLabel::ApplyColour() {

@@ -32,12 +32,15 @@ public:
     bool IsHovered() const { return hovered_; }
     void SetFitToText(bool fit) { fitToText_ = fit; }
 
-    // The text colour of the current state: hover, else visited, else link.
+    // The text colour of the current state: hover, else visited, else link;
+    // the classic colours on a light face, the palette's on a dark one.
     QColor TextColour() const;
 
     static inline const QColor kLinkColour{0, 0, 238};
     static inline const QColor kVisitedColour{85, 26, 139};
     static inline const QColor kHoverColour{255, 0, 0};
+    static inline const QColor kDarkFaceHoverColour{255, 128, 128};
+    static constexpr double kReadableContrast = 3.0;
     static constexpr int kHoverCheckMs = 100;
 
     // Opens an address with the desktop's default handler. Above 32 means

@@ -11,7 +11,9 @@
 #include <set>
 
 #include "RecordingOpener.h"
+#include "DarkPalette.h"
 #include "TestSupport.h"
+#include "controls/SystemColours.h"
 #include "controls/CLinkLabel.h"
 
 namespace sonvera::test {
@@ -299,6 +301,28 @@ TEST(DesktopOpener, HandsTheAddressToTheDesktopAndMapsAFailureToNoAssociation) {
     EXPECT_EQ(handler.opened[0], QUrl(QStringLiteral("sonvera-test:page")));
 
     EXPECT_EQ(CLinkLabel::OpenUrl(QString()), opencode::NoAssociation);
+}
+
+TEST_F(LinkLabelTest, EveryStateReadsWellOnADarkFace) {
+    // A dark palette that keeps Qt's default blue link, which the classic
+    // colours share and which is hard to read there.
+    window->setPalette(DarkPalette(true));
+    MakeLabel(QStringLiteral("Visit Sonvera homepage"), QRect(20, 20, 300, 30));
+    label->Attach();
+    ShowWindow();
+    const QColor face = window->palette().color(QPalette::Window);
+    const auto check = [&](const char *state) {
+        const QColor shown = label->TextColour();
+        EXPECT_GE(SystemColours::Contrast(shown, face), CLinkLabel::kReadableContrast) << state;
+        EXPECT_TRUE(Colours().count(Rgb(shown))) << state << " is drawn";
+    };
+    check("plain");
+    EXPECT_NE(label->TextColour(), CLinkLabel::kLinkColour);
+    label->SetVisited(true);
+    check("visited");
+    QTest::mouseMove(label, QPoint(3, 3));
+    ASSERT_TRUE(label->IsHovered());
+    check("hovered");
 }
 
 }  // namespace
