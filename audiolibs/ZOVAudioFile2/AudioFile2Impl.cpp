@@ -51,4 +51,8 @@ void AudioFile2Impl::SetFlac(int sampleRate, int channels, int bitsPerSample, in
     writer_.SetFlac(sampleRate, channels, bitsPerSample, compressionLevel);
 }
 
+void AudioFile2Impl::SetOpus(int bitrate, int channels, int mode, int complexity) {
+    writer_.SetOpus(bitrate, channels, mode, complexity);
+}
+
 }  // namespace sonvera

@@ -34,6 +34,7 @@ public:
     int GetSampleRate() override;
     void SetWmaMode(int mode) override;
     void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) override;
+    void SetOpus(int bitrate, int channels, int mode, int complexity) override;
 
 private:
     FfmpegReader reader_;

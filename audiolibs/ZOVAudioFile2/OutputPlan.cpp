@@ -65,6 +65,7 @@ OutputPlan PlanOutput(const OutputRequest &request) {
     case OutputFormat::Ogg: planparts::PlanOgg(request, plan); break;
     case OutputFormat::Wma: planparts::PlanWma(request, plan); break;
     case OutputFormat::Flac: planparts::PlanFlac(request, plan); break;
+    case OutputFormat::Opus: planparts::PlanOpus(request, plan); break;
     }
     return plan;
 }

@@ -28,6 +28,8 @@ struct OutputRequest {
     int wmaMode = 0;
     int wmaProfile = 0;  // 1-based
     int compressionLevel = 0;  // FLAC
+    int opusMode = 0;          // 0 VBR, 1 constrained VBR, 2 CBR
+    int complexity = 0;        // Opus
 };
 
 // How an output is encoded: which library, which codec and container, and

@@ -115,6 +115,14 @@ void OutputWriter::SetFlac(int sampleRate, int channels, int bitsPerSample, int 
     r.compressionLevel = compressionLevel;
 }
 
+void OutputWriter::SetOpus(int bitrate, int channels, int mode, int complexity) {
+    auto &r = state_->Start(OutputFormat::Opus);
+    r.bitrate = bitrate;
+    r.channels = channels;
+    r.opusMode = mode;
+    r.complexity = complexity;
+}
+
 std::string OutputWriter::FormatText() const {
     if (!state_->request.format) return "no output format set";
     OutputPlan plan = PlanOutput(state_->request);

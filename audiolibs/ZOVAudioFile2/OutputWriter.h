@@ -26,6 +26,7 @@ public:
     void SetWmaMode(int mode);
     void SetWmaProfile(int profileNumber);
     void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel);
+    void SetOpus(int bitrate, int channels, int mode, int complexity);
 
     // One line with the effective parameters of the last format set.
     std::string FormatText() const;

@@ -18,5 +18,6 @@ void PlanWav(const OutputRequest &request, OutputPlan &plan);
 void PlanOgg(const OutputRequest &request, OutputPlan &plan);
 void PlanWma(const OutputRequest &request, OutputPlan &plan);
 void PlanFlac(const OutputRequest &request, OutputPlan &plan);
+void PlanOpus(const OutputRequest &request, OutputPlan &plan);
 
 }  // namespace sonvera::planparts

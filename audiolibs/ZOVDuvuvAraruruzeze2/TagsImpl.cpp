@@ -19,6 +19,7 @@
 #include <taglib/infotag.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
@@ -197,7 +198,7 @@ std::string fitWmaField(const std::string &text) {
     return fromTag(value.substr(0, cut));
 }
 
-enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Flac, Other };
+enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Flac, Opus, Other };
 
 // The file class TagLib reads and writes an output format's tags with.
 TagFormat tagFormatOf(OutputFormat format) {
@@ -208,6 +209,7 @@ TagFormat tagFormatOf(OutputFormat format) {
     case OutputFormat::Wma: return TagFormat::Asf;
     case OutputFormat::Ogg: return TagFormat::Vorbis;
     case OutputFormat::Flac: return TagFormat::Flac;
+    case OutputFormat::Opus: return TagFormat::Opus;
     }
     return TagFormat::Other;
 }
@@ -229,6 +231,8 @@ TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
         format = TagFormat::Vorbis;
     else if (TagLib::FLAC::File::isSupported(&stream))
         format = TagFormat::Flac;
+    else if (TagLib::Ogg::Opus::File::isSupported(&stream))
+        format = TagFormat::Opus;
     else if (TagLib::MPEG::File::isSupported(&stream))
         format = TagFormat::Mpeg;
     stream.seek(0);
@@ -264,6 +268,7 @@ struct TaggedFile {
         }
         case TagFormat::Asf: file.reset(new TagLib::ASF::File(&stream, readProperties)); break;
         case TagFormat::Vorbis: file.reset(new TagLib::Ogg::Vorbis::File(&stream, readProperties)); break;
+        case TagFormat::Opus: file.reset(new TagLib::Ogg::Opus::File(&stream, readProperties)); break;
         case TagFormat::Flac: {
             auto *flac = new TagLib::FLAC::File(&stream, TagLib::ID3v2::FrameFactory::instance(), readProperties);
             file.reset(flac);

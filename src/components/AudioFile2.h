@@ -19,6 +19,7 @@ constexpr int Ogg = InfoOf(OutputFormat::Ogg).code;
 constexpr int Wma = InfoOf(OutputFormat::Wma).code;
 constexpr int Mp2 = InfoOf(OutputFormat::Mp2).code;
 constexpr int Flac = InfoOf(OutputFormat::Flac).code;
+constexpr int Opus = InfoOf(OutputFormat::Opus).code;
 }  // namespace outputcode
 
 // How GetFormatText marks what the writer does with the parameters it was
@@ -61,6 +62,9 @@ public:
     virtual void SetWmaMode(int mode) = 0;
     // FLAC: 16 or 24 bits, compression level 0 (fastest) to 8 (smallest).
     virtual void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) = 0;
+    // Opus, always at 48000 Hz: 6 to 510 kbps; mode 0 VBR, 1 constrained VBR,
+    // 2 CBR; complexity 0 (fastest) to 10 (best).
+    virtual void SetOpus(int bitrate, int channels, int mode, int complexity) = 0;
 };
 
 }  // namespace sonvera

@@ -14,7 +14,7 @@ namespace sonvera {
 
 // The formats by their position in the format selectors, which param.ini
 // keeps as OutputFormatIndex.
-enum class OutputFormat { Mp3 = 0, Wma = 1, Wav = 2, Ogg = 3, Mp2 = 4, Flac = 5 };
+enum class OutputFormat { Mp3 = 0, Wma = 1, Wav = 2, Ogg = 3, Mp2 = 4, Flac = 5, Opus = 6 };
 
 // Which tags the tag component writes into an output of the format.
 enum class TagKind {
@@ -22,7 +22,7 @@ enum class TagKind {
     Id3,       // ID3v2.4 and ID3v1
     WavChunks, // RIFF INFO and an ID3v2 chunk
     Asf,       // the ASF header
-    Xiph,      // Vorbis comments (in Ogg Vorbis, FLAC)
+    Xiph,      // Vorbis comments (in Ogg Vorbis, FLAC, Opus)
 };
 
 struct OutputFormatInfo {
@@ -41,6 +41,7 @@ inline constexpr std::array kOutputFormats = {
     OutputFormatInfo{OutputFormat::Ogg, "OGG", "ogg", ".ogg", 6, TagKind::Xiph},
     OutputFormatInfo{OutputFormat::Mp2, "MP2", "mp2", ".mp2", 12, TagKind::Id3},
     OutputFormatInfo{OutputFormat::Flac, "FLAC", "flac", ".flac", 13, TagKind::Xiph},
+    OutputFormatInfo{OutputFormat::Opus, "OPUS", "opus", ".opus", 14, TagKind::Xiph},
 };
 
 inline constexpr int kOutputFormatCount = static_cast<int>(kOutputFormats.size());

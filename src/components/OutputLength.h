@@ -23,8 +23,8 @@ struct OutputLengthTolerance {
 
 // For an output made by CreateOutput with the given format code at the given
 // sample rate. MP3 (the LAME tag states the encoder's delay and padding) and
-// OGG (the last granule position) and FLAC (the sample count of its stream
-// information) are exact; MP2 and WMA end on a whole
+// OGG and Opus (the last granule position, less Opus's pre-skip) and FLAC (the
+// sample count of its stream information) are exact; MP2 and WMA end on a whole
 // encoder frame, WAV on a whole block (MS ADPCM, GSM; PCM is exact).
 constexpr OutputLengthTolerance FinishedOutputTolerance(int formatCode, int sampleRate) {
     constexpr std::int64_t rounding = 1;
@@ -39,7 +39,8 @@ constexpr OutputLengthTolerance FinishedOutputTolerance(int formatCode, int samp
     case OutputFormat::Wav: return {rounding, 2036 - 1 + rounding};  // an MS ADPCM block of mono
     case OutputFormat::Mp3:
     case OutputFormat::Ogg:
-    case OutputFormat::Flac: return {rounding, rounding};
+    case OutputFormat::Flac:
+    case OutputFormat::Opus: return {rounding, rounding};
     }
     return {rounding, rounding};
 }

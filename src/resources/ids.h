@@ -86,6 +86,9 @@ constexpr int IDC_JOBS_AT_ONCE = 1080;
 constexpr int IDC_FORMAT_CHECK = 1081;  // what the writer makes of the shown page's settings
 constexpr int IDD_FLAC_PAGE = 170;
 constexpr int IDC_COMPRESSION_LEVEL = 1082;
+constexpr int IDD_OPUS_PAGE = 171;
+constexpr int IDC_OPUS_MODE = 1083;
+constexpr int IDC_COMPLEXITY = 1084;
 
 // The tag editor.
 constexpr int IDD_TAG_EDIT = 143;

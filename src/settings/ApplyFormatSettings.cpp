@@ -77,6 +77,9 @@ void ApplyFormatSettings(OutputFormat format, const OutputSettings &s, AudioFile
     case OutputFormat::Flac:
         writer.SetFlac(s.FlacFrequency, s.FlacChannels, s.FlacBitsPerSample, s.FlacCompression);
         return;
+    case OutputFormat::Opus:
+        writer.SetOpus(s.OpusBitrate, s.OpusChannels, s.OpusMode, s.OpusComplexity);
+        return;
     }
     // Leaving the writer with another format's parameters would produce the wrong file.
     throw ComponentError(hr::E_INVALIDARG_, AudioFile2::interfaceName(),

@@ -23,7 +23,7 @@ struct SettingKey {
 };
 
 // In the order the file holds them.
-constexpr std::array<SettingKey, 33> kKeys{{
+constexpr std::array<SettingKey, 37> kKeys{{
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
     {"general", "OutputPath", nullptr, 0},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
@@ -55,6 +55,10 @@ constexpr std::array<SettingKey, 33> kKeys{{
     {"flac", "FlacChannels", &OutputSettings::FlacChannels, 2},
     {"flac", "FlacBitsPerSample", &OutputSettings::FlacBitsPerSample, 16},
     {"flac", "FlacCompression", &OutputSettings::FlacCompression, 5},
+    {"opus", "OpusChannels", &OutputSettings::OpusChannels, 2},
+    {"opus", "OpusBitrate", &OutputSettings::OpusBitrate, 128},
+    {"opus", "OpusMode", &OutputSettings::OpusMode, 0},
+    {"opus", "OpusComplexity", &OutputSettings::OpusComplexity, 10},
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},
     {"window", "WindowHeight", &OutputSettings::WindowHeight, 0},
 }};

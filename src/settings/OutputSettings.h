@@ -42,6 +42,10 @@ public:
     int FlacChannels = 0;
     int FlacBitsPerSample = 0;
     int FlacCompression = 0;
+    int OpusChannels = 0;
+    int OpusBitrate = 0;
+    int OpusMode = 0;
+    int OpusComplexity = 0;
     // How many jobs a run converts at once; 0 is one per processor core.
     int JobsAtOnce = 0;
     // The main window's size in pixels; 0 opens it at its smallest.

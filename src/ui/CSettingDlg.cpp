@@ -11,6 +11,7 @@
 #include "CFlacSettingPage.h"
 #include "CMp2SettingPage.h"
 #include "CMp3SettingPage.h"
+#include "COpusSettingPage.h"
 #include "COggSettingPage.h"
 #include "CWavSettingPage.h"
 #include "CWmaSettingPage.h"
@@ -47,6 +48,7 @@ CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMA
     case OutputFormat::Ogg: return new COggSettingPage(settings, parent);
     case OutputFormat::Mp2: return new CMp2SettingPage(settings, parent);
     case OutputFormat::Flac: return new CFlacSettingPage(settings, parent);
+    case OutputFormat::Opus: return new COpusSettingPage(settings, parent);
     }
     return nullptr;
 }

@@ -119,14 +119,17 @@ TEST_P(ConvertLaterFormatTest, ConvertsWithItsSectionsSettingsAndTheSourcesTags)
     EXPECT_EQ(probed.codec, c.codec);
     EXPECT_EQ(probed.sampleRate, c.sampleRate);
     EXPECT_EQ(probed.channels, c.channels);
-    EXPECT_NEAR(probed.duration, 1.0, 0.005);
+    // FFmpeg's Ogg reader counts Opus's pre-skip (6.5 ms) into the duration it states.
+    EXPECT_NEAR(probed.duration, 1.0, 0.007);
     EXPECT_EQ(probed.tags["title"], "Song");
     EXPECT_EQ(probed.tags["artist"], "Singer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertLaterFormatTest,
                          ::testing::Values(LaterFormat{"flac", "[flac]\nFlacFrequency=48000\nFlacChannels=1\n", ".flac",
-                                                       "flac", 48000, 1}),
+                                                       "flac", 48000, 1},
+                                           LaterFormat{"opus", "[opus]\nOpusBitrate=64\nOpusMode=2\n", ".opus", "opus",
+                                                       48000, 2}),
                          [](const auto &info) { return std::string(info.param.option); });
 
 // Settings no encoder can produce are refused before any source is read, as

@@ -29,7 +29,8 @@ protected:
 const std::vector<std::string> kFirstRunItems = {
     "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
     "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
-    "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]"};
+    "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
+    "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]"};
 
 TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(), kFirstRunItems);
@@ -41,7 +42,8 @@ TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
                                         "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
                                         "WAV [ 8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only ]",
                                         "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
-                                        "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]"}));
+                                        "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
+                                        "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {
@@ -84,6 +86,9 @@ public:
     void SetWmaMode(int mode) override { real_.SetWmaMode(mode); }
     void SetFlac(int rate, int channels, int bits, int level) override {
         real_.SetFlac(rate, channels, bits, level);
+    }
+    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
+        real_.SetOpus(bitrate, channels, mode, complexity);
     }
 
 private:

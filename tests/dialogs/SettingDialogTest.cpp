@@ -84,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"Mp2Bitrate", 4, IDC_BITRATE, "128", true},
                       ShownCase{"FlacFrequency", 5, IDC_FREQUENCY, "44100", true},
                       ShownCase{"FlacBits", 5, IDC_BITS_PER_SAMPLE, "16", true},
-                      ShownCase{"FlacCompression", 5, IDC_COMPRESSION_LEVEL, "5", true}),
+                      ShownCase{"FlacCompression", 5, IDC_COMPRESSION_LEVEL, "5", true},
+                      ShownCase{"OpusBitrate", 6, IDC_BITRATE, "128", true},
+                      ShownCase{"OpusMode", 6, IDC_OPUS_MODE, "VBR", true},
+                      ShownCase{"OpusComplexity", 6, IDC_COMPLEXITY, "10 (best)", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
@@ -93,7 +96,7 @@ TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
     EXPECT_EQ(Shown(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3");
     EXPECT_EQ(dialog->shownPage(), 0);
     EXPECT_FALSE(Button(Page(*dialog, 0), IDC_MP3_VBR_ENABLED)->isChecked());
-    for (int format : {2, 3, 4, 5}) {
+    for (int format : {2, 3, 4, 5, 6}) {
         EXPECT_FALSE(Button(Page(*dialog, format), IDC_MONO)->isChecked()) << format;
         EXPECT_TRUE(Button(Page(*dialog, format), IDC_STEREO)->isChecked()) << format;
     }
@@ -308,6 +311,31 @@ TEST_F(SettingDialogTest, CancelKeepsWhatThePagesChangedAndSavesIt) {
     EXPECT_EQ(reread.OutputFormatIndex, 0);
 }
 
+TEST_F(SettingDialogTest, TheOpusPageStoresWhatIsChosenAndItsLineMarksWhatTheEncoderRefuses) {
+    settings().OutputFormatIndex = static_cast<int>(OutputFormat::Opus);
+    auto dialog = OpenChecked();
+    QWidget *opus = Page(*dialog, static_cast<int>(OutputFormat::Opus));
+    EXPECT_TRUE(opus->isVisible());
+    EXPECT_EQ(CheckLine(*dialog), "");
+    Pick(Combo(opus, IDC_BITRATE), "320");
+    EXPECT_EQ(CheckLine(*dialog), "");
+    Click(Button(opus, IDC_MONO));
+    EXPECT_EQ(CheckLine(*dialog), "These settings cannot be converted: Opus takes at most 256 kbps in mono.");
+    Pick(Combo(opus, IDC_BITRATE), "256");
+    EXPECT_EQ(CheckLine(*dialog), "");
+    Pick(Combo(opus, IDC_OPUS_MODE), "CBR");
+    Pick(Combo(opus, IDC_COMPLEXITY), "0 (fastest)");
+    Click(Button(dialog.get(), IDOK));
+
+    OutputSettings reread;
+    reread.SetFilePath(SettingsFile());
+    reread.Load();
+    EXPECT_EQ(reread.OpusBitrate, 256);
+    EXPECT_EQ(reread.OpusChannels, 1);
+    EXPECT_EQ(reread.OpusMode, 2);
+    EXPECT_EQ(reread.OpusComplexity, 0);
+}
+
 // A page of a later format, from the stored values through the controls to the file.
 TEST_F(SettingDialogTest, TheFlacPageShowsWhatIsStoredAndSavesWhatIsChosen) {
     settings().FlacFrequency = 96000;
@@ -418,7 +446,7 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
         return list.join(',').toStdString();
     };
     // The five classic formats keep their places; later ones follow.
-    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC");
+    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC,OPUS");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_FREQUENCY)),
               "8000,16000,24000,44100,11025,22050,32000,48000,88000,96000");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_MP3_CHANNEL_MODE)),
@@ -433,6 +461,8 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
     EXPECT_EQ(texts(Combo(Page(*dialog, 3), IDC_QUALITY)), "100,200,300,400,500,600,700,800,900,1000");
     EXPECT_EQ(texts(Combo(Page(*dialog, 5), IDC_BITS_PER_SAMPLE)), "16,24");
     EXPECT_EQ(texts(Combo(Page(*dialog, 5), IDC_COMPRESSION_LEVEL)), "0 (fastest),1,2,3,4,5,6,7,8 (smallest)");
+    EXPECT_EQ(texts(Combo(Page(*dialog, 6), IDC_BITRATE)), "6,8,12,16,24,32,48,64,96,128,160,192,256,320,384,448,510");
+    EXPECT_EQ(texts(Combo(Page(*dialog, 6), IDC_OPUS_MODE)), "VBR,Constrained VBR,CBR");
 }
 
 // Lists profiles until the third name, which fails.

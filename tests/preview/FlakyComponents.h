@@ -128,6 +128,9 @@ public:
     void SetFlac(int rate, int channels, int bits, int level) override {
         real_->SetFlac(rate, channels, bits, level);
     }
+    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
+        real_->SetOpus(bitrate, channels, mode, complexity);
+    }
 
 private:
     ComPtr<AudioFile2> real_;

@@ -36,6 +36,7 @@ const OutputCase kOutputs[] = {
     {"Wma", ".wma", outputcode::Wma, [](auto &w, auto &) { w.SetWmaMode(1), w.SetWmaProfile(39); }},
     {"Wav", ".wav", outputcode::Wav, [](auto &w, auto &) { w.SetWavPcm(44100, 2, 16); }},
     {"Flac", ".flac", outputcode::Flac, [](auto &w, auto &) { w.SetFlac(44100, 2, 24, 0); }},
+    {"Opus", ".opus", outputcode::Opus, [](auto &w, auto &) { w.SetOpus(510, 2, 2, 0); }},
 };
 
 // Takes every byte the file system has left.

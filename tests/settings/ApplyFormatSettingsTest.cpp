@@ -100,6 +100,9 @@ public:
     void SetFlac(int rate, int channels, int bits, int level) override {
         log_.Record("writer", "SetFlac", {rate, channels, bits, level});
     }
+    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
+        log_.Record("writer", "SetOpus", {bitrate, channels, mode, complexity});
+    }
 
 private:
     CallLog &log_;
@@ -131,6 +134,9 @@ OutputSettings FirstRun() {
     s.FlacChannels = 2;
     s.FlacBitsPerSample = 16;
     s.FlacCompression = 5;
+    s.OpusChannels = 2;
+    s.OpusBitrate = 128;
+    s.OpusComplexity = 10;
     return s;
 }
 
@@ -275,6 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
                       s.FlacCompression = 8;
                   },
                   {"writer.SetFlac(96000, 1, 24, 8)"}},
+        ApplyCase{"OpusFirstRun", OutputFormat::Opus, NoEdit, {"writer.SetOpus(128, 2, 0, 10)"}},
+        ApplyCase{"Opus", OutputFormat::Opus,
+                  [](OutputSettings &s) {
+                      s.OpusBitrate = 6;
+                      s.OpusChannels = 1;
+                      s.OpusMode = 2;
+                      s.OpusComplexity = 0;
+                  },
+                  {"writer.SetOpus(6, 1, 2, 0)"}},
         ApplyCase{"FailingBitrateStopsMp3", OutputFormat::Mp3, NoEdit,
                   {"lame.SetSampleRate(44100)", "lame.SetBitrate(128)"}, "SetBitrate"},
         ApplyCase{"FailingChannelModeStopsMp3", OutputFormat::Mp3, [](OutputSettings &s) { s.Mp3VbrEnabled = 1; },

@@ -68,6 +68,10 @@ const std::vector<IntField> kIntFields = {
     {"FlacChannels", &OutputSettings::FlacChannels},
     {"FlacBitsPerSample", &OutputSettings::FlacBitsPerSample},
     {"FlacCompression", &OutputSettings::FlacCompression},
+    {"OpusChannels", &OutputSettings::OpusChannels},
+    {"OpusBitrate", &OutputSettings::OpusBitrate},
+    {"OpusMode", &OutputSettings::OpusMode},
+    {"OpusComplexity", &OutputSettings::OpusComplexity},
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
     {"WindowWidth", &OutputSettings::WindowWidth},
     {"WindowHeight", &OutputSettings::WindowHeight},
@@ -174,6 +178,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
               "OggQuality=500\nOggVbrEnabled=0\nOggQualityEnabled=0\n"
               "[mp2]\nMp2Frequency=44100\nMp2Channels=2\nMp2Bitrate=128\n"
               "[flac]\nFlacFrequency=44100\nFlacChannels=2\nFlacBitsPerSample=16\nFlacCompression=5\n"
+              "[opus]\nOpusChannels=2\nOpusBitrate=128\nOpusMode=0\nOpusComplexity=10\n"
               "[window]\nWindowWidth=0\nWindowHeight=0\n");
 }
 
@@ -200,7 +205,8 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
               "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
               "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
               "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n"
-              "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n");
+              "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n"
+              "[opus]\r\nOpusChannels=2\r\nOpusBitrate=128\r\nOpusMode=0\r\nOpusComplexity=10\r\n");
 }
 
 TEST(JobsAtOnce, ACountIsTakenAndZeroOrNoCountIsOnePerCore) {

@@ -19,7 +19,8 @@ inline const std::vector<std::string> &OurSettingsKeys() {
         "OggFrequency",      "OggChannels",   "OggNormalBitrate",    "OggMinBitrate",         "OggMaxBitrate",
         "OggQuality",        "OggVbrEnabled", "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
         "Mp2Bitrate",        "JobsAtOnce",    "WindowWidth",         "WindowHeight",          "FlacFrequency",
-        "FlacChannels",      "FlacBitsPerSample", "FlacCompression"};
+        "FlacChannels",      "FlacBitsPerSample", "FlacCompression", "OpusChannels", "OpusBitrate", "OpusMode",
+        "OpusComplexity"};
     return keys;
 }
 

@@ -119,6 +119,8 @@ const LengthCase kCases[] = {
         LengthCase{"AdpcmStereo", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(22050, 2); }},
         LengthCase{"Flac16", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 5); }},
         LengthCase{"Flac24Resampled", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(48000, 1, 24, 8); }},
+        LengthCase{"OpusFrom44k", ".opus", outputcode::Opus, 44100, [](auto &w, auto &) { w.SetOpus(96, 2, 0, 10); }},
+        LengthCase{"OpusCbrMono", ".opus", outputcode::Opus, 48000, [](auto &w, auto &) { w.SetOpus(32, 1, 2, 5); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, OutputLengthTest,

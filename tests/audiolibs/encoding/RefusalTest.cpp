@@ -91,6 +91,14 @@ const RefusalCase kRefused[] = {
      "44100 Hz, 9 channels, 16 bit, compression level 5" + kMark + "FLAC has 1 to 8 channels"},
     {"FlacAt700000Hz", [](auto &w, auto &) { w.SetFlac(700000, 2, 16, 5); }, outputcode::Flac,
      "700000 Hz, Stereo, 16 bit, compression level 5" + kMark + "700000 Hz is not a FLAC sample rate"},
+    {"OpusMonoAt320kbps", [](auto &w, auto &) { w.SetOpus(320, 1, 0, 10); }, outputcode::Opus,
+     "48000 Hz, Mono, 320 kbps VBR, complexity 10" + kMark + "Opus takes at most 256 kbps in mono"},
+    {"OpusAt4kbps", [](auto &w, auto &) { w.SetOpus(4, 2, 0, 10); }, outputcode::Opus,
+     "48000 Hz, Stereo, 4 kbps VBR, complexity 10" + kMark + "4 kbps is outside Opus's 6\u2013510 kbps"},
+    {"OpusComplexity11", [](auto &w, auto &) { w.SetOpus(128, 2, 0, 11); }, outputcode::Opus,
+     "48000 Hz, Stereo, 128 kbps VBR, complexity 11" + kMark + "complexity 11 is outside 0\u201310"},
+    {"OpusMode3", [](auto &w, auto &) { w.SetOpus(128, 2, 3, 10); }, outputcode::Opus,
+     "48000 Hz, Stereo, 128 kbps mode 3, complexity 10" + kMark + "Opus mode 3 is not one of 0\u20132"},
 };
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
