@@ -55,4 +55,8 @@ void AudioFile2Impl::SetOpus(int bitrate, int channels, int mode, int complexity
     writer_.SetOpus(bitrate, channels, mode, complexity);
 }
 
+void AudioFile2Impl::SetM4a(int sampleRate, int channels, int bitrate, int quality) {
+    writer_.SetM4a(sampleRate, channels, bitrate, quality);
+}
+
 }  // namespace sonvera

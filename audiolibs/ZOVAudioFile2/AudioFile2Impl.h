@@ -35,6 +35,7 @@ public:
     void SetWmaMode(int mode) override;
     void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) override;
     void SetOpus(int bitrate, int channels, int mode, int complexity) override;
+    void SetM4a(int sampleRate, int channels, int bitrate, int quality) override;
 
 private:
     FfmpegReader reader_;

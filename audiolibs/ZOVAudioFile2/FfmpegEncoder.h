@@ -8,7 +8,7 @@
 
 namespace sonvera {
 
-// WAV (PCM, G.726, GSM, µ-law, MS ADPCM), WMA in ASF, MP2, FLAC and Opus through
+// WAV (PCM, G.726, GSM, µ-law, MS ADPCM), WMA in ASF, MP2, FLAC, Opus and AAC in M4A through
 // an FFmpeg encoder and muxer.
 class FfmpegEncoder final : public AudioEncoder {
 public:

@@ -66,6 +66,7 @@ OutputPlan PlanOutput(const OutputRequest &request) {
     case OutputFormat::Wma: planparts::PlanWma(request, plan); break;
     case OutputFormat::Flac: planparts::PlanFlac(request, plan); break;
     case OutputFormat::Opus: planparts::PlanOpus(request, plan); break;
+    case OutputFormat::M4a: planparts::PlanM4a(request, plan); break;
     }
     return plan;
 }

@@ -30,6 +30,7 @@ struct OutputRequest {
     int compressionLevel = 0;  // FLAC
     int opusMode = 0;          // 0 VBR, 1 constrained VBR, 2 CBR
     int complexity = 0;        // Opus
+    int aacQuality = -1;       // M4A: 1..10, -1 = bitrate mode
 };
 
 // How an output is encoded: which library, which codec and container, and

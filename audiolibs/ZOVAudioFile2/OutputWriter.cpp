@@ -123,6 +123,14 @@ void OutputWriter::SetOpus(int bitrate, int channels, int mode, int complexity) 
     r.complexity = complexity;
 }
 
+void OutputWriter::SetM4a(int sampleRate, int channels, int bitrate, int quality) {
+    auto &r = state_->Start(OutputFormat::M4a);
+    r.sampleRate = sampleRate;
+    r.channels = channels;
+    r.bitrate = bitrate;
+    r.aacQuality = quality;
+}
+
 std::string OutputWriter::FormatText() const {
     if (!state_->request.format) return "no output format set";
     OutputPlan plan = PlanOutput(state_->request);

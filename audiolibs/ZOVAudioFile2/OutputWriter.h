@@ -27,6 +27,7 @@ public:
     void SetWmaProfile(int profileNumber);
     void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel);
     void SetOpus(int bitrate, int channels, int mode, int complexity);
+    void SetM4a(int sampleRate, int channels, int bitrate, int quality);
 
     // One line with the effective parameters of the last format set.
     std::string FormatText() const;

@@ -19,5 +19,6 @@ void PlanOgg(const OutputRequest &request, OutputPlan &plan);
 void PlanWma(const OutputRequest &request, OutputPlan &plan);
 void PlanFlac(const OutputRequest &request, OutputPlan &plan);
 void PlanOpus(const OutputRequest &request, OutputPlan &plan);
+void PlanM4a(const OutputRequest &request, OutputPlan &plan);
 
 }  // namespace sonvera::planparts

@@ -17,6 +17,7 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
@@ -198,7 +199,7 @@ std::string fitWmaField(const std::string &text) {
     return fromTag(value.substr(0, cut));
 }
 
-enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Flac, Opus, Other };
+enum class TagFormat { Mpeg, Wav, Asf, Vorbis, Flac, Opus, Mp4, Other };
 
 // The file class TagLib reads and writes an output format's tags with.
 TagFormat tagFormatOf(OutputFormat format) {
@@ -210,6 +211,7 @@ TagFormat tagFormatOf(OutputFormat format) {
     case OutputFormat::Ogg: return TagFormat::Vorbis;
     case OutputFormat::Flac: return TagFormat::Flac;
     case OutputFormat::Opus: return TagFormat::Opus;
+    case OutputFormat::M4a: return TagFormat::Mp4;
     }
     return TagFormat::Other;
 }
@@ -233,6 +235,8 @@ TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
         format = TagFormat::Flac;
     else if (TagLib::Ogg::Opus::File::isSupported(&stream))
         format = TagFormat::Opus;
+    else if (TagLib::MP4::File::isSupported(&stream))
+        format = TagFormat::Mp4;
     else if (TagLib::MPEG::File::isSupported(&stream))
         format = TagFormat::Mpeg;
     stream.seek(0);
@@ -269,6 +273,7 @@ struct TaggedFile {
         case TagFormat::Asf: file.reset(new TagLib::ASF::File(&stream, readProperties)); break;
         case TagFormat::Vorbis: file.reset(new TagLib::Ogg::Vorbis::File(&stream, readProperties)); break;
         case TagFormat::Opus: file.reset(new TagLib::Ogg::Opus::File(&stream, readProperties)); break;
+        case TagFormat::Mp4: file.reset(new TagLib::MP4::File(&stream, readProperties)); break;
         case TagFormat::Flac: {
             auto *flac = new TagLib::FLAC::File(&stream, TagLib::ID3v2::FrameFactory::instance(), readProperties);
             file.reset(flac);
@@ -409,7 +414,9 @@ void TagsImpl::SaveTo(const std::string &path) {
     CheckedFileStream stream(path, CheckedFileStream::Mode::Read);
     TaggedFile reread(format, stream, true, false);
     const TagLib::AudioProperties *audio = reread.get() ? reread.get()->audioProperties() : nullptr;
-    if (stream.error() || !reread.valid() || !audio || audio->sampleRate() <= 0)
+    // An MP4 sample entry cannot state rates above 65535 Hz: MP4 files count by channels.
+    const bool audible = audio && (format == TagFormat::Mp4 ? audio->channels() > 0 : audio->sampleRate() > 0);
+    if (stream.error() || !reread.valid() || !audible)
         fail(hr::E_FAIL_, failure + ": the saved file does not read back as a whole audio file");
     for (std::size_t i = 0; i < written.size(); ++i)
         if (i >= reread.tags.size() || fieldsOf(reread.tags[i]) != written[i])

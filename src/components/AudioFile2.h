@@ -20,6 +20,7 @@ constexpr int Wma = InfoOf(OutputFormat::Wma).code;
 constexpr int Mp2 = InfoOf(OutputFormat::Mp2).code;
 constexpr int Flac = InfoOf(OutputFormat::Flac).code;
 constexpr int Opus = InfoOf(OutputFormat::Opus).code;
+constexpr int M4a = InfoOf(OutputFormat::M4a).code;
 }  // namespace outputcode
 
 // How GetFormatText marks what the writer does with the parameters it was
@@ -65,6 +66,9 @@ public:
     // Opus, always at 48000 Hz: 6 to 510 kbps; mode 0 VBR, 1 constrained VBR,
     // 2 CBR; complexity 0 (fastest) to 10 (best).
     virtual void SetOpus(int bitrate, int channels, int mode, int complexity) = 0;
+    // AAC in M4A: a bitrate (kbps), or with quality 1 to 10 variable bitrate
+    // (-1 = bitrate mode).
+    virtual void SetM4a(int sampleRate, int channels, int bitrate, int quality) = 0;
 };
 
 }  // namespace sonvera

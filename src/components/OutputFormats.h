@@ -14,7 +14,7 @@ namespace sonvera {
 
 // The formats by their position in the format selectors, which param.ini
 // keeps as OutputFormatIndex.
-enum class OutputFormat { Mp3 = 0, Wma = 1, Wav = 2, Ogg = 3, Mp2 = 4, Flac = 5, Opus = 6 };
+enum class OutputFormat { Mp3 = 0, Wma = 1, Wav = 2, Ogg = 3, Mp2 = 4, Flac = 5, Opus = 6, M4a = 7 };
 
 // Which tags the tag component writes into an output of the format.
 enum class TagKind {
@@ -23,6 +23,7 @@ enum class TagKind {
     WavChunks, // RIFF INFO and an ID3v2 chunk
     Asf,       // the ASF header
     Xiph,      // Vorbis comments (in Ogg Vorbis, FLAC, Opus)
+    Mp4,       // MP4 atoms (ilst)
 };
 
 struct OutputFormatInfo {
@@ -42,6 +43,7 @@ inline constexpr std::array kOutputFormats = {
     OutputFormatInfo{OutputFormat::Mp2, "MP2", "mp2", ".mp2", 12, TagKind::Id3},
     OutputFormatInfo{OutputFormat::Flac, "FLAC", "flac", ".flac", 13, TagKind::Xiph},
     OutputFormatInfo{OutputFormat::Opus, "OPUS", "opus", ".opus", 14, TagKind::Xiph},
+    OutputFormatInfo{OutputFormat::M4a, "M4A", "m4a", ".m4a", 15, TagKind::Mp4},
 };
 
 inline constexpr int kOutputFormatCount = static_cast<int>(kOutputFormats.size());

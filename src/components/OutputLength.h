@@ -40,7 +40,8 @@ constexpr OutputLengthTolerance FinishedOutputTolerance(int formatCode, int samp
     case OutputFormat::Mp3:
     case OutputFormat::Ogg:
     case OutputFormat::Flac:
-    case OutputFormat::Opus: return {rounding, rounding};
+    case OutputFormat::Opus:
+    case OutputFormat::M4a: return {rounding, rounding};  // the edit list leaves AAC's priming and padding out
     }
     return {rounding, rounding};
 }

@@ -89,6 +89,8 @@ constexpr int IDC_COMPRESSION_LEVEL = 1082;
 constexpr int IDD_OPUS_PAGE = 171;
 constexpr int IDC_OPUS_MODE = 1083;
 constexpr int IDC_COMPLEXITY = 1084;
+constexpr int IDD_M4A_PAGE = 172;
+constexpr int IDC_M4A_QUALITY_ENABLED = 1085;
 
 // The tag editor.
 constexpr int IDD_TAG_EDIT = 143;

@@ -80,6 +80,9 @@ void ApplyFormatSettings(OutputFormat format, const OutputSettings &s, AudioFile
     case OutputFormat::Opus:
         writer.SetOpus(s.OpusBitrate, s.OpusChannels, s.OpusMode, s.OpusComplexity);
         return;
+    case OutputFormat::M4a:
+        writer.SetM4a(s.M4aFrequency, s.M4aChannels, s.M4aBitrate, s.M4aQualityEnabled == 1 ? s.M4aQuality : -1);
+        return;
     }
     // Leaving the writer with another format's parameters would produce the wrong file.
     throw ComponentError(hr::E_INVALIDARG_, AudioFile2::interfaceName(),

@@ -23,7 +23,7 @@ struct SettingKey {
 };
 
 // In the order the file holds them.
-constexpr std::array<SettingKey, 37> kKeys{{
+constexpr std::array<SettingKey, 42> kKeys{{
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
     {"general", "OutputPath", nullptr, 0},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
@@ -59,6 +59,11 @@ constexpr std::array<SettingKey, 37> kKeys{{
     {"opus", "OpusBitrate", &OutputSettings::OpusBitrate, 128},
     {"opus", "OpusMode", &OutputSettings::OpusMode, 0},
     {"opus", "OpusComplexity", &OutputSettings::OpusComplexity, 10},
+    {"m4a", "M4aFrequency", &OutputSettings::M4aFrequency, 44100},
+    {"m4a", "M4aChannels", &OutputSettings::M4aChannels, 2},
+    {"m4a", "M4aBitrate", &OutputSettings::M4aBitrate, 128},
+    {"m4a", "M4aQuality", &OutputSettings::M4aQuality, 5},
+    {"m4a", "M4aQualityEnabled", &OutputSettings::M4aQualityEnabled, 0},
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},
     {"window", "WindowHeight", &OutputSettings::WindowHeight, 0},
 }};

@@ -46,6 +46,11 @@ public:
     int OpusBitrate = 0;
     int OpusMode = 0;
     int OpusComplexity = 0;
+    int M4aFrequency = 0;
+    int M4aChannels = 0;
+    int M4aBitrate = 0;
+    int M4aQuality = 0;
+    int M4aQualityEnabled = 0;
     // How many jobs a run converts at once; 0 is one per processor core.
     int JobsAtOnce = 0;
     // The main window's size in pixels; 0 opens it at its smallest.

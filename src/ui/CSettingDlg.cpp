@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "CFlacSettingPage.h"
+#include "CM4aSettingPage.h"
 #include "CMp2SettingPage.h"
 #include "CMp3SettingPage.h"
 #include "COpusSettingPage.h"
@@ -49,6 +50,7 @@ CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMA
     case OutputFormat::Mp2: return new CMp2SettingPage(settings, parent);
     case OutputFormat::Flac: return new CFlacSettingPage(settings, parent);
     case OutputFormat::Opus: return new COpusSettingPage(settings, parent);
+    case OutputFormat::M4a: return new CM4aSettingPage(settings, parent);
     }
     return nullptr;
 }

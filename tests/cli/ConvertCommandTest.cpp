@@ -129,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertLaterFormatTest,
                          ::testing::Values(LaterFormat{"flac", "[flac]\nFlacFrequency=48000\nFlacChannels=1\n", ".flac",
                                                        "flac", 48000, 1},
                                            LaterFormat{"opus", "[opus]\nOpusBitrate=64\nOpusMode=2\n", ".opus", "opus",
-                                                       48000, 2}),
+                                                       48000, 2},
+                                           LaterFormat{"m4a", "[m4a]\nM4aFrequency=32000\nM4aChannels=1\n", ".m4a", "aac",
+                                                       32000, 1}),
                          [](const auto &info) { return std::string(info.param.option); });
 
 // Settings no encoder can produce are refused before any source is read, as

@@ -30,7 +30,7 @@ const std::vector<std::string> kFirstRunItems = {
     "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
     "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
     "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
-    "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]"};
+    "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]", "M4A [ 44100 Hz, Stereo, 128 kbps ]"};
 
 TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(), kFirstRunItems);
@@ -43,7 +43,8 @@ TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
                                         "WAV [ 8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only ]",
                                         "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
                                         "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
-                                        "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]"}));
+                                        "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]",
+                                        "M4A [ 44100 Hz, Stereo, 128 kbps ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {
@@ -89,6 +90,9 @@ public:
     }
     void SetOpus(int bitrate, int channels, int mode, int complexity) override {
         real_.SetOpus(bitrate, channels, mode, complexity);
+    }
+    void SetM4a(int rate, int channels, int bitrate, int quality) override {
+        real_.SetM4a(rate, channels, bitrate, quality);
     }
 
 private:

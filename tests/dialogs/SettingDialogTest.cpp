@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"FlacCompression", 5, IDC_COMPRESSION_LEVEL, "5", true},
                       ShownCase{"OpusBitrate", 6, IDC_BITRATE, "128", true},
                       ShownCase{"OpusMode", 6, IDC_OPUS_MODE, "VBR", true},
-                      ShownCase{"OpusComplexity", 6, IDC_COMPLEXITY, "10 (best)", true}),
+                      ShownCase{"OpusComplexity", 6, IDC_COMPLEXITY, "10 (best)", true},
+                      ShownCase{"M4aBitrate", 7, IDC_BITRATE, "128", true},
+                      ShownCase{"M4aQuality", 7, IDC_QUALITY, "5", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
@@ -96,7 +98,7 @@ TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
     EXPECT_EQ(Shown(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3");
     EXPECT_EQ(dialog->shownPage(), 0);
     EXPECT_FALSE(Button(Page(*dialog, 0), IDC_MP3_VBR_ENABLED)->isChecked());
-    for (int format : {2, 3, 4, 5, 6}) {
+    for (int format : {2, 3, 4, 5, 6, 7}) {
         EXPECT_FALSE(Button(Page(*dialog, format), IDC_MONO)->isChecked()) << format;
         EXPECT_TRUE(Button(Page(*dialog, format), IDC_STEREO)->isChecked()) << format;
     }
@@ -336,6 +338,28 @@ TEST_F(SettingDialogTest, TheOpusPageStoresWhatIsChosenAndItsLineMarksWhatTheEnc
     EXPECT_EQ(reread.OpusComplexity, 0);
 }
 
+TEST_F(SettingDialogTest, TheM4aQualitySwitchChoosesBetweenBitrateAndQualityAndTheLineMarksRatesAacLacks) {
+    settings().OutputFormatIndex = static_cast<int>(OutputFormat::M4a);
+    auto dialog = OpenChecked();
+    QWidget *m4a = Page(*dialog, static_cast<int>(OutputFormat::M4a));
+    EXPECT_EQ(CheckLine(*dialog), "");
+    Pick(Combo(m4a, IDC_FREQUENCY), "88000");
+    EXPECT_EQ(CheckLine(*dialog), "These settings cannot be converted: AAC has no 88000 Hz sample rate.");
+    Pick(Combo(m4a, IDC_FREQUENCY), "48000");
+    Click(Button(m4a, IDC_M4A_QUALITY_ENABLED));
+    EXPECT_TRUE(Combo(m4a, IDC_QUALITY)->isEnabled());
+    EXPECT_FALSE(Combo(m4a, IDC_BITRATE)->isEnabled());
+    Pick(Combo(m4a, IDC_QUALITY), "10 (best)");
+    Click(Button(dialog.get(), IDOK));
+
+    OutputSettings reread;
+    reread.SetFilePath(SettingsFile());
+    reread.Load();
+    EXPECT_EQ(reread.M4aFrequency, 48000);
+    EXPECT_EQ(reread.M4aQualityEnabled, 1);
+    EXPECT_EQ(reread.M4aQuality, 10);
+}
+
 // A page of a later format, from the stored values through the controls to the file.
 TEST_F(SettingDialogTest, TheFlacPageShowsWhatIsStoredAndSavesWhatIsChosen) {
     settings().FlacFrequency = 96000;
@@ -446,7 +470,7 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
         return list.join(',').toStdString();
     };
     // The five classic formats keep their places; later ones follow.
-    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC,OPUS");
+    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC,OPUS,M4A");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_FREQUENCY)),
               "8000,16000,24000,44100,11025,22050,32000,48000,88000,96000");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_MP3_CHANNEL_MODE)),

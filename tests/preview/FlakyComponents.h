@@ -131,6 +131,9 @@ public:
     void SetOpus(int bitrate, int channels, int mode, int complexity) override {
         real_->SetOpus(bitrate, channels, mode, complexity);
     }
+    void SetM4a(int rate, int channels, int bitrate, int quality) override {
+        real_->SetM4a(rate, channels, bitrate, quality);
+    }
 
 private:
     ComPtr<AudioFile2> real_;

@@ -37,6 +37,7 @@ const OutputCase kOutputs[] = {
     {"Wav", ".wav", outputcode::Wav, [](auto &w, auto &) { w.SetWavPcm(44100, 2, 16); }},
     {"Flac", ".flac", outputcode::Flac, [](auto &w, auto &) { w.SetFlac(44100, 2, 24, 0); }},
     {"Opus", ".opus", outputcode::Opus, [](auto &w, auto &) { w.SetOpus(510, 2, 2, 0); }},
+    {"M4a", ".m4a", outputcode::M4a, [](auto &w, auto &) { w.SetM4a(48000, 2, 320, -1); }},
 };
 
 // Takes every byte the file system has left.

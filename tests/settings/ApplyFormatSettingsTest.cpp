@@ -103,6 +103,9 @@ public:
     void SetOpus(int bitrate, int channels, int mode, int complexity) override {
         log_.Record("writer", "SetOpus", {bitrate, channels, mode, complexity});
     }
+    void SetM4a(int rate, int channels, int bitrate, int quality) override {
+        log_.Record("writer", "SetM4a", {rate, channels, bitrate, quality});
+    }
 
 private:
     CallLog &log_;
@@ -137,6 +140,10 @@ OutputSettings FirstRun() {
     s.OpusChannels = 2;
     s.OpusBitrate = 128;
     s.OpusComplexity = 10;
+    s.M4aFrequency = 44100;
+    s.M4aChannels = 2;
+    s.M4aBitrate = 128;
+    s.M4aQuality = 5;
     return s;
 }
 
@@ -290,6 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
                       s.OpusComplexity = 0;
                   },
                   {"writer.SetOpus(6, 1, 2, 0)"}},
+        ApplyCase{"M4aFirstRunIsBitrateMode", OutputFormat::M4a, NoEdit, {"writer.SetM4a(44100, 2, 128, -1)"}},
+        ApplyCase{"M4aQuality", OutputFormat::M4a,
+                  [](OutputSettings &s) {
+                      s.M4aQualityEnabled = 1;
+                      s.M4aQuality = 9;
+                      s.M4aChannels = 1;
+                  },
+                  {"writer.SetM4a(44100, 1, 128, 9)"}},
         ApplyCase{"FailingBitrateStopsMp3", OutputFormat::Mp3, NoEdit,
                   {"lame.SetSampleRate(44100)", "lame.SetBitrate(128)"}, "SetBitrate"},
         ApplyCase{"FailingChannelModeStopsMp3", OutputFormat::Mp3, [](OutputSettings &s) { s.Mp3VbrEnabled = 1; },

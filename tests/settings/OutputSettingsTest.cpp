@@ -72,6 +72,11 @@ const std::vector<IntField> kIntFields = {
     {"OpusBitrate", &OutputSettings::OpusBitrate},
     {"OpusMode", &OutputSettings::OpusMode},
     {"OpusComplexity", &OutputSettings::OpusComplexity},
+    {"M4aFrequency", &OutputSettings::M4aFrequency},
+    {"M4aChannels", &OutputSettings::M4aChannels},
+    {"M4aBitrate", &OutputSettings::M4aBitrate},
+    {"M4aQuality", &OutputSettings::M4aQuality},
+    {"M4aQualityEnabled", &OutputSettings::M4aQualityEnabled},
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
     {"WindowWidth", &OutputSettings::WindowWidth},
     {"WindowHeight", &OutputSettings::WindowHeight},
@@ -179,6 +184,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
               "[mp2]\nMp2Frequency=44100\nMp2Channels=2\nMp2Bitrate=128\n"
               "[flac]\nFlacFrequency=44100\nFlacChannels=2\nFlacBitsPerSample=16\nFlacCompression=5\n"
               "[opus]\nOpusChannels=2\nOpusBitrate=128\nOpusMode=0\nOpusComplexity=10\n"
+              "[m4a]\nM4aFrequency=44100\nM4aChannels=2\nM4aBitrate=128\nM4aQuality=5\nM4aQualityEnabled=0\n"
               "[window]\nWindowWidth=0\nWindowHeight=0\n");
 }
 
@@ -206,7 +212,8 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
               "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
               "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n"
               "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n"
-              "[opus]\r\nOpusChannels=2\r\nOpusBitrate=128\r\nOpusMode=0\r\nOpusComplexity=10\r\n");
+              "[opus]\r\nOpusChannels=2\r\nOpusBitrate=128\r\nOpusMode=0\r\nOpusComplexity=10\r\n"
+              "[m4a]\r\nM4aFrequency=44100\r\nM4aChannels=2\r\nM4aBitrate=128\r\nM4aQuality=5\r\nM4aQualityEnabled=0\r\n");
 }
 
 TEST(JobsAtOnce, ACountIsTakenAndZeroOrNoCountIsOnePerCore) {

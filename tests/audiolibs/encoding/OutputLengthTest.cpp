@@ -81,8 +81,14 @@ TEST_P(OutputLengthTest, ReaderReportsTheFramesWrittenWithinTheFormatsTolerance)
         << "written " << written << ", GetLength " << length.frames << ", allowed " << -tolerance.fewer << "/+"
         << tolerance.more;
 
-    const long long decoded = c.formatCode == outputcode::Ogg ? SoxFrames(path) : DecodedFrames(path);
-    EXPECT_EQ(decoded, length.frames) << "the independent decoder gives another length";
+    // FFmpeg 5.1 decodes AAC to the end of its last frame, past the end its
+    // edit list states; that end is counted in milliseconds.
+    const bool m4a = c.formatCode == outputcode::M4a;
+    const long long decoded = c.formatCode == outputcode::Ogg ? SoxFrames(path)
+                              : m4a ? std::llround(Probe(path).duration * length.sampleRate)
+                                    : DecodedFrames(path);
+    EXPECT_NEAR(decoded, length.frames, m4a ? length.sampleRate / 1000 + 1 : 0)
+        << "the independent decoder gives another length";
 
     // Tags at either end of the file are not audio.
     auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
@@ -121,6 +127,8 @@ const LengthCase kCases[] = {
         LengthCase{"Flac24Resampled", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(48000, 1, 24, 8); }},
         LengthCase{"OpusFrom44k", ".opus", outputcode::Opus, 44100, [](auto &w, auto &) { w.SetOpus(96, 2, 0, 10); }},
         LengthCase{"OpusCbrMono", ".opus", outputcode::Opus, 48000, [](auto &w, auto &) { w.SetOpus(32, 1, 2, 5); }},
+        LengthCase{"M4aBitrate", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { w.SetM4a(44100, 2, 128, -1); }},
+        LengthCase{"M4aQualityResampled", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { w.SetM4a(22050, 1, 128, 5); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, OutputLengthTest,
