@@ -55,8 +55,8 @@ COutputFileNameDlg::COutputFileNameDlg(OutputSettings &settings, QWidget *parent
     connect(built.Get<QPushButton>(IDOK), &QPushButton::clicked, this, &QDialog::accept);
     connect(built.Get<QPushButton>(IDCANCEL), &QPushButton::clicked, this, &QDialog::reject);
 
-    naming_ = RadioGroupOf(this, IDC_SAME_AS_SOURCE);
-    rules_ = RadioGroupOf(this, IDC_RULE_TITLE);
+    naming_ = RadioGroupOf(built, IDC_SAME_AS_SOURCE);
+    rules_ = RadioGroupOf(built, IDC_RULE_TITLE);
     if (QAbstractButton *button = naming_->button(settings_.OutputFileNameIndex)) button->setChecked(true);
     if (QAbstractButton *button = rules_->button(settings_.RenameOutputFileIndex)) button->setChecked(true);
     EnableRules(settings_.OutputFileNameIndex == 1);

@@ -85,10 +85,7 @@ BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl
     return built;
 }
 
-QButtonGroup *RadioGroupOf(QWidget *parent, int radioId) {
-    auto *radio = parent->findChild<QRadioButton *>(QString::number(radioId));
-    return radio ? radio->group() : nullptr;
-}
+QButtonGroup *RadioGroupOf(const BuiltControls &built, int radioId) { return built.Get<QRadioButton>(radioId)->group(); }
 
 void MultiLineButton::paintEvent(QPaintEvent *) {
     QStylePainter painter(this);

@@ -40,8 +40,8 @@ struct DialogControl {
 BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl> controls, const DialogUnits &units,
                          const QPoint &origin = QPoint());
 
-// The radio group that holds the button with that number, or nullptr.
-QButtonGroup *RadioGroupOf(QWidget *parent, int radioId);
+// The radio group that holds the built radio button with that number.
+QButtonGroup *RadioGroupOf(const BuiltControls &built, int radioId);
 
 // A push button whose text wraps over several lines.
 class MultiLineButton : public QPushButton {
