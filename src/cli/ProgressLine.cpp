@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "conversion/RunProgress.h"
+
 namespace sonvera {
 
 QString progressLineText(double fraction, int jobsDone, int jobCount, double secondsLeft) {
@@ -28,9 +30,7 @@ ProgressLine::ProgressLine(std::FILE *stream, bool terminal) : stream_(stream), 
 void ProgressLine::Show(double fraction, int jobsDone, int jobCount) {
     if (!terminal_) return;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    // Until a little is done the rate says nothing about the rest.
-    const double left = fraction >= 0.01 ? elapsed * (1 - fraction) / fraction : -1;
-    const QString text = progressLineText(fraction, jobsDone, jobCount, left);
+    const QString text = progressLineText(fraction, jobsDone, jobCount, EstimatedSecondsLeft(fraction, elapsed));
     std::fprintf(stream_, "\r\033[K%s", text.toLocal8Bit().constData());
     std::fflush(stream_);
     shown_ = true;

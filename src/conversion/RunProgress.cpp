@@ -46,9 +46,8 @@ double RunProgress::Fraction() const {
 
 std::string RunProgress::ProgressText(double elapsedSeconds) const {
     std::string text = std::to_string(finished_) + " of " + std::to_string(jobs_.size());
-    const double fraction = Fraction();
-    if (fraction >= kLeastFractionForTimeLeft && elapsedSeconds >= 0)
-        text += " \u00b7 " + FormatTimeLeft(elapsedSeconds * (1 - fraction) / fraction) + " left";
+    const double left = EstimatedSecondsLeft(Fraction(), elapsedSeconds);
+    if (left >= 0) text += " \u00b7 " + FormatTimeLeft(left) + " left";
     return text;
 }
 
@@ -61,6 +60,11 @@ std::string RunProgress::SummaryText() const {
     add(stopped_, "stopped");
     add(static_cast<int>(jobs_.size()) - finished_, "not started");
     return text;
+}
+
+double EstimatedSecondsLeft(double fraction, double elapsedSeconds) {
+    if (fraction < kLeastFractionForTimeLeft || elapsedSeconds < 0) return -1;
+    return elapsedSeconds * (1 - fraction) / fraction;
 }
 
 std::string FormatTimeLeft(double seconds) {

@@ -40,6 +40,10 @@ private:
     int stopped_ = 0;
 };
 
+// The time the rest of a piece of work will take at the pace so far; -1 until
+// enough is done for the pace to mean something.
+double EstimatedSecondsLeft(double fraction, double elapsedSeconds);
+
 // "mm:ss", or "h:mm:ss" from an hour on.
 std::string FormatTimeLeft(double seconds);
 
