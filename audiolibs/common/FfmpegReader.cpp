@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "FfmpegLog.h"
 #include "FfmpegReaderState.h"
 
 namespace sonvera {
@@ -18,6 +19,7 @@ FfmpegReader::FfmpegReader() = default;
 FfmpegReader::~FfmpegReader() = default;
 
 void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
+    KeepFfmpegLogToErrors();
     Close();
     interface_ = interfaceName;
     std::error_code ec;

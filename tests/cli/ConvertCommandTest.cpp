@@ -115,6 +115,8 @@ TEST_P(ConvertLaterFormatTest, ConvertsWithItsSectionsSettingsAndTheSourcesTags)
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     const std::string output = out + "a" + c.extension;
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"OK\t" + a + "\t" + output}));
+    // Nothing but failures goes to standard error: no encoder or muxer chatter.
+    EXPECT_EQ(run.err, "");
     test::ProbeResult probed = test::Probe(output);
     EXPECT_EQ(probed.codec, c.codec);
     EXPECT_EQ(probed.sampleRate, c.sampleRate);

@@ -1,0 +1,19 @@
+#include "FfmpegLog.h"
+
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace sonvera {
+
+void KeepFfmpegLogToErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Someone who asked for more (a debugger, a test) keeps it.
+        if (av_log_get_level() <= AV_LOG_INFO && av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    });
+}
+
+}  // namespace sonvera
