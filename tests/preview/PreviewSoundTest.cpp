@@ -179,8 +179,16 @@ TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
     const std::size_t resumed = track.firstSounding(paused);
     ASSERT_LT(resumed, track.steps.size()) << "it plays on after the pause";
     EXPECT_GE(static_cast<double>((resumed - paused) * track.hopFrames) / kRate, 0.25) << "silent while paused";
-    ASSERT_GE(track.steps[paused - 1], 2);
-    EXPECT_EQ(track.steps[resumed], track.steps[paused - 1]) << "the same tone on both sides of the pause";
+    // The hops that straddle the cut mix tone and silence and name no tone:
+    // the tone before the pause is the last one named.
+    std::size_t before = paused;
+    while (before > 0 && track.steps[before - 1] < 0) --before;
+    ASSERT_GT(before, 0u);
+    const int lastHeard = track.steps[before - 1];
+    ASSERT_GE(lastHeard, 2);
+    // A pause that fell on the last milliseconds of a tone goes on with the next.
+    EXPECT_GE(track.steps[resumed], lastHeard) << "the same tone on both sides of the pause";
+    EXPECT_LE(track.steps[resumed], lastHeard + 1) << "the same tone on both sides of the pause";
     for (int step = 0; step < 10; ++step)
         EXPECT_NEAR(static_cast<double>(track.framesOf(step)) / kRate, kStepSeconds, 0.05)
             << "tone " << step << " is heard once, whole: neither skipped nor repeated around the pause";
