@@ -127,6 +127,7 @@ void AddingEngine::Probe(const std::shared_ptr<Work> &work) {
             file = work->files[number - work->delivered].candidate;
         }
         std::optional<ConvertJob> job = made ? ProbeSource(components, file.path) : std::nullopt;
+        if (job) job->relativeFolder = file.relativeFolder;
         std::lock_guard lock(work->mutex);
         Work::Slot &slot = work->files[number - work->delivered];
         slot.job = std::move(job);

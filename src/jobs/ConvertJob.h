@@ -22,6 +22,9 @@ struct ConvertJob {
     // by id, so that they reach this job wherever its row is by then.
     std::uint64_t id = 0;
     std::string sourcePath;
+    // Where the source lies below the folder it was added with ("Artist/Album");
+    // empty for a file added on its own or lying directly in that folder.
+    std::string relativeFolder;
     std::string durationText;
     std::string sizeText;
     std::string statusText = "--";

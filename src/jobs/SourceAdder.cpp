@@ -9,15 +9,20 @@ SourceAdder::SourceAdder(JobList &jobs, AudioComponents &components) : jobs_(job
 
 bool SourceAdder::AddSourceFile(const std::string &path, bool skipUnsupported) {
     if (skipUnsupported && ClassifySourceType(path) == "UNSUPPORT") return false;
-    std::optional<ConvertJob> job = ProbeSource(components_, path);
+    return AddCandidate({path, true, {}});
+}
+
+bool SourceAdder::AddCandidate(const SourceCandidate &file) {
+    std::optional<ConvertJob> job = ProbeSource(components_, file.path);
     if (!job) return false;
+    job->relativeFolder = file.relativeFolder;
     jobs_.Append(std::move(*job));
     return true;
 }
 
 void SourceAdder::ScanFolder(const std::string &folder) {
     WalkFolder(folder, [this](const SourceCandidate &file) {
-        AddSourceFile(file.path, true);
+        AddCandidate(file);
         return true;
     });
 }
@@ -26,7 +31,7 @@ void SourceAdder::AddDropped(const std::vector<std::string> &paths) {
     std::vector<AddPath> items;
     for (const std::string &path : paths) items.push_back({path, AddMode::WalkOrSupported});
     ExpandAddPaths(items, [this](const SourceCandidate &file) {
-        AddSourceFile(file.path, true);
+        AddCandidate(file);
         return true;
     });
 }

@@ -31,6 +31,8 @@ public:
     }
 
 private:
+    bool AddCandidate(const SourceCandidate &file);
+
     JobList &jobs_;
     AudioComponents &components_;
 };

@@ -53,10 +53,9 @@ bool FolderHoldsSupportedFile(const fs::path &folder) {
     return false;
 }
 
-}  // namespace
-
-bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit,
-                const std::function<bool()> &keepGoing) {
+bool WalkFolderUnder(const std::string &folder, const std::string &relative,
+                     const std::function<bool(const SourceCandidate &)> &visit,
+                     const std::function<bool()> &keepGoing) {
     if (keepGoing && !keepGoing()) return false;
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
@@ -65,26 +64,36 @@ bool WalkFolder(const std::string &folder, const std::function<bool(const Source
     SortByNaturalName(entries);
     for (const fs::directory_entry &entry : entries) {
         if (IsWalkedFolder(entry)) {
-            if (!WalkFolder(entry.path().string(), visit, keepGoing)) return false;
+            const std::string name = entry.path().filename().string();
+            if (!WalkFolderUnder(entry.path().string(), relative.empty() ? name : relative + "/" + name, visit,
+                                 keepGoing))
+                return false;
         } else if (IsSupportedFile(entry.path())) {
-            if (!visit({entry.path().string(), false})) return false;
+            if (!visit({entry.path().string(), false, relative})) return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit,
+                const std::function<bool()> &keepGoing) {
+    return WalkFolderUnder(folder, {}, visit, keepGoing);
 }
 
 bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit,
                     const std::function<bool()> &keepGoing) {
     for (const AddPath &item : paths) {
         if (item.mode == AddMode::AnyFile) {
-            if (!visit({item.path, true})) return false;
+            if (!visit({item.path, true, {}})) return false;
             continue;
         }
         std::error_code ec;
         if (fs::is_directory(item.path, ec)) {
             if (!WalkFolder(item.path, visit, keepGoing)) return false;
         } else if (IsSupportedFile(item.path)) {
-            if (!visit({item.path, false})) return false;
+            if (!visit({item.path, false, {}})) return false;
         }
     }
     return true;

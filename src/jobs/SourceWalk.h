@@ -22,6 +22,9 @@ struct AddPath {
 struct SourceCandidate {
     std::string path;
     bool chosen = false;
+    // The folders between the added folder and the file ("Artist/Album"),
+    // empty for a file directly in it or one added on its own.
+    std::string relativeFolder;
 };
 
 // Visits the files of the folder and its subfolders depth first, each
@@ -29,7 +32,8 @@ struct SourceCandidate {
 // "10"). Files of unsupported types are passed over unopened. Links to folders
 // are not followed, so a walk always ends; folders that cannot be read are
 // passed over. False when visit asked to stop (by returning false), or
-// keepGoing did, which is asked at every folder.
+// keepGoing did, which is asked at every folder. Each file carries the path
+// of its folder relative to `folder`.
 bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit,
                 const std::function<bool()> &keepGoing = {});
 

@@ -119,8 +119,11 @@ TEST_F(AddingWindowTest, AddFolderWalksItAndSelectsTheLast) {
     choosers.folder = folder.filePath("tree").toStdString();
     window->OnCommand(ID_ADD_FOLDER);
     WaitForAdding();
-    EXPECT_EQ(window->jobs().Count(), 2);
+    ASSERT_EQ(window->jobs().Count(), 2);
     EXPECT_EQ(window->jobs().selectedIndex(), 1);
+    // Each job knows its place below the added folder, for outputs that keep it.
+    EXPECT_EQ(window->jobs().At(0)->relativeFolder, "");
+    EXPECT_EQ(window->jobs().At(1)->relativeFolder, "sub");
 }
 
 TEST_F(AddingWindowTest, DroppedFilesAreAddedAndTheSelectionStays) {

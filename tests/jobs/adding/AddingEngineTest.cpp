@@ -148,8 +148,10 @@ TEST_F(AddingEngineTest, GivesTheRowsOfAddingInOneStretch) {
         EXPECT_EQ(got.durationText, want.durationText);
         EXPECT_EQ(got.sizeText, want.sizeText);
         EXPECT_EQ(got.tags.title, want.tags.title);
+        EXPECT_EQ(got.relativeFolder, want.relativeFolder) << got.sourcePath;
     }
     EXPECT_EQ(expected.Count(), 5);
+    EXPECT_EQ(expected.At(1)->relativeFolder, "Disc 9");
     EXPECT_EQ(refused, std::vector<std::string>{chosenText});
 }
 

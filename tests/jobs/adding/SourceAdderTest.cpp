@@ -33,6 +33,11 @@ protected:
         for (int i = 0; i < jobs.Count(); ++i) result.push_back(jobs.At(i)->sourcePath);
         return result;
     }
+    std::vector<std::string> relativeFolders() {
+        std::vector<std::string> result;
+        for (int i = 0; i < jobs.Count(); ++i) result.push_back(jobs.At(i)->relativeFolder);
+        return result;
+    }
     QTemporaryDir dir;
     AudioComponents components;
     JobList jobs;
@@ -97,6 +102,12 @@ TEST_F(SourceAdderTest, FolderWalkGoesByNameInNaturalOrderDepthFirst) {
     adder.ScanFolder(dir.path().toStdString() + "/tree");
     EXPECT_EQ(paths(), (std::vector<std::string>{t + "Disc 9/b.wav", t + "Disc 9/deeper/c.wav", t + "Disc 10/a.mp2",
                                                  t + "Track 1.wav", t + "track 2.ogg", t + "Track 10.mp3"}));
+    // Each remembers where it lay below the folder that was added.
+    EXPECT_EQ(relativeFolders(), (std::vector<std::string>{"Disc 9", "Disc 9/deeper", "Disc 10", "", "", ""}));
+
+    // A file chosen on its own has no such place.
+    ASSERT_TRUE(adder.AddSourceFile(t + "Disc 9/b.wav", false));
+    EXPECT_EQ(jobs.At(jobs.Count() - 1)->relativeFolder, "");
 }
 
 // Every other audio type is found by the walk, opened, and its length shown;
@@ -141,11 +152,14 @@ TEST_F(SourceAdderTest, DropsWalkFoldersAndSkipUnsupportedFiles) {
     const std::string folder = dir.path().toStdString() + "/folder.mp3";
     fs::create_directory(folder);
     const std::string inside = make("folder.mp3/inside.wav", {"-c:a", "pcm_s16le"});
+    const std::string deeper = make("folder.mp3/Album/deeper.wav", {"-c:a", "pcm_s16le"});
     const std::string text = dir.path().toStdString() + "/notes.txt";
     std::ofstream(text) << "x";
     const std::string b = make("b.ogg", {"-c:a", "libvorbis"});
     adder.AddDropped({a, folder, text, b});
-    EXPECT_EQ(paths(), (std::vector<std::string>{a, inside, b}));
+    EXPECT_EQ(paths(), (std::vector<std::string>{a, deeper, inside, b}));
+    // Paths below a dropped folder are kept relative to it; dropped files have none.
+    EXPECT_EQ(relativeFolders(), (std::vector<std::string>{"", "Album", "", ""}));
 }
 
 // Whether a drop would add anything is decided by names alone, before any file is read.
