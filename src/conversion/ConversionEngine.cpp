@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "JobConversion.h"
@@ -20,7 +21,7 @@ struct ConversionEngine::Run {
     std::mutex mutex;  // guards next, workersLeft and cleaned
     std::size_t next = 0;
     int workersLeft = 0;
-    bool cleaned = false;
+    std::set<std::string> cleaned;  // the folders rid of what killed runs left
     std::vector<std::thread> workers;
 };
 
@@ -64,14 +65,15 @@ void ConversionEngine::Work(const std::shared_ptr<Run> &run) {
             // Jobs start, and reserve their names, in list order.
             std::lock_guard lock(run->mutex);
             if (run->stop || run->next >= request.jobs.size()) break;
-            if (!run->cleaned) {
-                PartialOutput::RemoveStale(request.outputFolder);
-                run->cleaned = true;
-            }
             job = request.jobs[run->next++];
             ConvertJob named;
             named.sourcePath = job.sourcePath;
             named.tags = job.tags;
+            named.relativeFolder = job.relativeFolder;
+            // Each folder the run writes in, before its first name is chosen there.
+            if (const std::string folder = OutputFolderFor(named, request.outputFolder, request.settings);
+                run->cleaned.insert(folder).second)
+                PartialOutput::RemoveStale(folder);
             output = run->names.Reserve(named, request.outputFolder, request.settings, request.formatItem);
             QMetaObject::invokeMethod(this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
         }

@@ -18,6 +18,7 @@ struct EngineJob {
     std::uint64_t id = 0;
     std::string sourcePath;
     JobTags tags;
+    std::string relativeFolder;  // as ConvertJob's
 };
 
 // Everything a run works from, taken when Convert is clicked.

@@ -62,7 +62,7 @@ void ConversionRun::OnConvert() {
     for (int i = 0; i < jobs_.Count(); ++i) {
         const ConvertJob &job = *jobs_.At(i);
         if (!job.checked) continue;
-        request.jobs.push_back({job.id, job.sourcePath, job.tags});
+        request.jobs.push_back({job.id, job.sourcePath, job.tags, job.relativeFolder});
         ids.push_back(job.id);
     }
 

@@ -1,8 +1,10 @@
 #include "JobConversion.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
+#include "FolderHelpers.h"
 #include "LengthChecks.h"
 #include "PartialOutput.h"
 #include "components/ComponentRegistry.h"
@@ -43,6 +45,7 @@ ConvertJob NamingInputs(const EngineJob &job) {
     ConvertJob named;
     named.sourcePath = job.sourcePath;
     named.tags = job.tags;
+    named.relativeFolder = job.relativeFolder;
     return named;
 }
 
@@ -82,6 +85,19 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
     } catch (const ComponentError &e) {
         reader.CloseQuietly();
         return finished(job, "X", "Cannot open the source: " + e.reason());
+    }
+
+    // The run made the output folder; the folders kept below it come as their jobs do.
+    if (const std::string folder = OutputFolderFor(NamingInputs(job), run_.outputFolder, run_.settings);
+        folder != run_.outputFolder) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (!FolderExists(folder)) {
+            reader.CloseQuietly();
+            return finished(job, "X",
+                            "Cannot create the folder \"" + folder + "\": " +
+                                (error ? error.message() : std::string("a file has its name")));
+        }
     }
 
     // Removed again, whatever happens below, unless it is published.

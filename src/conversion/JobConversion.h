@@ -21,8 +21,8 @@ public:
     JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
                   const std::atomic<bool> &stop);
 
-    // Converts into the output name reserved for the job; the reservation
-    // ends with the job.
+    // Converts into the output name reserved for the job, creating its folder
+    // when missing; the reservation ends with the job.
     JobResult Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
 
     // CreateOutput's format code for a format selector item, 0 for none.

@@ -42,7 +42,33 @@ std::string numberedPath(const std::string &base, const std::string &extension, 
     return number == 0 ? base + extension : base + "_" + std::to_string(number) + extension;
 }
 
+// The folders of a relative path, joined by '/': empty when any would step
+// out ("..") or the path starts at the root.
+std::string containedFolders(const std::string &relative) {
+    if (relative.empty() || relative.front() == '/') return {};
+    std::string joined;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return {};
+        joined += joined.empty() ? part : "/" + part;
+    }
+    return joined;
+}
+
 }  // namespace
+
+std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings) {
+    if (settings.KeepFolderTree != 1) return outputFolder;
+    const std::string below = containedFolders(job.relativeFolder);
+    if (below.empty()) return outputFolder;
+    const bool separated = outputFolder.empty() || outputFolder.back() == '/';
+    return outputFolder + (separated ? "" : "/") + below + "/";
+}
 
 std::string OutputExtension(int formatItem) {
     const OutputFormatInfo *format = OutputFormatAt(formatItem);
@@ -74,7 +100,8 @@ template <typename Accept>
 std::string firstAcceptedName(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                               int formatItem, Accept accept) {
     const std::string extension = OutputExtension(formatItem);
-    const std::string base = outputFolder + fitFileName(OutputBaseName(job, settings), extension);
+    const std::string base =
+        OutputFolderFor(job, outputFolder, settings) + fitFileName(OutputBaseName(job, settings), extension);
     for (int number = 0;; ++number) {
         std::string candidate = numberedPath(base, extension, number);
         if (accept(candidate)) return candidate;

@@ -17,7 +17,12 @@ std::string OutputExtension(int formatItem);
 // extension, or composed from the tags when renaming is on.
 std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings);
 
-// The output folder text + base name + extension, numbered _1, _2, ... past
+// The folder a job's output goes to: the output folder text, and below it
+// the folders the source lay in under the folder it was added with, when the
+// folder structure is kept. Those folders never lead out of the output folder.
+std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings);
+
+// OutputFolderFor + base name + extension, numbered _1, _2, ... past
 // every name that is already taken.
 std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                             int formatItem);

@@ -23,12 +23,13 @@ struct SettingKey {
 };
 
 // In the order the file holds them.
-constexpr std::array<SettingKey, 42> kKeys{{
+constexpr std::array<SettingKey, 43> kKeys{{
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
     {"general", "OutputPath", nullptr, 0},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
     {"general", "RenameOutputFileIndex", &OutputSettings::RenameOutputFileIndex, 0},
     {"general", "JobsAtOnce", &OutputSettings::JobsAtOnce, 0},
+    {"general", "KeepFolderTree", &OutputSettings::KeepFolderTree, 0},
     {"mp3", "Mp3Frequency", &OutputSettings::Mp3Frequency, 44100},
     {"mp3", "Mp3Channels", &OutputSettings::Mp3Channels, 2},
     {"mp3", "Mp3Bitrate", &OutputSettings::Mp3Bitrate, 128},

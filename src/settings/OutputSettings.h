@@ -53,6 +53,8 @@ public:
     int M4aQualityEnabled = 0;
     // How many jobs a run converts at once; 0 is one per processor core.
     int JobsAtOnce = 0;
+    // 1: outputs keep the folders their sources lay in below an added folder.
+    int KeepFolderTree = 0;
     // The main window's size in pixels; 0 opens it at its smallest.
     int WindowWidth = 0;
     int WindowHeight = 0;

@@ -128,6 +128,60 @@ TEST(OutputNaming, TagsCannotLeaveTheOutputFolderOrExceedANameLength) {
     EXPECT_EQ((name.size() - 4) % 2, 0u) << "cut at a character boundary, between two-byte characters";
 }
 
+// Kept folders go below the output folder and never out of it.
+TEST(OutputNaming, KeptFoldersStayBelowTheOutputFolder) {
+    OutputSettings keepTree;
+    keepTree.KeepFolderTree = 1;
+    const OutputSettings flat;
+    struct Case {
+        const char *relative;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {"", "/out/"},
+        {"Artist/Album", "/out/Artist/Album/"},
+        {"Artist//Album/./", "/out/Artist/Album/"},
+        {"..", "/out/"},
+        {"Artist/../../etc", "/out/"},
+        {"/etc", "/out/"},
+        {"..hidden/a..b", "/out/..hidden/a..b/"},
+    };
+    for (const Case &c : cases) {
+        ConvertJob job = jobFor("/in/a.wav");
+        job.relativeFolder = c.relative;
+        EXPECT_EQ(OutputFolderFor(job, "/out/", keepTree), c.folder) << c.relative;
+        EXPECT_EQ(OutputFolderFor(job, "/out/", flat), "/out/") << c.relative;
+    }
+    ConvertJob job = jobFor("/in/a.wav");
+    job.relativeFolder = "Artist";
+    EXPECT_EQ(OutputFolderFor(job, "/out", keepTree), "/out/Artist/") << "a folder of its own, not a longer name";
+    EXPECT_EQ(BuildOutputPath(job, "/out/", keepTree, 3), "/out/Artist/a.ogg");
+}
+
+// Numbering counts the names of the job's own folder only.
+TEST(OutputNaming, KeptFoldersAreNumberedEachOnItsOwn) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    OutputSettings keepTree;
+    keepTree.KeepFolderTree = 1;
+    OutputReservations names;
+    const auto in = [](const std::string &relative, const std::string &path) {
+        ConvertJob job = jobFor(path);
+        job.relativeFolder = relative;
+        return job;
+    };
+    const std::pair<ConvertJob, std::string> cases[] = {
+        {in("A/One", "/lib/A/One/Intro.mp3"), "A/One/Intro.wav"},
+        {in("A/One", "/lib/A/One/Intro.wav"), "A/One/Intro_1.wav"},
+        {in("B/Two", "/lib/B/Two/Intro.wav"), "B/Two/Intro.wav"},
+        {in("", "/lib/Intro.wav"), "Intro.wav"},
+        {jobFor("/single/Intro.wav"), "Intro_1.wav"},
+    };
+    for (const auto &[job, expected] : cases)
+        EXPECT_EQ(names.Reserve(job, folder, keepTree, 2), folder + expected) << job.sourcePath;
+    EXPECT_TRUE(fs::is_empty(folder)) << "naming creates no folder";
+}
+
 TEST(OutputNaming, TitleCheckOnlyWhileRenaming) {
     test::RecordingMessages messages;
     EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3"), OutputSettings{}));

@@ -20,7 +20,8 @@ inline const std::vector<std::string> &OurSettingsKeys() {
         "OggQuality",        "OggVbrEnabled", "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
         "Mp2Bitrate",        "JobsAtOnce",    "WindowWidth",         "WindowHeight",          "FlacFrequency",
         "FlacChannels",      "FlacBitsPerSample", "FlacCompression", "OpusChannels", "OpusBitrate", "OpusMode",
-        "OpusComplexity",    "M4aFrequency", "M4aChannels", "M4aBitrate", "M4aQuality", "M4aQualityEnabled"};
+        "OpusComplexity",    "M4aFrequency", "M4aChannels", "M4aBitrate", "M4aQuality", "M4aQualityEnabled",
+        "KeepFolderTree"};
     return keys;
 }
 
