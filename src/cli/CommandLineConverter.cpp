@@ -55,6 +55,7 @@ int CommandLineConverter::Run() {
     settings.Load();
     formatItem_ = arguments_.formatItem.value_or(settings.OutputFormatIndex);
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;
+    if (arguments_.keepFolderTree) settings.KeepFolderTree = *arguments_.keepFolderTree ? 1 : 0;
     outputFolder_ = arguments_.outputFolder.isEmpty() ? settings.OutputPath : arguments_.outputFolder.toStdString();
     if (outputFolder_.empty() || outputFolder_.back() != '/') outputFolder_ += '/';
 

@@ -28,7 +28,9 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
-    parser.addOptions({help, version, settingsFile, format, out, jobs});
+    const QCommandLineOption keepTree(QStringLiteral("keep-tree"), QString());
+    const QCommandLineOption noKeepTree(QStringLiteral("no-keep-tree"), QString());
+    parser.addOptions({help, version, settingsFile, format, out, jobs, keepTree, noKeepTree});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -69,6 +71,9 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
             return refuse(QStringLiteral("--jobs takes a number from 1 to %1").arg(kMaxJobsAtOnce));
         result.jobsAtOnce = count;
     }
+    if (parser.isSet(keepTree) && parser.isSet(noKeepTree))
+        return refuse(QStringLiteral("--keep-tree and --no-keep-tree exclude each other"));
+    if (parser.isSet(keepTree) || parser.isSet(noKeepTree)) result.keepFolderTree = parser.isSet(keepTree);
     for (const QString &argument : parser.positionalArguments())
         if (!argument.isEmpty()) result.paths << QDir::cleanPath(folder.absoluteFilePath(argument));
     if (result.paths.isEmpty()) return refuse(QStringLiteral("no files or folders to convert"));
@@ -89,6 +94,12 @@ QString convertUsageText() {
         "  --out DIR             the output folder\n"
         "  --jobs N              jobs converted at once (default: the saved setting, or\n"
         "                        one per core)\n"
+        "  --keep-tree           keep the folders of the given folders below the output\n"
+        "                        folder: DIR/Artist/Album/track.mp3 converts to\n"
+        "                        OUT/Artist/Album/track.ogg (files given on their own\n"
+        "                        go to OUT itself)\n"
+        "  --no-keep-tree        put every output in the output folder itself\n"
+        "                        (default: the saved setting, off unless chosen)\n"
         "  -h, --help            show this text\n"
         "  -v, --version         print the version once the component libraries have loaded\n"
         "\n"

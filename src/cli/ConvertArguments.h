@@ -15,8 +15,9 @@ struct ConvertArguments {
     std::optional<int> formatItem;
     QString outputFolder;  // empty: the saved output folder
     std::optional<int> jobsAtOnce;
-    QStringList paths;  // absolute, in the given order
-    QString error;      // why the arguments were refused (BadUsage)
+    std::optional<bool> keepFolderTree;  // unset: the saved setting
+    QStringList paths;                   // absolute, in the given order
+    QString error;                       // why the arguments were refused (BadUsage)
 };
 
 // Reads the arguments (the first is the program's name); relative paths are

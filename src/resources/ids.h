@@ -117,5 +117,6 @@ constexpr int IDC_RULE_ARTIST_TITLE = 1060;
 constexpr int IDC_RULE_TITLE_PAREN_ARTIST = 1061;
 constexpr int IDC_RULE_TITLE_ARTIST = 1062;
 constexpr int IDC_RULE_TITLE = 1063;
+constexpr int IDC_KEEP_FOLDER_TREE = 1086;
 
 }  // namespace sonvera::ids

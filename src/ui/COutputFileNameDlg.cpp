@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,6 +36,8 @@ constexpr DialogControl kTemplate160[] = {
      "empty.",
      15, 95, 208, 19},
     {0, K::StaticText, "2. Please click \"Edit tags\" button to edit the titles.", 15, 122, 208, 12},
+    // Ours, in the free row between the notice and the buttons.
+    {IDC_KEEP_FOLDER_TREE, K::CheckBox, "Keep the folder structure of added folders", 7, 140, 220, 10},
 };
 
 }  // namespace
@@ -60,6 +63,14 @@ COutputFileNameDlg::COutputFileNameDlg(OutputSettings &settings, QWidget *parent
     if (QAbstractButton *button = naming_->button(settings_.OutputFileNameIndex)) button->setChecked(true);
     if (QAbstractButton *button = rules_->button(settings_.RenameOutputFileIndex)) button->setChecked(true);
     EnableRules(settings_.OutputFileNameIndex == 1);
+
+    auto *keepTree = built.Get<QCheckBox>(IDC_KEEP_FOLDER_TREE);
+    keepTree->setChecked(settings_.KeepFolderTree == 1);
+    keepTree->setToolTip(QStringLiteral(
+        "Files found in a folder that was added (Add Folder, a drop or the command line) go to the same "
+        "folders below the output folder, for example Artist/Album. Files added one by one go to the output "
+        "folder itself."));
+    connect(keepTree, &QCheckBox::toggled, this, [this](bool on) { settings_.KeepFolderTree = on ? 1 : 0; });
 
     connect(naming_, &QButtonGroup::idClicked, this, &COutputFileNameDlg::OnNamingClicked);
     connect(rules_, &QButtonGroup::idClicked, this, &COutputFileNameDlg::OnRuleClicked);

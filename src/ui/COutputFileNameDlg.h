@@ -9,8 +9,9 @@ class QButtonGroup;
 namespace sonvera {
 
 // Template 160, "Output File Name Setting": whether outputs keep the source
-// name or are named from the tags, and by which rule. Every click is stored
-// at once; the dialog itself saves nothing.
+// name or are named from the tags, and by which rule, and whether they keep
+// the folders of added folders. Every click is stored at once; the dialog
+// itself saves nothing.
 class COutputFileNameDlg : public QDialog {
     Q_OBJECT
 public:

@@ -180,6 +180,114 @@ TEST_F(ConvertCommandTest, SameNamesAreNumberedInTheGivenOrderWithSeveralJobsAtO
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(test::Probe(out + outputs[i]).duration, 3.0 - i, 0.05) << outputs[i];
 }
 
+// Every file below the folder, as paths relative to it.
+std::vector<std::string> Tree(const std::string &folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto &entry : fs::recursive_directory_iterator(folder, error))
+        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A small library added as a folder, beside a file given on its own: one
+// album holds two sources that make the same name, two albums hold the same
+// file name. Each source has a length of its own, so an output that replaced
+// another would show.
+class KeepTreeTest : public ConvertCommandTest {
+protected:
+    void SetUp() override {
+        ConvertCommandTest::SetUp();
+        const std::pair<const char *, double> files[] = {
+            {"lib/Artist A/Album 1/Intro.mp3", 0.4}, {"lib/Artist A/Album 1/Intro.wav", 0.6},
+            {"lib/Artist A/Album 1/Song.wav", 0.8},  {"lib/Artist B/Album 2/Intro.wav", 1.0},
+            {"lib/Loose.wav", 1.2},                  {"single/Intro.wav", 1.4}};
+        // One encoder process writes them all.
+        std::vector<std::string> args = {
+            "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"};
+        for (const auto &[name, seconds] : files) {
+            const std::string path = base + "/in/" + name;
+            fs::create_directories(fs::path(path).parent_path());
+            for (const std::string &arg :
+                 {std::string("-t"), std::to_string(seconds), std::string("-ac"), std::string("2"), path})
+                args.push_back(arg);
+            sources.push_back({path, seconds});
+        }
+        ASSERT_EQ(test::RunProgram("ffmpeg", args), 0);
+    }
+    std::vector<std::string> Args(std::vector<std::string> options) const {
+        std::vector<std::string> args = {"--settings", settingsFile, "--format", "wav", "--out", out};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(base + "/in/lib");
+        args.push_back(sources.back().first);
+        return args;
+    }
+    // Each output named as expected, holding its own source's audio.
+    void ExpectOutputs(const test::ProgramRun &run, const std::vector<std::string> &outputs) {
+        ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+        ASSERT_EQ(outputs.size(), sources.size());
+        std::vector<std::string> lines, relative;
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            lines.push_back("OK\t" + sources[i].first + "\t" + out + outputs[i]);
+            relative.push_back(outputs[i]);
+            // 16-bit stereo at 44100 Hz: the size tells the length, within the headers and the tags.
+            const double bytes = static_cast<double>(fs::file_size(out + outputs[i]));
+            EXPECT_NEAR(bytes / (44100 * 4), sources[i].second, 0.05) << outputs[i];
+        }
+        std::sort(lines.begin(), lines.end());
+        std::sort(relative.begin(), relative.end());
+        EXPECT_EQ(Lines(run.out), lines);
+        EXPECT_EQ(Tree(out), relative);
+    }
+    std::vector<std::pair<std::string, double>> sources;  // in the order they are added
+};
+
+TEST_F(KeepTreeTest, KeptFoldersHoldTheirOwnNamesAndFilesGivenAloneGoToTheOutputFolder) {
+    // What a killed run left in a kept folder goes once the run writes there.
+    const std::string stale = out + "Artist A/Album 1/.Intro.sonvera-part-1-1.wav";
+    fs::create_directories(out + "Artist A/Album 1");
+    test::WriteBytes(stale, "left over");
+    ExpectOutputs(Convert(Args({"--keep-tree"})),
+                  {"Artist A/Album 1/Intro.wav", "Artist A/Album 1/Intro_1.wav", "Artist A/Album 1/Song.wav",
+                   "Artist B/Album 2/Intro.wav", "Loose.wav", "Intro.wav"});
+    EXPECT_FALSE(fs::exists(stale));
+}
+
+TEST_F(KeepTreeTest, WithoutItEveryOutputGoesToTheOutputFolderNumberedInListOrder) {
+    ExpectOutputs(Convert(Args({})),
+                  {"Intro.wav", "Intro_1.wav", "Song.wav", "Intro_2.wav", "Loose.wav", "Intro_3.wav"});
+}
+
+// A file where a kept folder should go fails the jobs bound there, with the
+// reason; every other job converts, and nothing lands elsewhere.
+TEST_F(KeepTreeTest, AFolderThatCannotBeMadeFailsOnlyItsJobs) {
+    fs::create_directories(out);
+    test::WriteBytes(out + "Artist B", "a file in the way");
+    const test::ProgramRun run = Convert(Args({"--keep-tree"}));
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    const std::string failed =
+        "X\t" + sources[3].first + "\tCannot create the folder \"" + out + "Artist B/Album 2/\": ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string &l) { return l.starts_with("OK\t"); }), 5)
+        << run.out;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string &l) { return l.starts_with(failed); }))
+        << run.out;
+    EXPECT_EQ(Tree(out), (std::vector<std::string>{"Artist A/Album 1/Intro.wav", "Artist A/Album 1/Intro_1.wav",
+                                                   "Artist A/Album 1/Song.wav", "Artist B", "Intro.wav", "Loose.wav"}));
+}
+
+TEST_F(KeepTreeTest, TheSavedSettingKeepsTheTreeAndTheOptionsOverrideIt) {
+    test::WriteBytes(settingsFile, "[general]\nJobsAtOnce=2\nKeepFolderTree=1\n");
+    const test::ProgramRun run = Convert(Args({"--no-keep-tree"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"Intro.wav", "Intro_1.wav", "Intro_2.wav", "Intro_3.wav",
+                                                    "Loose.wav", "Song.wav"}));
+    fs::remove_all(out);
+    ASSERT_EQ(Convert(Args({})).exitCode, 0);
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"Artist A", "Artist B", "Intro.wav", "Loose.wav"}));
+    EXPECT_EQ(Convert(Args({"--keep-tree", "--no-keep-tree"})).exitCode, 2);
+}
+
 TEST_F(ConvertCommandTest, AnOutputFolderThatCannotBeMadeIsNamedWithItsReason) {
     const std::string a = Source("a.wav");
     test::WriteBytes(base + "/file", "a file where a folder should go");

@@ -92,6 +92,24 @@ TEST_F(OutputFileNameDlgTest, TheDialogItselfSavesNothing) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(SettingsFile())));
 }
 
+TEST_F(OutputFileNameDlgTest, KeepFolderTreeShowsTheStoredChoiceAndStoresEachClick) {
+    for (const int stored : {0, 1}) {
+        settings().KeepFolderTree = stored;
+        auto dialog = Open();
+        QAbstractButton *keep = Button(dialog.get(), IDC_KEEP_FOLDER_TREE);
+        EXPECT_EQ(keep->text().toStdString(), "Keep the folder structure of added folders");
+        EXPECT_EQ(keep->isChecked(), stored == 1);
+        EXPECT_TRUE(keep->isEnabled()) << "whatever the naming";
+        Click(keep);
+        EXPECT_EQ(settings().KeepFolderTree, 1 - stored);
+        Click(keep);
+        EXPECT_EQ(settings().KeepFolderTree, stored);
+        Click(keep);
+        Click(Button(dialog.get(), IDCANCEL));
+        EXPECT_EQ(settings().KeepFolderTree, 1 - stored) << "kept like every other click";
+    }
+}
+
 TEST_F(OutputFileNameDlgTest, ControlsSitAtTheirTemplatePositions) {
     auto dialog = Open();
     const DialogUnits units(DialogFont());
@@ -101,6 +119,10 @@ TEST_F(OutputFileNameDlgTest, ControlsSitAtTheirTemplatePositions) {
     EXPECT_EQ(Button(dialog.get(), IDCANCEL)->geometry(), units.Rect(177, 152, 50, 14));
     EXPECT_EQ(Button(dialog.get(), IDC_RULE_TITLE_PAREN_ARTIST)->text().toStdString(), "Tile(Artist)");
     EXPECT_TRUE(Control<QPushButton>(dialog.get(), IDOK)->isDefault());
+    // Ours, in the row between the notice and the buttons, its text in full.
+    QAbstractButton *keep = Button(dialog.get(), IDC_KEEP_FOLDER_TREE);
+    EXPECT_EQ(keep->geometry(), units.Rect(7, 140, 220, 10));
+    EXPECT_LE(keep->sizeHint().width(), keep->width());
 }
 
 }  // namespace
