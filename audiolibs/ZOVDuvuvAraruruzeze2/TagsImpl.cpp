@@ -96,11 +96,19 @@ std::int32_t asfYear(const TagLib::ASF::Tag &tag) {
 }  // namespace
 
 IUnknown *TagsImpl::QueryInterface(const Guid &iid) {
-    if (iid == iid::DuvuvAraruruzeze2 || iid == iid::Unknown) {
-        AddRef();
-        return this;
-    }
-    return nullptr;
+    IUnknown *result = nullptr;
+    if (iid == iid::DuvuvAraruruzeze2 || iid == iid::Unknown)
+        result = static_cast<DuvuvAraruruzeze2 *>(this);
+    else if (iid == iid::CoverPicture)
+        result = static_cast<CoverPicture *>(this);
+    if (result) AddRef();
+    return result;
+}
+
+void TagsImpl::SetPicture(std::shared_ptr<const std::string> bytes, const std::string &mimeType) {
+    if (!bytes || bytes->empty() || bytes->size() > kMaxBytes) return ClearPicture();
+    const std::string sniffed = SniffedImageType(*bytes);
+    picture_ = {std::move(bytes), sniffed.empty() ? mimeType : sniffed};
 }
 
 void TagsImpl::readFrom(const TagLib::Tag *tag) {
@@ -116,6 +124,7 @@ void TagsImpl::readFrom(const TagLib::Tag *tag) {
 }
 
 void TagsImpl::Open(const std::string &path) {
+    picture_ = {};
     checkReadable(path);
     const std::string ext = lowerExtension(path);
     if (ext == ".avi") {
@@ -131,11 +140,13 @@ void TagsImpl::Open(const std::string &path) {
             readFrom(file.ID3v2Tag());
         else
             readFrom(file.InfoTag());
+        picture_ = ReadCoverArt(file, kMaxBytes);
         return;
     }
     TagLib::FileRef file(path.c_str(), false);
     if (file.isNull() || !file.file()->isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
     readFrom(file.tag());
+    picture_ = ReadCoverArt(*file.file(), kMaxBytes);
     if (const auto *asf = dynamic_cast<TagLib::ASF::File *>(file.file())) values_.year = asfYear(*asf->tag());
     if (values_.year == 0) values_.year = ApeTagDateYear(*file.file());
     if (auto *aiff = dynamic_cast<TagLib::RIFF::AIFF::File *>(file.file()); aiff && !aiff->hasID3v2Tag()) {
@@ -435,6 +446,6 @@ SONVERA_EXPORT int DllRegisterServer() {
     // Text in any script goes into ID3v2 as UTF-8.
     TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(TagLib::String::UTF8);
     ComponentRegistry::instance().Register(clsid::DuvuvAraruruzeze2,
-                                           [] { return static_cast<IUnknown *>(new TagsImpl); });
+                                           [] { return static_cast<IUnknown *>(static_cast<DuvuvAraruruzeze2 *>(new TagsImpl)); });
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoverArt.h"
+#include "components/CoverPicture.h"
 #include "components/DuvuvAraruruzeze2.h"
 #include "components/Unknown.h"
 
@@ -9,7 +11,7 @@ class Tag;
 
 namespace sonvera {
 
-class TagsImpl final : public RefCounted<DuvuvAraruruzeze2> {
+class TagsImpl final : public RefCounted<DuvuvAraruruzeze2, CoverPicture> {
 public:
     struct Values {
         std::string title, album, artist, comments;
@@ -39,9 +41,15 @@ public:
     std::int16_t Track() override { return values_.track; }
     void SetTrack(std::int16_t value) override { values_.track = value; }
 
+    std::shared_ptr<const std::string> Picture() override { return picture_.bytes; }
+    std::string PictureMimeType() override { return picture_.mimeType; }
+    void SetPicture(std::shared_ptr<const std::string> bytes, const std::string &mimeType) override;
+    void ClearPicture() override { picture_ = {}; }
+
 private:
     void readFrom(const TagLib::Tag *tag);
     Values values_;
+    StoredPicture picture_;
 };
 
 }  // namespace sonvera

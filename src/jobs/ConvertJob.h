@@ -1,9 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sonvera {
+
+// A picture carried from the source to the outputs (the image file's bytes).
+// The bytes are shared: jobs and their tags are copied between threads.
+struct JobPicture {
+    std::shared_ptr<const std::string> bytes;
+    std::string mimeType;
+    bool empty() const { return !bytes || bytes->empty(); }
+};
 
 // The tag record of one job; what outputs receive and naming reads.
 struct JobTags {
@@ -14,6 +23,7 @@ struct JobTags {
     std::int32_t genre = -1;  // index 0-146; anything else means no genre
     std::int32_t track = 0;
     std::int32_t year = 0;
+    JobPicture picture = {};
 };
 
 // One source file in the job list.

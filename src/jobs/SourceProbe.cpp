@@ -2,6 +2,7 @@
 
 #include "JobFormat.h"
 #include "SourceReader.h"
+#include "components/CoverPicture.h"
 
 namespace sonvera {
 namespace {
@@ -31,6 +32,7 @@ JobTags ReadTags(AudioComponents &components, const std::string &path) {
         tags.genre = t.Genre();
         tags.year = t.Year();
         tags.track = t.Track();
+        if (auto cover = queryInterface<CoverPicture>(&t)) tags.picture = {cover->Picture(), cover->PictureMimeType()};
     } catch (const ComponentError &) {
         // The audio is readable; the job goes in with empty tags.
         tags = JobTags{};

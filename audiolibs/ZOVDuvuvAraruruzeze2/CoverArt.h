@@ -1,0 +1,31 @@
+#pragma once
+
+// The picture a file carries, in each container's own form of it.
+#include <memory>
+#include <string>
+
+namespace TagLib {
+class File;
+}
+
+namespace sonvera {
+
+struct StoredPicture {
+    std::shared_ptr<const std::string> bytes;  // null when there is none
+    std::string mimeType;
+    bool empty() const { return !bytes || bytes->empty(); }
+};
+
+// The MIME type the bytes' own signature shows (JPEG, PNG, GIF, BMP), else empty.
+std::string SniffedImageType(const std::string &bytes);
+
+// The file's front cover, or else its first picture; pictures over `limit`
+// bytes are passed over.
+StoredPicture ReadCoverArt(TagLib::File &file, std::size_t limit);
+
+// Replaces every picture of the file by `picture` as its front cover, or
+// removes them all when it is empty. Returns false when the file's type
+// holds no pictures (nothing is changed then).
+bool WriteCoverArt(TagLib::File &file, const StoredPicture &picture);
+
+}  // namespace sonvera
