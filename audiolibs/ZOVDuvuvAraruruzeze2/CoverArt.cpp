@@ -170,7 +170,7 @@ StoredPicture ReadCoverArt(TagLib::File &file, std::size_t limit) {
     return chooser.result();
 }
 
-bool WriteCoverArt(TagLib::File &file, const StoredPicture &picture) {
+std::optional<StoredPicture> WriteCoverArt(TagLib::File &file, const StoredPicture &picture) {
     if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(&file)) {
         writeId3(mpeg->ID3v2Tag(true), picture);
     } else if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(&file)) {
@@ -183,18 +183,18 @@ bool WriteCoverArt(TagLib::File &file, const StoredPicture &picture) {
         writeXiph(opus->tag(), picture);
     } else if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(&file)) {
         TagLib::MP4::Tag *tag = mp4->tag();
-        if (!tag) return false;
+        if (!tag) return std::nullopt;
         tag->removeItem("covr");
+        // The atom names only these image types.
         const TagLib::MP4::CoverArt::Format format = mp4FormatOf(picture.mimeType);
-        if (!picture.empty() && format != TagLib::MP4::CoverArt::Unknown) {
-            TagLib::MP4::CoverArtList list;
-            list.append(TagLib::MP4::CoverArt(
-                format, TagLib::ByteVector(picture.bytes->data(), static_cast<unsigned>(picture.bytes->size()))));
-            tag->setItem("covr", TagLib::MP4::Item(list));
-        }
+        if (picture.empty() || format == TagLib::MP4::CoverArt::Unknown) return StoredPicture{};
+        TagLib::MP4::CoverArtList list;
+        list.append(TagLib::MP4::CoverArt(
+            format, TagLib::ByteVector(picture.bytes->data(), static_cast<unsigned>(picture.bytes->size()))));
+        tag->setItem("covr", TagLib::MP4::Item(list));
     } else if (auto *asf = dynamic_cast<TagLib::ASF::File *>(&file)) {
         TagLib::ASF::Tag *tag = asf->tag();
-        if (!tag) return false;
+        if (!tag) return std::nullopt;
         tag->removeItem("WM/Picture");
         if (!picture.empty()) {
             TagLib::ASF::Picture value;
@@ -204,9 +204,9 @@ bool WriteCoverArt(TagLib::File &file, const StoredPicture &picture) {
             tag->setAttribute("WM/Picture", TagLib::ASF::Attribute(value));
         }
     } else {
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return picture.empty() ? StoredPicture{} : picture;
 }
 
 }  // namespace sonvera

@@ -2,6 +2,7 @@
 
 // The picture a file carries, in each container's own form of it.
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace TagLib {
@@ -24,8 +25,8 @@ std::string SniffedImageType(const std::string &bytes);
 StoredPicture ReadCoverArt(TagLib::File &file, std::size_t limit);
 
 // Replaces every picture of the file by `picture` as its front cover, or
-// removes them all when it is empty. Returns false when the file's type
-// holds no pictures (nothing is changed then).
-bool WriteCoverArt(TagLib::File &file, const StoredPicture &picture);
+// removes them all when it is empty. Returns the picture the file holds now,
+// or nothing when its type holds none (nothing is changed then).
+std::optional<StoredPicture> WriteCoverArt(TagLib::File &file, const StoredPicture &picture);
 
 }  // namespace sonvera

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -392,6 +393,7 @@ void TagsImpl::SaveTo(const std::string &path) {
         values_.genre >= 0 && values_.genre < kGenreCount ? TagLib::ID3v1::genre(values_.genre) : TagLib::String();
 
     std::vector<TagFields> written;
+    std::optional<StoredPicture> pictureWritten;
     TagFormat format;
     {
         CheckedFileStream stream(path, CheckedFileStream::Mode::ReadWrite);
@@ -412,6 +414,8 @@ void TagsImpl::SaveTo(const std::string &path) {
                 for (std::string *field : {&fitted.title, &fitted.artist, &fitted.comments})
                     *field = fitWmaField(*field);
             writeTags(format, file.tags, fitted, genre);
+            // WAV readers hardly look for pictures: a WAV file keeps none.
+            if (format != TagFormat::Wav) pictureWritten = WriteCoverArt(*file.get(), picture_);
             for (std::size_t i = 0; i < file.checkedTags; ++i) written.push_back(fieldsOf(file.tags[i]));
             saved = file.save(format);
         }
@@ -432,6 +436,12 @@ void TagsImpl::SaveTo(const std::string &path) {
     for (std::size_t i = 0; i < written.size(); ++i)
         if (i >= reread.tags.size() || fieldsOf(reread.tags[i]) != written[i])
             fail(hr::E_FAIL_, failure + ": they do not read back from the saved file");
+    if (pictureWritten) {
+        const StoredPicture found = ReadCoverArt(*reread.get(), kMaxBytes);
+        const bool same = found.empty() ? pictureWritten->empty()
+                                        : !pictureWritten->empty() && *found.bytes == *pictureWritten->bytes;
+        if (!same) fail(hr::E_FAIL_, failure + ": the picture does not read back from the saved file");
+    }
 }
 
 std::string TagsImpl::GetGenreName(int index) {

@@ -8,6 +8,7 @@
 #include "LengthChecks.h"
 #include "PartialOutput.h"
 #include "components/ComponentRegistry.h"
+#include "components/CoverPicture.h"
 #include "components/OutputLength.h"
 #include "jobs/JobFormat.h"
 #include "jobs/SourceReader.h"
@@ -165,6 +166,13 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
         tags.SetYear(job.tags.year);
         tags.SetTrack(static_cast<std::int16_t>(job.tags.track));
         tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
+        // The component is reused for the next job: a picture is set or cleared every time.
+        if (auto cover = queryInterface<CoverPicture>(&tags)) {
+            if (job.tags.picture.empty())
+                cover->ClearPicture();
+            else
+                cover->SetPicture(job.tags.picture.bytes, job.tags.picture.mimeType);
+        }
         tags.SaveTo(output);
     } catch (const ComponentError &e) {
         return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));

@@ -81,6 +81,25 @@ TEST(CoverPicture, TheFrontCoverIsPreferredToAnEarlierPicture) {
     EXPECT_EQ(*cover->Picture(), front);
 }
 
+TEST(CoverPicture, ACoverReplacesTheFilesOwnAndAClearedOneRemovesIt) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("a.flac").toStdString();
+    test::MakeSourceWithPicture(path, {"-c:a", "flac"}, test::MakeImage("PNG", 10, 10));
+    auto cover = newCover();
+    auto tags = queryInterface<DuvuvAraruruzeze2>(cover.get());
+    tags->Open(path);
+    const std::string replacement = test::MakeImage("JPG", 12, 12);
+    cover->SetPicture(std::make_shared<const std::string>(replacement), "image/jpeg");
+    tags->SaveTo(path);
+    const test::AttachedPicture found = test::ProbeAttachedPicture(path);
+    EXPECT_EQ(found.codec, "mjpeg");
+    EXPECT_EQ(found.bytes, replacement);
+
+    cover->ClearPicture();
+    tags->SaveTo(path);
+    EXPECT_FALSE(test::ProbeAttachedPicture(path).found);
+}
+
 TEST(CoverPicture, OversizedOrEmptyPicturesAreNotKept) {
     auto cover = newCover();
     cover->SetPicture(std::make_shared<const std::string>(CoverPicture::kMaxBytes + 1, 'x'), "image/png");

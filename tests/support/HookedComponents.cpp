@@ -10,6 +10,7 @@
 
 #include "components/AudioComponents.h"
 #include "components/ComponentRegistry.h"
+#include "components/CoverPicture.h"
 
 namespace sonvera::test {
 
@@ -191,6 +192,11 @@ private:
 class HookedTags final : public Hooked<DuvuvAraruruzeze2> {
 public:
     using Hooked::Hooked;
+    // The picture goes to the wrapped component, which the saves below reach.
+    IUnknown *QueryInterface(const Guid &iid) override {
+        if (iid == CoverPicture::iid()) return real_->QueryInterface(iid);
+        return Hooked::QueryInterface(iid);
+    }
     void Open(const std::string &path) override { real_->Open(path); }
     void SaveTo(const std::string &path) override {
         if (hooks_.beforeSaveTags) hooks_.beforeSaveTags(path);
