@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <charconv>
@@ -20,7 +21,8 @@ using K = DialogControlKind;
 
 namespace {
 
-constexpr int kTemplateWidth = 292;
+// The template's 292 units and a column for the picture.
+constexpr int kTemplateWidth = 372;
 constexpr int kTemplateHeight = 160;
 constexpr DialogControl kTemplate143[] = {
     {IDOK, K::DefaultButton, "OK", 175, 142, 50, 14},
@@ -46,6 +48,8 @@ constexpr DialogControl kTemplate143[] = {
     {IDC_ALL_YEAR, K::CheckBox, nullptr, 4, 97, 10, 10},
     {IDC_SAME_AS_FILE_NAME, K::PushButton, "Same as File Name", 211, 9, 77, 14},
     {IDC_SET_TO_ALL_FILES, K::MultiLineButton, "  Set selected items to all files", 211, 45, 77, 34},
+    {IDC_TAG_PICTURE, K::StaticText, "No picture", 296, 9, 70, 64},
+    {IDC_REMOVE_PICTURE, K::PushButton, "Remove Picture", 296, 79, 70, 14},
 };
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
@@ -107,6 +111,11 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
     connect(button(IDCANCEL), &QPushButton::clicked, this, &CTagEditDlg::reject);
     connect(button(IDC_SAME_AS_FILE_NAME), &QPushButton::clicked, this, &CTagEditDlg::OnSameAsFileName);
     connect(button(IDC_SET_TO_ALL_FILES), &QPushButton::clicked, this, &CTagEditDlg::OnSetToAllFiles);
+    removePicture_ = button(IDC_REMOVE_PICTURE);
+    connect(removePicture_, &QPushButton::clicked, this, &CTagEditDlg::OnRemovePicture);
+    picture_ = built.Get<QLabel>(IDC_TAG_PICTURE);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameShape(QFrame::StyledPanel);
 
     if (tags) FillGenres(*tags);
     if (const ConvertJob *job = jobs_.At(jobs_.selectedIndex())) {
@@ -118,9 +127,28 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
         genre_->setCurrentIndex(genre >= 0 && genre < genre_->count() ? genre : -1);
         year_->setText(QString::number(job->tags.year));
         track_->setText(QString::number(job->tags.track));
+        pictureEdit_ = TagPictureEdit(job->tags.picture);
     }
+    ShowPicture();
     for (QCheckBox *box : {allAlbum_, allArtist_, allGenre_, allComments_, allYear_}) box->setChecked(true);
     for (QLineEdit *field : {title_, album_, artist_, comments_, year_, track_}) field->setCursorPosition(0);
+}
+
+void CTagEditDlg::ShowPicture() {
+    const QImage thumbnail = PictureThumbnail(pictureEdit_.Picture(), picture_->size() - QSize(4, 4));
+    if (thumbnail.isNull()) {
+        picture_->setPixmap({});
+        // A picture that does not decode is still the job's, and can still be removed.
+        picture_->setText(pictureEdit_.HasPicture() ? QStringLiteral("Picture") : QStringLiteral("No picture"));
+    } else {
+        picture_->setPixmap(QPixmap::fromImage(thumbnail));
+    }
+    removePicture_->setEnabled(pictureEdit_.HasPicture());
+}
+
+void CTagEditDlg::OnRemovePicture() {
+    pictureEdit_.Remove();
+    ShowPicture();
 }
 
 void CTagEditDlg::FillGenres(DuvuvAraruruzeze2 &tags) {
@@ -182,6 +210,7 @@ void CTagEditDlg::accept() {
         job->tags.genre = genre_->currentIndex();
         job->tags.year = year;
         job->tags.track = track;
+        pictureEdit_.ApplyTo(job->tags);
     }
     QDialog::accept();
 }

@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "TagPicture.h"
 #include "jobs/JobList.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace sonvera {
 
@@ -23,7 +26,8 @@ std::string TitleFromFileName(const std::string &sourcePath);
 std::optional<int> ParseWholeNumber(const std::string &text);
 
 // Template 143, "Edit Tag": the tag record of the selected job, and copying
-// chosen fields to every job.
+// chosen fields to every job. A column on the right shows the job's picture
+// and removes it.
 class CTagEditDlg : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +39,8 @@ public:
 private:
     void OnSameAsFileName();
     void OnSetToAllFiles();
+    void OnRemovePicture();
+    void ShowPicture();
     void FillGenres(DuvuvAraruruzeze2 &tags);
     // Reads Year and Track; on a refused entry prompts, focuses it and returns false.
     bool ReadNumbers(int &year, int &track);
@@ -43,6 +49,9 @@ private:
     QLineEdit *title_, *album_, *artist_, *comments_, *year_, *track_;
     QComboBox *genre_;
     QCheckBox *allAlbum_, *allArtist_, *allGenre_, *allComments_, *allYear_;
+    QLabel *picture_;
+    QPushButton *removePicture_;
+    TagPictureEdit pictureEdit_{JobPicture{}};
 };
 
 }  // namespace sonvera

@@ -2,7 +2,9 @@
 // dialog and the tag editor to PNG files:
 //   sonvera_dialog_screenshots <output folder>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QPainter>
 
 #include "ScreenshotSession.h"
 #include "app/ComponentLibraries.h"
@@ -14,6 +16,28 @@
 #include "ui/CTagEditDlg.h"
 
 using namespace sonvera;
+
+namespace {
+
+// A cover to show: a sea-blue square with a low sun.
+std::string CoverImage() {
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 140));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(240, 190, 80));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(150, 190), 60, 60);
+    painter.fillRect(0, 200, 300, 100, QColor(20, 60, 100));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
@@ -46,6 +70,7 @@ int main(int argc, char **argv) {
         ConvertJob job;
         job.sourcePath = "/home/user/Music/Harbour Bells.wma";
         job.tags = {"Harbour Bells", "Coastal Sketches", "The Tidewater Trio", "Recorded at dawn", 12, 3, 2019};
+        job.tags.picture = {std::make_shared<const std::string>(CoverImage()), "image/png"};
         jobs.Append(job);
         jobs.setSelectedIndex(0);
         CTagEditDlg dialog(jobs, components.tags.get());

@@ -1,7 +1,9 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "CoverArtSupport.h"
 #include "DialogTestSupport.h"
 #include "components/ComponentError.h"
 #include "components/DuvuvAraruruzeze2.h"
@@ -294,6 +296,56 @@ TEST_F(TagEditDlgTest, AFailingGenreListIsReportedAndKeepsTheNamesItGot) {
     EXPECT_EQ(Tags(1).genre, 99);
 }
 
+JobPicture Picture(const std::string &bytes) { return {std::make_shared<const std::string>(bytes), "image/png"}; }
+
+TEST_F(TagEditDlgTest, ThePictureIsShownAndItsRemovalLandsOnlyOnOk) {
+    jobs.At(1)->tags.picture = Picture(MakeImage("PNG", 400, 200));
+    jobs.At(2)->tags.picture = jobs.At(1)->tags.picture;
+    for (const int closeWith : {IDCANCEL, IDOK}) {
+        auto dialog = Open();
+        auto *picture = Control<QLabel>(dialog.get(), IDC_TAG_PICTURE);
+        const QPixmap shown = picture->pixmap();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_LE(shown.width(), picture->width());
+        EXPECT_NEAR(shown.width(), 2 * shown.height(), 1) << "scaled keeping its aspect";
+        QAbstractButton *remove = Button(dialog.get(), IDC_REMOVE_PICTURE);
+        ASSERT_TRUE(remove->isEnabled());
+        Click(remove);
+        EXPECT_TRUE(picture->pixmap().isNull());
+        EXPECT_EQ(picture->text().toStdString(), "No picture");
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_FALSE(Tags(1).picture.empty()) << "nothing changes before OK";
+        Click(Button(dialog.get(), closeWith));
+        EXPECT_EQ(Tags(1).picture.empty(), closeWith == IDOK);
+    }
+    EXPECT_FALSE(Tags(2).picture.empty()) << "only the edited job loses its picture";
+}
+
+TEST_F(TagEditDlgTest, AJobWithoutAPictureSaysSo) {
+    auto dialog = Open();
+    EXPECT_EQ(Control<QLabel>(dialog.get(), IDC_TAG_PICTURE)->text().toStdString(), "No picture");
+    EXPECT_FALSE(Button(dialog.get(), IDC_REMOVE_PICTURE)->isEnabled());
+}
+
+TEST(TagPicture, TheEditKeepsOrRemovesAndTheThumbnailFitsItsBox) {
+    JobTags tags;
+    tags.picture = Picture(MakeImage("PNG", 300, 100));
+    TagPictureEdit kept(tags.picture);
+    kept.ApplyTo(tags);
+    EXPECT_FALSE(tags.picture.empty());
+    TagPictureEdit removed(tags.picture);
+    removed.Remove();
+    EXPECT_FALSE(removed.HasPicture());
+    removed.ApplyTo(tags);
+    EXPECT_TRUE(tags.picture.empty());
+
+    EXPECT_EQ(PictureThumbnail(Picture(MakeImage("PNG", 300, 100)), QSize(96, 96)).size(), QSize(96, 32));
+    EXPECT_EQ(PictureThumbnail(Picture(MakeImage("JPG", 20, 40)), QSize(96, 96)).size(), QSize(20, 40))
+        << "a small picture is not blown up";
+    EXPECT_TRUE(PictureThumbnail(Picture("not an image"), QSize(96, 96)).isNull());
+    EXPECT_TRUE(PictureThumbnail(JobPicture{}, QSize(96, 96)).isNull());
+}
+
 TEST(ParseWholeNumber, AcceptsSignedDecimalsWithBlanksOnly) {
     EXPECT_EQ(ParseWholeNumber("2024"), 2024);
     EXPECT_EQ(ParseWholeNumber("  -7 "), -7);
@@ -306,7 +358,10 @@ TEST(ParseWholeNumber, AcceptsSignedDecimalsWithBlanksOnly) {
 TEST_F(TagEditDlgTest, ControlsSitAtTheirTemplatePositionsInTabOrder) {
     auto dialog = Open();
     const DialogUnits units(DialogFont());
-    EXPECT_EQ(dialog->size(), QSize(units.X(292), units.Y(160)));
+    // The template's size and a column for the picture on the right.
+    EXPECT_EQ(dialog->size(), QSize(units.X(372), units.Y(160)));
+    EXPECT_EQ(Control<QLabel>(dialog.get(), IDC_TAG_PICTURE)->geometry(), units.Rect(296, 9, 70, 64));
+    EXPECT_EQ(Button(dialog.get(), IDC_REMOVE_PICTURE)->geometry(), units.Rect(296, 79, 70, 14));
     EXPECT_EQ(Edit(dialog.get(), IDC_TAG_YEAR)->geometry(), units.Rect(55, 97, 153, 14));
     EXPECT_EQ(Button(dialog.get(), IDC_SET_TO_ALL_FILES)->geometry(), units.Rect(211, 45, 77, 34));
     EXPECT_EQ(Button(dialog.get(), IDC_SET_TO_ALL_FILES)->text().toStdString(), "  Set selected items to all files");
