@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "CoverArtSupport.h"
 #include "TestSupport.h"
 
 namespace sonvera {
@@ -135,6 +136,18 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertLaterFormatTest,
                                            LaterFormat{"m4a", "[m4a]\nM4aFrequency=32000\nM4aChannels=1\n", ".m4a", "aac",
                                                        32000, 1}),
                          [](const auto &info) { return std::string(info.param.option); });
+
+// The command goes through the window's adding and conversion: a source's picture comes along.
+TEST_F(ConvertCommandTest, CarriesTheSourcesPicture) {
+    const std::string a = base + "/in/a.flac";
+    const std::string picture = test::MakeImage("PNG", 24, 16);
+    test::MakeSourceWithPicture(a, {"-c:a", "flac"}, picture);
+    const test::ProgramRun run = Convert({"--settings", settingsFile, "--format", "mp3", "--out", out, a});
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    const test::AttachedPicture found = test::ProbeAttachedPicture(out + "a.mp3");
+    EXPECT_EQ(found.codec, "png");
+    EXPECT_EQ(found.bytes, picture);
+}
 
 // Settings no encoder can produce are refused before any source is read, as
 // the window's Convert refuses them.
