@@ -12,14 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto *tags = new TagsImpl;
     try {
         tags->Open(path);
-        const std::size_t total = tags->Title().size() + tags->Album().size() + tags->Artist().size() +
-                                  tags->Comments().size();
+        const std::size_t total =
+            tags->Title().size() + tags->Album().size() + tags->Artist().size() + tags->Comments().size();
         const int genre = tags->Genre();
         if (genre < -1 || genre >= DuvuvAraruruzeze2::kGenreCount) __builtin_trap();  // an index the list has
         if (genre >= 0) tags->GetGenreName(genre);
         (void)total;
         (void)tags->Year();
         (void)tags->Track();
+        // A picture is kept only within its limit, and never as an empty one.
+        if (const auto picture = tags->Picture();
+            picture && (picture->empty() || picture->size() > CoverPicture::kMaxBytes))
+            __builtin_trap();
     } catch (const ComponentError &) {
     }
     tags->Release();

@@ -455,7 +455,8 @@ SONVERA_EXPORT int DllRegisterServer() {
     using namespace sonvera;
     // Text in any script goes into ID3v2 as UTF-8.
     TagLib::ID3v2::FrameFactory::instance()->setDefaultTextEncoding(TagLib::String::UTF8);
-    ComponentRegistry::instance().Register(clsid::DuvuvAraruruzeze2,
-                                           [] { return static_cast<IUnknown *>(static_cast<DuvuvAraruruzeze2 *>(new TagsImpl)); });
+    ComponentRegistry::instance().Register(clsid::DuvuvAraruruzeze2, [] {
+        return static_cast<IUnknown *>(static_cast<DuvuvAraruruzeze2 *>(new TagsImpl));
+    });
     return 0;
 }

@@ -108,7 +108,7 @@ constexpr int IDC_ALL_COMMENTS = 1067;
 constexpr int IDC_ALL_YEAR = 1068;
 constexpr int IDC_SAME_AS_FILE_NAME = 1069;
 constexpr int IDC_SET_TO_ALL_FILES = 1070;
-constexpr int IDC_TAG_PICTURE = 1090;         // the job's picture, as a thumbnail
+constexpr int IDC_TAG_PICTURE = 1090;  // the job's picture, as a thumbnail
 constexpr int IDC_REMOVE_PICTURE = 1091;
 
 // The output file name dialog.

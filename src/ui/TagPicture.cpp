@@ -6,8 +6,8 @@ namespace sonvera {
 
 QImage PictureThumbnail(const JobPicture &picture, const QSize &box) {
     if (picture.empty() || box.isEmpty()) return {};
-    const QImage image = QImage::fromData(
-        QByteArray::fromRawData(picture.bytes->data(), static_cast<qsizetype>(picture.bytes->size())));
+    const QImage image =
+        QImage::fromData(QByteArray::fromRawData(picture.bytes->data(), static_cast<qsizetype>(picture.bytes->size())));
     if (image.isNull()) return {};
     // A picture smaller than the box is not blown up.
     if (image.width() <= box.width() && image.height() <= box.height()) return image;

@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSource{"opus_comment", "a.opus", {"-c:a", "libopus"}, "JPG", "image/jpeg"},
                       PictureSource{"m4a_covr", "a.m4a", {"-c:a", "aac"}, "JPG", "image/jpeg"},
                       PictureSource{"wma_wm_picture", "a.wma", {"-c:a", "wmav2"}, "PNG", "image/png"},
-                      PictureSource{"aiff_id3", "a.aiff", {"-c:a", "pcm_s16be", "-write_id3v2", "1"}, "PNG",
-                                    "image/png"}),
+                      PictureSource{
+                          "aiff_id3", "a.aiff", {"-c:a", "pcm_s16be", "-write_id3v2", "1"}, "PNG", "image/png"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CoverPicture, TheFrontCoverIsPreferredToAnEarlierPicture) {
@@ -70,10 +70,31 @@ TEST(CoverPicture, TheFrontCoverIsPreferredToAnEarlierPicture) {
     const std::string other = test::MakeImage("PNG", 10, 10), front = test::MakeImage("PNG", 20, 20);
     test::WriteBytes(path + ".1", other);
     test::WriteBytes(path + ".2", front);
-    ASSERT_EQ(test::RunProgram("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=duration=0.5", "-i", path + ".1",
-                                          "-i", path + ".2", "-map", "0", "-map", "1", "-map", "2", "-c:a",
-                                          "libmp3lame", "-c:v", "copy", "-disposition:v", "attached_pic",
-                                          "-metadata:s:v:1", "comment=Cover (front)", path}),
+    ASSERT_EQ(test::RunProgram("ffmpeg", {"-v",
+                                          "error",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=duration=0.5",
+                                          "-i",
+                                          path + ".1",
+                                          "-i",
+                                          path + ".2",
+                                          "-map",
+                                          "0",
+                                          "-map",
+                                          "1",
+                                          "-map",
+                                          "2",
+                                          "-c:a",
+                                          "libmp3lame",
+                                          "-c:v",
+                                          "copy",
+                                          "-disposition:v",
+                                          "attached_pic",
+                                          "-metadata:s:v:1",
+                                          "comment=Cover (front)",
+                                          path}),
               0);
     auto cover = newCover();
     queryInterface<DuvuvAraruruzeze2>(cover.get())->Open(path);

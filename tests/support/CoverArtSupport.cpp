@@ -27,8 +27,8 @@ void appendBigEndian(QByteArray &out, quint32 value) {
 
 // A FLAC picture block (front cover), as Ogg comments carry it in base64.
 std::string flacPictureBlock(const std::string &picture) {
-    const QByteArray mime = QImage::fromData(QByteArray::fromStdString(picture), "PNG").isNull() ? "image/jpeg"
-                                                                                                  : "image/png";
+    const QByteArray mime =
+        QImage::fromData(QByteArray::fromStdString(picture), "PNG").isNull() ? "image/jpeg" : "image/png";
     QByteArray block;
     appendBigEndian(block, 3);
     appendBigEndian(block, static_cast<quint32>(mime.size()));
@@ -81,16 +81,15 @@ AttachedPicture ProbeAttachedPicture(const std::string &path) {
     return result;
 }
 
-void MakeSourceWithPicture(const std::string &path, const std::vector<std::string> &codec,
-                           const std::string &picture) {
+void MakeSourceWithPicture(const std::string &path, const std::vector<std::string> &codec, const std::string &picture) {
     std::vector<std::string> args = {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1"};
     const bool ogg = endsWith(path, ".ogg") || endsWith(path, ".opus");
     const bool asf = endsWith(path, ".wma");
     const std::string cover = path + ".cover";
     if (!ogg && !asf) {
         WriteBytes(cover, picture);
-        args.insert(args.end(), {"-i", cover, "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v",
-                                 "attached_pic"});
+        args.insert(args.end(),
+                    {"-i", cover, "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v", "attached_pic"});
     }
     args.insert(args.end(), codec.begin(), codec.end());
     if (ogg) args.insert(args.end(), {"-metadata", "METADATA_BLOCK_PICTURE=" + flacPictureBlock(picture)});
@@ -104,7 +103,7 @@ void MakeSourceWithPicture(const std::string &path, const std::vector<std::strin
         TagLib::ASF::Picture value;
         value.setType(TagLib::ASF::Picture::FrontCover);
         value.setMimeType(QImage::fromData(QByteArray::fromStdString(picture), "PNG").isNull() ? "image/jpeg"
-                                                                                                : "image/png");
+                                                                                               : "image/png");
         value.setPicture(TagLib::ByteVector(picture.data(), static_cast<unsigned>(picture.size())));
         file.tag()->setAttribute("WM/Picture", TagLib::ASF::Attribute(value));
         if (!file.save()) throw std::runtime_error("cannot add a picture to " + path);
