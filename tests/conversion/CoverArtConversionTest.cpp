@@ -20,7 +20,9 @@ protected:
     static void SetUpTestSuite() {
         sources = new QTemporaryDir;
         jpeg = test::MakeImage("JPG", 48, 36);
-        png = test::MakeImage("PNG", 30, 20);
+        // Larger than an Ogg page and the room an MP3 writer leaves for tags, within
+        // what one WMA header attribute holds (64 KiB).
+        png = test::MakeImage("PNG", 140, 140, true);
         test::MakeSourceWithPicture(source("jpeg.mp3"), {"-c:a", "libmp3lame"}, jpeg);
         test::MakeSourceWithPicture(source("png.flac"), {"-c:a", "flac"}, png);
         test::MakeSourceWithPicture(source("removed.mp3"), {"-c:a", "libmp3lame"}, png);
@@ -37,6 +39,8 @@ protected:
 // bytes; a source without one, or whose job had it removed, gives none.
 TEST_P(CoverArtConversion, ThePictureOfTheJobIsTheOutputs) {
     const OutputFormatInfo &format = *OutputFormatAt(static_cast<int>(GetParam().format));
+    ASSERT_GT(png.size(), 55000u);
+    ASSERT_LT(png.size(), 65000u);
     for (const char *name : {"jpeg.mp3", "png.flac", "removed.mp3", "plain.wav"})
         ASSERT_TRUE(adder.AddSourceFile(source(name), false));
     ASSERT_FALSE(jobs.At(2)->tags.picture.empty());
@@ -55,7 +59,7 @@ TEST_P(CoverArtConversion, ThePictureOfTheJobIsTheOutputs) {
         EXPECT_EQ(fromJpeg.height, 36);
         EXPECT_EQ(fromJpeg.bytes, jpeg);
         EXPECT_EQ(fromPng.codec, "png");
-        EXPECT_EQ(fromPng.width, 30);
+        EXPECT_EQ(fromPng.width, 140);
         EXPECT_EQ(fromPng.bytes, png);
     } else {
         EXPECT_FALSE(fromJpeg.found || fromPng.found);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -46,12 +47,15 @@ std::string flacPictureBlock(const std::string &picture) {
 
 }  // namespace
 
-std::string MakeImage(const char *format, int width, int height) {
+std::string MakeImage(const char *format, int width, int height, bool noisy) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QPainter painter(&image);
     painter.fillRect(0, 0, width / 2, height / 2, Qt::yellow);
     painter.end();
+    std::uint32_t state = 12345;
+    for (int y = 0; noisy && y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, (state = state * 1664525u + 1013904223u) >> 8);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -5,8 +5,9 @@
 
 namespace sonvera::test {
 
-// A small image file's bytes, drawn here ("PNG" or "JPG").
-std::string MakeImage(const char *format, int width, int height);
+// A small image file's bytes, drawn here ("PNG" or "JPG"); a noisy one
+// hardly compresses, so that it spans several pages or blocks of a container.
+std::string MakeImage(const char *format, int width, int height, bool noisy = false);
 
 // The picture an independent decoder finds attached to a file.
 struct AttachedPicture {
