@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSource{"opus_comment", "a.opus", {"-c:a", "libopus"}, "JPG", "image/jpeg"},
                       PictureSource{"m4a_covr", "a.m4a", {"-c:a", "aac"}, "JPG", "image/jpeg"},
                       PictureSource{"wma_wm_picture", "a.wma", {"-c:a", "wmav2"}, "PNG", "image/png"},
+                      PictureSource{"wavpack_ape", "a.wv", {"-c:a", "wavpack"}, "JPG", "image/jpeg"},
                       PictureSource{
                           "aiff_id3", "a.aiff", {"-c:a", "pcm_s16be", "-write_id3v2", "1"}, "PNG", "image/png"}),
     [](const auto &info) { return std::string(info.param.name); });

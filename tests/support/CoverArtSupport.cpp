@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <taglib/apetag.h>
 #include <taglib/asffile.h>
+#include <taglib/wavpackfile.h>
 
 #include "TestSupport.h"
 
@@ -89,8 +91,9 @@ void MakeSourceWithPicture(const std::string &path, const std::vector<std::strin
     std::vector<std::string> args = {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1"};
     const bool ogg = endsWith(path, ".ogg") || endsWith(path, ".opus");
     const bool asf = endsWith(path, ".wma");
+    const bool wavpack = endsWith(path, ".wv");
     const std::string cover = path + ".cover";
-    if (!ogg && !asf) {
+    if (!ogg && !asf && !wavpack) {
         WriteBytes(cover, picture);
         args.insert(args.end(),
                     {"-i", cover, "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-disposition:v", "attached_pic"});
@@ -110,6 +113,16 @@ void MakeSourceWithPicture(const std::string &path, const std::vector<std::strin
                                                                                                : "image/png");
         value.setPicture(TagLib::ByteVector(picture.data(), static_cast<unsigned>(picture.size())));
         file.tag()->setAttribute("WM/Picture", TagLib::ASF::Attribute(value));
+        if (!file.save()) throw std::runtime_error("cannot add a picture to " + path);
+    }
+    if (wavpack) {
+        // Neither does it into APE tags: a file name, a zero byte, the image.
+        TagLib::WavPack::File file(path.c_str());
+        const std::string value = std::string("cover.png", 10) + picture;
+        file.APETag(true)->setItem(
+            "Cover Art (Front)",
+            TagLib::APE::Item("Cover Art (Front)",
+                              TagLib::ByteVector(value.data(), static_cast<unsigned>(value.size())), true));
         if (!file.save()) throw std::runtime_error("cannot add a picture to " + path);
     }
 }

@@ -20,7 +20,8 @@ AttachedPicture ProbeAttachedPicture(const std::string &path);
 
 // A one-second tone encoded with `codec` (ffmpeg arguments), carrying
 // `picture` the way the container keeps pictures: an attached picture
-// stream, a METADATA_BLOCK_PICTURE comment (Ogg), WM/Picture (ASF).
+// stream, a METADATA_BLOCK_PICTURE comment (Ogg), WM/Picture (ASF), an APE
+// tag's front cover (WavPack).
 void MakeSourceWithPicture(const std::string &path, const std::vector<std::string> &codec, const std::string &picture);
 
 }  // namespace sonvera::test
