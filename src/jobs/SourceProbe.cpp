@@ -1,6 +1,7 @@
 #include "SourceProbe.h"
 
 #include "JobFormat.h"
+#include "PictureStore.h"
 #include "SourceReader.h"
 #include "components/CoverPicture.h"
 
@@ -32,7 +33,8 @@ JobTags ReadTags(AudioComponents &components, const std::string &path) {
         tags.genre = t.Genre();
         tags.year = t.Year();
         tags.track = t.Track();
-        if (auto cover = queryInterface<CoverPicture>(&t)) tags.picture = {cover->Picture(), cover->PictureMimeType()};
+        if (auto cover = queryInterface<CoverPicture>(&t))
+            tags.picture = {SharedPictureBytes(cover->Picture()), cover->PictureMimeType()};
     } catch (const ComponentError &) {
         // The audio is readable; the job goes in with empty tags.
         tags = JobTags{};

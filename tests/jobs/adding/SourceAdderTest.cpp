@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CoverArtSupport.h"
 #include "FileSystemFaults.h"
 #include "SourceFormats.h"
 #include "TestSupport.h"
@@ -43,6 +44,21 @@ protected:
     JobList jobs;
     SourceAdder adder{jobs, components};
 };
+
+// The tracks of an album hold their cover once between them.
+TEST_F(SourceAdderTest, JobsWithTheSameCoverShareItsBytes) {
+    const std::string cover = test::MakeImage("PNG", 32, 32), other = test::MakeImage("JPG", 32, 32);
+    const std::string base = dir.path().toStdString();
+    test::MakeSourceWithPicture(base + "/1.mp3", {"-c:a", "libmp3lame"}, cover);
+    test::MakeSourceWithPicture(base + "/2.flac", {"-c:a", "flac"}, cover);
+    test::MakeSourceWithPicture(base + "/3.mp3", {"-c:a", "libmp3lame"}, other);
+    for (const char *name : {"/1.mp3", "/2.flac", "/3.mp3"}) ASSERT_TRUE(adder.AddSourceFile(base + name, false));
+    ASSERT_TRUE(jobs.At(0)->tags.picture.bytes && jobs.At(2)->tags.picture.bytes);
+    EXPECT_EQ(*jobs.At(0)->tags.picture.bytes, cover);
+    EXPECT_EQ(jobs.At(0)->tags.picture.bytes, jobs.At(1)->tags.picture.bytes);
+    EXPECT_EQ(*jobs.At(2)->tags.picture.bytes, other);
+    EXPECT_EQ(jobs.At(2)->tags.picture.mimeType, "image/jpeg");
+}
 
 TEST_F(SourceAdderTest, AJobCarriesTheFileFactsAndTags) {
     const std::string path =
