@@ -19,7 +19,10 @@ void PlanM4a(const OutputRequest &request, OutputPlan &plan) {
     plan.sampleRate = request.sampleRate;
     plan.channels = request.channels;
     // Players start before the whole file has arrived only when the index comes first.
-    plan.muxerOptions = {{"movflags", "+faststart"}};
+    // The edit list that trims AAC's priming and padding is counted in the
+    // movie's time scale; FFmpeg's default of milliseconds cuts up to a
+    // millisecond off the end. Counted in samples, the end is exact.
+    plan.muxerOptions = {{"movflags", "+faststart"}, {"movie_timescale", std::to_string(request.sampleRate)}};
     const bool qualityMode = request.aacQuality != -1;
     plan.description = RateText(request.sampleRate) + ", " + ChannelsText(request.channels) + ", ";
     if (qualityMode) {

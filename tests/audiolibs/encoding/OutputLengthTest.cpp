@@ -24,6 +24,10 @@ struct LengthCase {
     int formatCode;
     int inputRate;
     std::function<void(AudioFile2 &, AudioFile2LameEnc &)> configure;
+    // Frames an independent decoder may add: codes packed into bytes end on
+    // a whole byte, and a decoder that ignores the WAV's fact chunk decodes
+    // the padding bits too.
+    int decoderPadding = 0;
 };
 
 std::ostream &operator<<(std::ostream &out, const LengthCase &c) { return out << c.name; }
@@ -55,8 +59,9 @@ long long SoxFrames(const std::string &path) {
     return std::atoll(out.c_str());
 }
 
-// A long source, and one shorter than a frame of any encoder.
-using LengthParam = std::tuple<LengthCase, int>;  // the case, the source's milliseconds
+// A long source, and one shorter than a frame of any encoder. The long one
+// is no whole number of milliseconds: an end stated in milliseconds is caught.
+using LengthParam = std::tuple<LengthCase, double>;  // the case, the source's milliseconds
 
 class OutputLengthTest : public ::testing::TestWithParam<LengthParam> {};
 
@@ -82,13 +87,13 @@ TEST_P(OutputLengthTest, ReaderReportsTheFramesWrittenWithinTheFormatsTolerance)
         << tolerance.more;
 
     // FFmpeg 5.1 decodes AAC to the end of its last frame, past the end its
-    // edit list states; that end is counted in milliseconds.
+    // edit list states: ffprobe's duration reads that end.
     const bool m4a = c.formatCode == outputcode::M4a;
     const long long decoded = c.formatCode == outputcode::Ogg ? SoxFrames(path)
                               : m4a ? std::llround(Probe(path).duration * length.sampleRate)
                                     : DecodedFrames(path);
-    EXPECT_NEAR(decoded, length.frames, m4a ? length.sampleRate / 1000 + 1 : 0)
-        << "the independent decoder gives another length";
+    EXPECT_GE(decoded, length.frames - (m4a ? 1 : 0)) << "the independent decoder gives another length";
+    EXPECT_LE(decoded, length.frames + (m4a ? 1 : c.decoderPadding)) << "the independent decoder gives another length";
 
     // Tags at either end of the file are not audio.
     auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
@@ -118,7 +123,7 @@ const LengthCase kCases[] = {
         LengthCase{"Wma48k", ".wma", outputcode::Wma, 44100, [](auto &w, auto &) { w.SetWmaMode(1); w.SetWmaProfile(47); }},
         LengthCase{"Pcm16", ".wav", outputcode::Wav, 48000, [](auto &w, auto &) { Pcm(w, 44100, 2, 16); }},
         LengthCase{"Pcm8", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { Pcm(w, 22050, 1, 8); }},
-        LengthCase{"G726", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { Pcm(w, 44100, 2, 3); }},
+        LengthCase{"G726", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { Pcm(w, 44100, 2, 3); }, 2},
         LengthCase{"Gsm", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavGsm(8000); }},
         LengthCase{"MuLaw", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavDsp(); }},
         LengthCase{"AdpcmMono", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(44100, 1); }},
@@ -132,10 +137,10 @@ const LengthCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, OutputLengthTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(1300, 10)),
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(1300.3, 10.0)),
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::to_string(std::get<1>(info.param)) + "ms";
+                                    std::to_string(std::lround(std::get<1>(info.param))) + "ms";
                          });
 
 }  // namespace
