@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ForwardingAudioFile.h"
 #include "components/AudioFile2.h"
 #include "components/AudioPlayer2.h"
 
@@ -82,9 +83,9 @@ private:
 };
 
 // The real first reader, with the preview's calls logged and one failing on request.
-class FlakyReader final : public RefCounted<AudioFile2> {
+class FlakyReader final : public ForwardingAudioFile {
 public:
-    FlakyReader(ComPtr<AudioFile2> real, FaultLog &log) : real_(std::move(real)), log_(log) {}
+    FlakyReader(ComPtr<AudioFile2> real, FaultLog &log) : ForwardingAudioFile(std::move(real)), log_(log) {}
 
     IUnknown *QueryInterface(const Guid &iid) override { return real_->QueryInterface(iid); }
     void Open(const std::string &path, int reserved0, int reserved1) override {
@@ -107,36 +108,8 @@ public:
         log_.call(interfaceName(), "reader.GetLength");
         return real_->GetLength();
     }
-    void CreateOutput(const std::string &path, int formatCode) override { real_->CreateOutput(path, formatCode); }
-    void WriteBlock(const SampleBlock &block) override { real_->WriteBlock(block); }
-    void SetInputFormat(int channels, int sampleRate) override { real_->SetInputFormat(channels, sampleRate); }
-    void SetWavPcm(int sampleRate, int channels, int bits) override { real_->SetWavPcm(sampleRate, channels, bits); }
-    void SetWavAdpcm(int sampleRate, int channels) override { real_->SetWavAdpcm(sampleRate, channels); }
-    void SetWavGsm(int sampleRate) override { real_->SetWavGsm(sampleRate); }
-    void SetWavDsp() override { real_->SetWavDsp(); }
-    void SetMp2(int sampleRate, int bitrate, int channels) override { real_->SetMp2(sampleRate, bitrate, channels); }
-    void SetMp3Encoder(AudioFile2LameEnc *encoder) override { real_->SetMp3Encoder(encoder); }
-    void SetOgg(int sampleRate, int channels, int nominal, int minimum, int maximum, int quality) override {
-        real_->SetOgg(sampleRate, channels, nominal, minimum, maximum, quality);
-    }
-    void SetWmaProfile(int profileNumber) override { real_->SetWmaProfile(profileNumber); }
-    std::string GetFormatText() override { return real_->GetFormatText(); }
-    std::int64_t GetDurationMs() override { return real_->GetDurationMs(); }
-    int GetChannels() override { return real_->GetChannels(); }
-    int GetSampleRate() override { return real_->GetSampleRate(); }
-    void SetWmaMode(int mode) override { real_->SetWmaMode(mode); }
-    void SetFlac(int rate, int channels, int bits, int level) override {
-        real_->SetFlac(rate, channels, bits, level);
-    }
-    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
-        real_->SetOpus(bitrate, channels, mode, complexity);
-    }
-    void SetM4a(int rate, int channels, int bitrate, int quality) override {
-        real_->SetM4a(rate, channels, bitrate, quality);
-    }
 
 private:
-    ComPtr<AudioFile2> real_;
     FaultLog &log_;
 };
 

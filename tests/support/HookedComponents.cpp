@@ -8,6 +8,7 @@
 #include <chrono>
 #include <utility>
 
+#include "ForwardingAudioFile.h"
 #include "components/AudioComponents.h"
 #include "components/ComponentRegistry.h"
 #include "components/CoverPicture.h"
@@ -89,9 +90,15 @@ protected:
 };
 
 // The reader and the writer: AudioFile2 plays both parts.
-class HookedAudioFile final : public Hooked<AudioFile2> {
+class HookedAudioFile final : public ForwardingAudioFile {
 public:
-    using Hooked::Hooked;
+    HookedAudioFile(ComPtr<AudioFile2> real, const ComponentHooks &hooks)
+        : ForwardingAudioFile(std::move(real)), hooks_(hooks) {}
+    IUnknown *QueryInterface(const Guid &iid) override {
+        if (iid != AudioFile2::iid() && iid != IUnknown::iid()) return nullptr;
+        AddRef();
+        return this;
+    }
     void Open(const std::string &path, int a, int b) override {
         if (hooks_.beforeOpen) hooks_.beforeOpen(path);
         source_ = path;
@@ -125,35 +132,9 @@ public:
         ++read_;
         return real_->ReadBlock(count);
     }
-    std::int64_t Seek(std::int64_t position, int mode) override { return real_->Seek(position, mode); }
-    void SetInputFormat(int channels, int rate) override { real_->SetInputFormat(channels, rate); }
-    void SetWavPcm(int rate, int channels, int bits) override { real_->SetWavPcm(rate, channels, bits); }
-    void SetWavAdpcm(int rate, int channels) override { real_->SetWavAdpcm(rate, channels); }
-    void SetWavGsm(int rate) override { real_->SetWavGsm(rate); }
-    void SetWavDsp() override { real_->SetWavDsp(); }
-    void SetMp2(int rate, int bitrate, int channels) override { real_->SetMp2(rate, bitrate, channels); }
-    void SetMp3Encoder(AudioFile2LameEnc *encoder) override { real_->SetMp3Encoder(encoder); }
-    void SetOgg(int rate, int channels, int nominal, int minimum, int maximum, int quality) override {
-        real_->SetOgg(rate, channels, nominal, minimum, maximum, quality);
-    }
-    void SetWmaProfile(int profile) override { real_->SetWmaProfile(profile); }
-    std::int64_t GetLength() override { return real_->GetLength(); }
-    std::string GetFormatText() override { return real_->GetFormatText(); }
-    std::int64_t GetDurationMs() override { return real_->GetDurationMs(); }
-    int GetChannels() override { return real_->GetChannels(); }
-    int GetSampleRate() override { return real_->GetSampleRate(); }
-    void SetWmaMode(int mode) override { real_->SetWmaMode(mode); }
-    void SetFlac(int rate, int channels, int bits, int level) override {
-        real_->SetFlac(rate, channels, bits, level);
-    }
-    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
-        real_->SetOpus(bitrate, channels, mode, complexity);
-    }
-    void SetM4a(int rate, int channels, int bitrate, int quality) override {
-        real_->SetM4a(rate, channels, bitrate, quality);
-    }
 
 private:
+    const ComponentHooks &hooks_;
     std::string source_;
     std::string output_;
     int read_ = 0;
