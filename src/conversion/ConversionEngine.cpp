@@ -12,6 +12,14 @@
 
 namespace sonvera {
 
+ConvertJob NamingInputs(const EngineJob &job) {
+    ConvertJob named;
+    named.sourcePath = job.sourcePath;
+    named.tags = job.tags;
+    named.relativeFolder = job.relativeFolder;
+    return named;
+}
+
 // What the workers of one run share.
 struct ConversionEngine::Run {
     RunRequest request;
@@ -66,10 +74,7 @@ void ConversionEngine::Work(const std::shared_ptr<Run> &run) {
             std::lock_guard lock(run->mutex);
             if (run->stop || run->next >= request.jobs.size()) break;
             job = request.jobs[run->next++];
-            ConvertJob named;
-            named.sourcePath = job.sourcePath;
-            named.tags = job.tags;
-            named.relativeFolder = job.relativeFolder;
+            const ConvertJob named = NamingInputs(job);
             // Each folder the run writes in, before its first name is chosen there.
             if (const std::string folder = OutputFolderFor(named, request.outputFolder, request.settings);
                 run->cleaned.insert(folder).second)

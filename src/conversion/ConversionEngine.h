@@ -21,6 +21,9 @@ struct EngineJob {
     std::string relativeFolder;  // as ConvertJob's
 };
 
+// What the naming rule reads of a job, in the form the naming functions take.
+ConvertJob NamingInputs(const EngineJob &job);
+
 // Everything a run works from, taken when Convert is clicked.
 struct RunRequest {
     std::vector<EngineJob> jobs;  // in list order

@@ -42,14 +42,6 @@ std::string Renamed(std::string text, const std::string &from, const std::string
     return text;
 }
 
-ConvertJob NamingInputs(const EngineJob &job) {
-    ConvertJob named;
-    named.sourcePath = job.sourcePath;
-    named.tags = job.tags;
-    named.relativeFolder = job.relativeFolder;
-    return named;
-}
-
 }  // namespace
 
 JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
