@@ -10,11 +10,14 @@ set(CPACK_PACKAGE_VENDOR "The Sonvera developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch audio converter")
 set(CPACK_PACKAGE_DESCRIPTION
   "Sonvera converts many audio files in one run. Collect MP3, MP2, MP1, WAV,
-WMA, OGG and Musepack files, or the sound of AVI videos, in a job list; pick
-one output format (MP3, WMA, WAV, OGG or MP2) with its encoder settings, an
-output folder and a naming rule; and convert every checked file with a
-progress bar per row. Tags are carried over and can be edited, and a source
-can be played before it is converted.")
+WMA, OGG, Musepack, FLAC, Opus, AAC or ALAC in M4A/MP4, WavPack, AIFF and
+Monkey's Audio files, or the sound of AVI videos, in a job list; pick one
+output format (MP3, WMA, WAV, OGG, MP2, FLAC, Opus or M4A) with its encoder
+settings, an output folder and a naming rule; and convert every checked file,
+one per processor core at once, with a progress bar per row. Tags and cover
+pictures are carried over and can be edited, and a source can be played
+before it is converted. The sonvera-convert command converts files and
+folders with the same settings from a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

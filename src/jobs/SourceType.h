@@ -7,7 +7,9 @@ namespace sonvera {
 // The source type of a path, decided by the text after the last dot of the
 // whole path, in upper case: "MP3", "MP2", "MP1", "WAV", "WMA", "OGG", "AVI",
 // "MPC", "MP+", or one of the other audio types "FLAC", "OGA", "OPUS", "M4A",
-// "MP4", "WV", "AIF", "AIFF", "AIFC", "APE"; "UNSUPPORT" for anything else.
+// "MP4", "WV", "AIF", "AIFF", "AIFC", "APE" and their other names ("MPGA",
+// "F4A", "M4V", "F4V", "LRV", "DIVX", "AVF", "MPP", "WVP", "AIFFC");
+// "UNSUPPORT" for anything else.
 std::string ClassifySourceType(const std::string &path);
 
 // True for the types that WMAFile2 reads rather than the first AudioFile2.

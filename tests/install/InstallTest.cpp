@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "InstallSupport.h"
+#include "jobs/SourceType.h"
 #include "settings/SettingsPaths.h"
 
 namespace sonvera::test {
@@ -138,6 +139,15 @@ TEST_F(InstalledTree, DesktopEntryIsValidAndOffersToOpenEverySourceType) {
     }
     // .mp1 has no name pattern in the shared MIME database; such files are
     // recognised by their content as audio/mpeg, which is offered.
+
+    // And the other way round: a file the entry claims is one the window adds.
+    for (const QString &offeredType : offered) {
+        const QMimeType type = mimeTypes.mimeTypeForName(offeredType);
+        ASSERT_TRUE(type.isValid()) << offeredType.toStdString();
+        for (const QString &suffix : type.suffixes())
+            EXPECT_NE(ClassifySourceType("a." + suffix.toStdString()), "UNSUPPORT")
+                << offeredType.toStdString() << " claims ." << suffix.toStdString();
+    }
 
     if (!HaveProgram("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is missing";
     const ProgramRun validation = RunProgramCapturing("desktop-file-validate", {DesktopFile()});

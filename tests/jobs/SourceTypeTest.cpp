@@ -17,7 +17,9 @@ TEST(ClassifySourceType, ExtensionDecidesAnyCase) {
         {"a.Opus", "OPUS"},             {"a.m4a", "M4A"},             {"a.MP4", "MP4"},
         {"a.wv", "WV"},                 {"a.aif", "AIF"},             {"a.aiff", "AIFF"},
         {"a.AIFC", "AIFC"},             {"a.ape", "APE"},             {"raw.aac", "UNSUPPORT"},
-        {"a.m4b", "UNSUPPORT"},         {"a.wvc", "UNSUPPORT"},
+        {"a.m4b", "UNSUPPORT"},         {"a.wvc", "UNSUPPORT"},       {"a.MPGA", "MPGA"},
+        {"a.m4v", "M4V"},               {"a.divx", "DIVX"},           {"a.mpp", "MPP"},
+        {"a.wvp", "WVP"},               {"a.aiffc", "AIFFC"},
     };
     for (const auto &[path, type] : cases) EXPECT_EQ(ClassifySourceType(path), type) << path;
 }
