@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "InstallSupport.h"
+#include "components/OutputFormats.h"
 #include "jobs/SourceType.h"
 #include "settings/SettingsPaths.h"
 
@@ -178,6 +179,21 @@ TEST_F(InstalledTree, MetainfoIsValidAndDescribesThisRelease) {
     if (!HaveProgram("appstreamcli")) GTEST_SKIP() << "appstreamcli (appstream) is missing";
     const ProgramRun validation = RunProgramCapturing("appstreamcli", {"validate", "--no-net", MetainfoFile()});
     EXPECT_EQ(validation.exitCode, 0) << validation.out << validation.err;
+}
+
+// The texts a user reads before starting the program keep up with the formats.
+TEST_F(InstalledTree, EveryDescriptionNamesEveryOutputFormat) {
+    const std::map<std::string, std::string> texts = {
+        {"desktop entry", DesktopEntry(DesktopFile()).at("Comment")},
+        {"metainfo", ReadBytes(MetainfoFile())},
+        {"sonvera(1)", ReadBytes(Usr(SONVERA_TEST_MANDIR "/man1/sonvera.1"))},
+        {"sonvera-convert(1)", ReadBytes(Usr(SONVERA_TEST_MANDIR "/man1/sonvera-convert.1"))},
+        {"help overview", ReadBytes(AppFolder() + "help/Overview.htm")},
+    };
+    for (const auto &[where, text] : texts)
+        for (const OutputFormatInfo &format : kOutputFormats)
+            EXPECT_TRUE(QString::fromStdString(text).contains(QLatin1String(format.name), Qt::CaseInsensitive))
+                << where << " does not name " << format.name;
 }
 
 TEST_F(InstalledTree, IconIsRenderedAtEverySize) {

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "InstallSupport.h"
+#include "components/OutputFormats.h"
 
 namespace sonvera::test {
 namespace {
@@ -112,6 +113,10 @@ TEST_F(DebianPackage, ControlFieldsAndContents) {
     EXPECT_EQ(Field("Package"), "sonvera");
     EXPECT_EQ(Field("Version"), SONVERA_TEST_VERSION);
     EXPECT_EQ(Field("Architecture"), Trimmed(RunProgramCapturing("dpkg", {"--print-architecture"}).out).toStdString());
+    const QString description = QString::fromStdString(Field("Description"));
+    for (const OutputFormatInfo &format : kOutputFormats)
+        EXPECT_TRUE(description.contains(QLatin1String(format.name), Qt::CaseInsensitive))
+            << "the description does not name " << format.name;
 
     // The same files as an installation, owned by root.
     const ProgramRun listing = RunProgramCapturing("dpkg-deb", {"--contents", package_});
