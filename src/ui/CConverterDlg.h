@@ -167,6 +167,8 @@ public:
 public slots:
     void reject() override;
     void accept() override;
+    // Every close ends here: the settings are saved before the window hides.
+    void done(int result) override;
 
 protected:
     // Alt pressed and released alone, and F10, open the first menu.
@@ -249,7 +251,8 @@ private:
     // Where the source choosers open: the folder used last, else the music folder.
     std::string SourceChooserFolder() const;
     std::string lastSourceFolder_;
-    bool closeAfterRun_ = false;
+    bool closeAfterRun_ = false;  // the running run was asked about; its end closes the window
+    int runsEnded_ = 0;
     bool altAlone_ = false;  // Alt is down and nothing else happened since
     bool settingsLoaded_ = false;
 };

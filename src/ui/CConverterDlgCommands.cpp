@@ -207,6 +207,11 @@ void CConverterDlg::accept() {
     if (CanClose()) QDialog::accept();
 }
 
+void CConverterDlg::done(int result) {
+    SaveSettings();  // while the window still has its size
+    QDialog::done(result);
+}
+
 void CConverterDlg::OnRemove() {
     if (Busy()) return;
     const int i = jobs_.selectedIndex();

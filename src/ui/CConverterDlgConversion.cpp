@@ -61,16 +61,20 @@ bool CConverterDlg::CanClose() {
     if (Adding()) CancelAdding();
     if (!Converting()) return true;
     if (closeAfterRun_) return false;  // already stopping to close
+    const int runAskedAbout = runsEnded_;
     if (!userMessages().AskOkCancel(kStopAndQuitQuestion, MessageIcon::Warning)) return false;
+    // The question may have stayed open while that run ended: the answer is
+    // taken for the state now, and the pending close is that run's only.
+    if (runsEnded_ != runAskedAbout) return !Converting();
     closeAfterRun_ = true;
     run_->RequestStop();
     return false;
 }
 
 void CConverterDlg::OnRunEnded() {
+    ++runsEnded_;
     if (!closeAfterRun_) return;
     closeAfterRun_ = false;
-    SaveSettings();
     QDialog::reject();
 }
 
@@ -94,10 +98,14 @@ void CConverterDlg::ShowRunSummary(const QString &text, const std::string &outpu
 
 void CConverterDlg::SaveSettings() {
     if (!settingsLoaded_) return;
-    const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
-    if (size.isValid() && testAttribute(Qt::WA_WState_Created)) {
-        settings().WindowWidth = size.width();
-        settings().WindowHeight = size.height();
+    // Only a shown window has its true size: once hidden, the desktop may
+    // have unmapped or restored it. Closing saves before hiding (done()).
+    if (isVisible()) {
+        const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+        if (size.isValid()) {
+            settings().WindowWidth = size.width();
+            settings().WindowHeight = size.height();
+        }
     }
     settings().Save();
 }

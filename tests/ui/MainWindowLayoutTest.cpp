@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <functional>
 #include <map>
 
 #include "MainWindowFixture.h"
@@ -49,11 +50,48 @@ TEST_F(MainWindowTest, ResizingGrowsTheListAndFieldsAndKeepsTheButtonsRight) {
     EXPECT_EQ(geometry(IDC_SETTING), before[IDC_SETTING].translated(200, 150));
     EXPECT_EQ(geometry(IDC_PLAY_BUTTON), before[IDC_PLAY_BUTTON].translated(0, 150));
     EXPECT_EQ(window->mainMenu()->width(), window->width());
+}
 
-    // The size is kept for the next start.
-    window.reset();
-    settings().Load();
-    EXPECT_EQ(settings().WindowWidth, DialogUnits(DialogFont()).X(438) + 200);
+// The size the window had is kept for the next start, however it is closed;
+// a maximised window keeps the size it had before. The desktop may restore a
+// hidden window's state behind the program's back, so the size must be read
+// before the window hides.
+TEST_F(MainWindowTest, TheSizeAtCloseIsKeptForTheNextStart) {
+    const struct {
+        const char *how;
+        std::function<void(CConverterDlg &)> close;
+    } ways[] = {
+        {"close box", [](CConverterDlg &w) { w.close(); }},
+        {"Escape", [](CConverterDlg &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"Exit", [](CConverterDlg &w) { w.OnCommand(ID_EXIT); }},
+    };
+    const QSize normal = window->minimumSize() + QSize(200, 150);
+    for (const auto &way : ways) {
+        for (const bool maximised : {false, true}) {
+            const std::string name = std::string(way.how) + (maximised ? ", maximised" : "");
+            window = std::make_unique<CConverterDlg>();
+            ASSERT_TRUE(window->OnInitDialog());
+            window->show();
+            window->resize(normal);
+            if (maximised) window->showMaximized();
+            QApplication::processEvents();
+            ASSERT_EQ(window->isMaximized(), maximised) << name;
+            if (maximised) {
+                ASSERT_NE(window->size(), normal) << name;
+            }
+
+            way.close(*window);
+            ASSERT_FALSE(window->isVisible()) << name;
+            settings().Load();
+            EXPECT_EQ(QSize(settings().WindowWidth, settings().WindowHeight), normal) << name << ": saved at close";
+
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(window->minimumSize());
+            window.reset();
+            settings().Load();
+            EXPECT_EQ(QSize(settings().WindowWidth, settings().WindowHeight), normal) << name << ": kept after";
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ColumnCaptionsFitTheirColumns) {
