@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QUrl>
 
@@ -124,7 +125,8 @@ void CConverterDlg::RecordLayout() {
     const QRect list = list_->geometry();
     const QWidget *grows[] = {list_, sliderWidget_.data(), formatSelector_, outputFolder_, statusLine_};
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child == menuBar_ || child->isWindow()) continue;
+        // The menu bar spans the width; QDialog keeps the size grip in the corner itself.
+        if (child == menuBar_ || child->isWindow() || qobject_cast<QSizeGrip *>(child)) continue;
         const QRect rect = child->geometry();
         const bool wide = std::find(std::begin(grows), std::end(grows), child) != std::end(grows);
         layout_.push_back({child, rect, rect.left() > list.right(), rect.top() > list.bottom(), wide, child == list_});

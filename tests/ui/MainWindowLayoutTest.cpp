@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -50,6 +51,19 @@ TEST_F(MainWindowTest, ResizingGrowsTheListAndFieldsAndKeepsTheButtonsRight) {
     EXPECT_EQ(geometry(IDC_SETTING), before[IDC_SETTING].translated(200, 150));
     EXPECT_EQ(geometry(IDC_PLAY_BUTTON), before[IDC_PLAY_BUTTON].translated(0, 150));
     EXPECT_EQ(window->mainMenu()->width(), window->width());
+}
+
+// QDialog keeps its size grip in the window's corner; the layout must not move it.
+TEST_F(MainWindowTest, TheSizeGripStaysInTheBottomRightCorner) {
+    auto *grip = window->findChild<QSizeGrip *>();
+    ASSERT_NE(grip, nullptr);
+    for (const QSize &grown : {QSize(0, 0), QSize(200, 150)}) {
+        window->resize(window->minimumSize() + grown);
+        QApplication::processEvents();
+        EXPECT_TRUE(grip->isVisible());
+        EXPECT_EQ(grip->geometry().bottomRight(), window->rect().bottomRight()) << grown.width();
+        EXPECT_FALSE(grip->geometry().intersects(Control(IDC_OUTPUT_FOLDER)->geometry())) << grown.width();
+    }
 }
 
 // The size the window had is kept for the next start, however it is closed;
