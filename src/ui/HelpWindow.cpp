@@ -1,9 +1,11 @@
 #include "HelpWindow.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "AppIcon.h"
@@ -12,6 +14,7 @@ namespace sonvera {
 namespace {
 
 QPointer<HelpWindow> openWindow;
+constexpr QSize kDefaultSize(760, 560);
 
 }  // namespace
 
@@ -54,7 +57,7 @@ HelpWindow::HelpWindow() {
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::UpdateTitle);
-    resize(760, 560);
+    resize(kDefaultSize);
 }
 
 HelpWindow *HelpWindow::ShowTopic(const std::string &helpFolder, const QString &topic) {
@@ -76,9 +79,27 @@ void HelpWindow::WaitUntilClosed() {
 void HelpWindow::Open(const QUrl &page) {
     browser_->setSource(page);
     UpdateTitle();
+    if (!isVisible()) PlaceOnScreen(QApplication::activeWindow());
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::PlaceOnScreen(const QWidget *openedFrom) {
+    QScreen *screen = openedFrom ? openedFrom->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The frame is not known before the window is shown: the one around the
+    // window it was opened from is the best guess.
+    QMargins frame;
+    if (openedFrom) {
+        const QRect outer = openedFrom->frameGeometry(), inner = openedFrom->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    const QRect room = screen->availableGeometry().marginsRemoved(frame);
+    QRect placed(QPoint(), kDefaultSize.boundedTo(room.size()).expandedTo(minimumSizeHint().boundedTo(room.size())));
+    placed.moveCenter(room.center());
+    setGeometry(placed);
 }
 
 void HelpWindow::UpdateTitle() {

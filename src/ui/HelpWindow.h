@@ -37,6 +37,8 @@ public:
 private:
     HelpWindow();
     void Open(const QUrl &page);
+    // Wholly on the available part of the screen of the window it is opened from.
+    void PlaceOnScreen(const QWidget *openedFrom);
     void UpdateTitle();
 
     HelpBrowser *browser_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,32 @@ TEST_F(HelpWindowTest, WaitingReturnsOnceTheWindowIsClosed) {
     QTimer::singleShot(0, window, &QWidget::close);
     HelpWindow::WaitUntilClosed();
     EXPECT_EQ(HelpWindow::Current(), nullptr);
+}
+
+// Wherever the window it is opened from stands, the help window opens wholly
+// on the available part of that screen, its frame included. The run with a
+// small screen (help_window_on_a_small_screen) is the one where the default
+// size cannot fit.
+TEST_F(HelpWindowTest, OpensWhollyOnTheAvailableScreen) {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::BottomRightCorner}) {
+        QWidget opener;
+        opener.resize(300, 200);
+        opener.move(corner == Qt::TopLeftCorner ? available.topLeft() : available.bottomRight() - QPoint(340, 240));
+        opener.show();
+        QApplication::setActiveWindow(&opener);
+        HelpWindow *window = HelpWindow::ShowTopic(InstalledHelp().toStdString(), QStringLiteral("Overview.htm"));
+        QApplication::processEvents();
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << "frame " << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on " << available.width()
+            << "x" << available.height();
+        EXPECT_GE(window->width(), std::min(640, available.width() / 2)) << "not shrunk more than needed";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace
