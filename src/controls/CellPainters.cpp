@@ -81,10 +81,27 @@ QString ProgressCaption(const ListCellData &data) {
     return QString::asprintf(format.toUtf8().constData(), data.progressPercent);
 }
 
+// The preferred colour when it reads well on the ground, else black or white,
+// whichever reads better. Dark themes pair a light highlight with white text.
+QColor ReadableOn(const QColor &ground, const QColor &preferred) {
+    constexpr double kReadable = 4.5;
+    if (SystemColours::Contrast(preferred, ground) >= kReadable) return preferred;
+    const QColor black(Qt::black), white(Qt::white);
+    return SystemColours::Contrast(black, ground) >= SystemColours::Contrast(white, ground) ? black : white;
+}
+
 void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const QWidget &widget) {
     painter.fillRect(cell, data.backColor.isValid() ? data.backColor : widget.palette().color(QPalette::Base));
     QStyleOptionProgressBar option;
     option.initFrom(&widget);
+    // Styles draw the caption in the highlighted text colour over the chunk and
+    // in the text colour over the groove, split at the chunk's edge.
+    QPalette &colours = option.palette;
+    const QColor overChunk = ReadableOn(colours.color(QPalette::Highlight), colours.color(QPalette::HighlightedText));
+    const QColor overGroove = ReadableOn(colours.color(QPalette::Base), colours.color(QPalette::Text));
+    colours.setColor(QPalette::HighlightedText, overChunk);
+    colours.setColor(QPalette::Text, overGroove);
+    colours.setColor(QPalette::WindowText, overGroove);
     option.state |= QStyle::State_Horizontal;
     option.rect = cell.adjusted(1, 1, -1, -1);
     option.minimum = 0;
@@ -94,6 +111,7 @@ void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData 
     option.text = ProgressCaption(data);
     option.textAlignment = Qt::AlignCenter;
     painter.save();
+    painter.setPen(overGroove);  // the pen some styles leave the caption in
     widget.style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, &widget);
     painter.restore();
 }

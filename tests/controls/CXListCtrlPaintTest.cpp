@@ -232,3 +232,49 @@ TEST(DarkPalettePaint, HeaderCaptionsAndCheckImagesStandOut) {
 
 }  // namespace
 }  // namespace sonvera
+
+namespace sonvera {
+namespace {
+
+// The strongest contrast between the caption of a progress cell and what lies
+// under it, over the bar's chunk (`overChunk`) or over its groove: the pixels
+// the caption changes, each against the same pixel painted without it.
+double CaptionContrast(const QPalette &palette, int percent, bool overChunk) {
+    auto list = test::MakeJobListControl(2);
+    list->setPalette(palette);
+    for (int row = 0; row < 2; ++row) {
+        list->ShowProgress(row, 4, row == 0, "");
+        list->SetProgressPercent(row, 4, percent);
+    }
+    QApplication::processEvents();
+    const QImage image = test::GrabViewport(*list);
+    QRect with, without;
+    EXPECT_TRUE(list->GetCellRect(0, 4, with));
+    EXPECT_TRUE(list->GetCellRect(1, 4, without));
+    const QColor chunk = palette.color(QPalette::Highlight);
+    double strongest = 1.0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QColor text = image.pixelColor(with.topLeft() + QPoint(x, y));
+            const QColor ground = image.pixelColor(without.topLeft() + QPoint(x, y));
+            if (text == ground) continue;
+            const bool onChunk = SystemColours::Contrast(ground, chunk) < 1.2;
+            if (onChunk != overChunk) continue;
+            strongest = std::max(strongest, SystemColours::Contrast(text, ground));
+        }
+    return strongest;
+}
+
+TEST(ProgressCaptionPaint, ReadableOverTheChunkAndTheGrooveInLightAndDarkPalettes) {
+    const struct {
+        const char *name;
+        QPalette palette;
+    } palettes[] = {{"light", QApplication::palette()}, {"dark", test::DarkPalette()}};
+    for (const auto &p : palettes)
+        for (const auto &[percent, overChunk] : {std::pair{100, true}, {0, false}, {50, true}, {50, false}})
+            EXPECT_GE(CaptionContrast(p.palette, percent, overChunk), 4.5)
+                << p.name << " palette, " << percent << "%, over the " << (overChunk ? "chunk" : "groove");
+}
+
+}  // namespace
+}  // namespace sonvera
