@@ -1,11 +1,11 @@
 // The conversion run: Convert starts a run, or stops the running one.
+#include <QFileInfo>
 #include <QPushButton>
 #include <QUrl>
 
 #include "CConverterDlg.h"
 #include "StatusLine.h"
 #include "app/UserMessages.h"
-#include "controls/CLinkLabel.h"
 #include "controls/UrlOpener.h"
 #include "conversion/ConversionRun.h"
 #include "settings/OutputSettings.h"
@@ -89,9 +89,15 @@ void CConverterDlg::ShowRunSummary(const QString &text, const std::string &outpu
     setWindowTitle(QStringLiteral("Sonvera"));
     statusLine_->ShowText(text);
     statusLine_->ShowAction(QStringLiteral("Open Folder"), [outputFolder] {
-        const int result = urlOpener().Open(QUrl::fromLocalFile(QString::fromStdString(outputFolder)));
-        if (result <= 32)  // above 32: the desktop took it
-            userMessages().Show("Unable to open the folder " + outputFolder + ":\n" + CLinkLabel::OpenErrorText(result),
+        const QString folder = QString::fromStdString(outputFolder);
+        if (!QFileInfo(folder).isDir()) {
+            userMessages().Show("The folder " + outputFolder + " is no longer there.", MessageIcon::Warning);
+            return;
+        }
+        // Above 32: the desktop took it. A no means nothing here opens folders.
+        if (urlOpener().Open(QUrl::fromLocalFile(folder)) <= 32)
+            userMessages().Show("Unable to show the folder " + outputFolder +
+                                    ":\nno file manager or other program that opens folders was found.",
                                 MessageIcon::Warning);
     });
 }

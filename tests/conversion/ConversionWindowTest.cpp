@@ -118,11 +118,13 @@ TEST_F(ConversionWindowTest, StatusLineFollowsTheRunAndSumsItUp) {
     EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(QString::fromStdString(out)));
     EXPECT_TRUE(messages.shown.empty());
 
-    // A folder the desktop cannot open says so.
+    // A folder the desktop cannot open says so: nothing there opens folders.
     opener.result = opencode::NoAssociation;
     line->actionButton()->click();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find(out), std::string::npos) << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("no file manager"), std::string::npos) << messages.shown[0];
+    EXPECT_EQ(messages.shown[0].find("extension"), std::string::npos) << messages.shown[0];
 }
 
 TEST_F(ConversionWindowTest, StoppedRunsSayWhatWasStoppedAndLeft) {
