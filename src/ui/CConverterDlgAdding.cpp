@@ -117,6 +117,4 @@ void CConverterDlg::OnDropFiles(const QStringList &dropped) {
     StartAdding(std::move(paths), false);
 }
 
-void CConverterDlg::openPaths(const QStringList &paths) { OnDropFiles(paths); }
-
 }  // namespace sonvera

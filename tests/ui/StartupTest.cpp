@@ -15,6 +15,7 @@
 #include "jobs/JobListView.h"
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
+#include "ui/StatusLine.h"
 
 namespace sonvera::test {
 namespace {
@@ -126,12 +127,13 @@ TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
     WriteBytes(path("notes.txt").toStdString(), "not audio");
 
     CConverterApp app(folder.Path());
-    // Files go in as a drop adds them (notes.txt and a missing file are left
-    // out quietly); a folder is walked where it is named.
+    // Files go in as a drop adds them (notes.txt is left out quietly, a
+    // missing file is named under the list); a folder is walked where it is named.
     app.SetStartupPaths({path("first.wav"), path("notes.txt"), path("album"), path("missing.mp3"), path("läst.mp3")});
     std::vector<std::string> paths;
     std::vector<std::string> shownPaths;
     int selected = 0;
+    QString status;
     // Posted before the window posts its adding, so this looks once the adding has started.
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
@@ -143,6 +145,7 @@ TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
                     shownPaths.push_back(window->listView()->GetCellText(i, column::Path));
                 }
                 selected = window->jobs().selectedIndex();
+                status = window->statusLine()->text();
                 window->OnCommand(32775);
             };
             EXPECT_TRUE(window->Adding());
@@ -157,6 +160,32 @@ TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
     EXPECT_EQ(paths, expected);
     EXPECT_EQ(shownPaths, expected);
     EXPECT_EQ(selected, -1) << "a drop leaves the selection where it was";
+    EXPECT_TRUE(messages.shown.empty()) << "no box at start-up";
+    EXPECT_EQ(status, QStringLiteral("Not found, so not added: ") + path("missing.mp3"));
+}
+
+TEST(Startup, PathsThatAreAllMissingAreNamedUnderTheList) {
+    RecordingMessages messages;
+    AppFolder folder;
+    QTemporaryDir sources;
+    const QStringList missing = {sources.filePath(QStringLiteral("gone.mp3")),
+                                 sources.filePath(QStringLiteral("gone"))};
+    CConverterApp app(folder.Path());
+    app.SetStartupPaths(missing);
+    QString status;
+    bool adding = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            auto *window = ShownMainWindow();
+            if (!window) return;
+            status = window->statusLine()->text();
+            adding = window->Adding();
+            window->OnCommand(32775);
+        });
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_FALSE(adding);
+    EXPECT_EQ(status, QStringLiteral("2 not found, so not added: ") + missing.join(QStringLiteral(", ")));
     EXPECT_TRUE(messages.shown.empty());
 }
 
