@@ -239,13 +239,16 @@ TEST_F(AddingLockTest, EscapeOrCancelStopsAddingAndKeepsTheRowsIn) {
     }
 }
 
-// Closing cancels; the workers are waited for when the window goes.
+// Closing cancels at once: no row comes in after the close, though the
+// window object (and its adding engine) lives on.
 TEST_F(AddingLockTest, ClosingWhileAddingCancelsIt) {
     AddUntilTheSecondFile();
-    window->reject();
+    window->close();
     EXPECT_FALSE(window->isVisible());
     second->Release();
-    window.reset();
+    WaitForAdding();
+    EXPECT_FALSE(window->Adding());
+    EXPECT_EQ(window->jobs().Count(), 1);
 }
 
 }  // namespace
