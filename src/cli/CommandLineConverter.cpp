@@ -148,13 +148,14 @@ bool CommandLineConverter::AddSources(JobList &jobs) {
     AddingEngine engine;
     QObject::connect(&engine, &AddingEngine::added, &engine, [&](const AddedBatch &batch) {
         for (const ConvertJob &job : batch.jobs) jobs.Append(job);
-        for (const std::string &refused : batch.refused) {
+        for (const AddFailure &failure : batch.failures) {
             everyOneAdded = false;
-            PrintResult("X", refused, "Not a source Sonvera can convert");
+            PrintResult("X", failure.path, failure.reason);
         }
     });
     adding_ = &engine;
-    if (!stopRequested_) engine.AddAndWait(std::move(paths));
+    // The outputs of an earlier run in a converted folder are no sources.
+    if (!stopRequested_) engine.AddAndWait(std::move(paths), outputFolder_);
     adding_ = nullptr;
     return everyOneAdded;
 }

@@ -29,9 +29,11 @@ struct AddingEngine::Work {
         SourceCandidate candidate;
         bool done = false;
         std::optional<ConvertJob> job;
+        std::string failure;  // why there is no job
     };
 
     std::vector<AddPath> paths;
+    std::string outputFolder;
     ComponentClasses classes;
     std::atomic<bool> stop{false};
 
@@ -56,10 +58,11 @@ AddingEngine::~AddingEngine() {
     JoinThreads();
 }
 
-bool AddingEngine::Start(std::vector<AddPath> paths) {
+bool AddingEngine::Start(std::vector<AddPath> paths, std::string outputFolder) {
     if (work_) return false;
     auto work = std::make_shared<Work>();
     work->paths = std::move(paths);
+    work->outputFolder = std::move(outputFolder);
     work->classes = classes_;
     const int workers = workerCount_ > 0 ? workerCount_ : std::clamp(QThread::idealThreadCount(), 1, kMaxWorkers);
     work_ = work;
@@ -78,8 +81,8 @@ void AddingEngine::Cancel() {
     work_->changed.notify_all();
 }
 
-void AddingEngine::AddAndWait(std::vector<AddPath> paths) {
-    if (!Start(std::move(paths))) return;
+void AddingEngine::AddAndWait(std::vector<AddPath> paths, std::string outputFolder) {
+    if (!Start(std::move(paths), std::move(outputFolder))) return;
     QEventLoop loop;
     connect(this, &AddingEngine::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -91,11 +94,11 @@ void AddingEngine::Walk(const std::shared_ptr<Work> &work) {
         work->paths,
         [&work](const SourceCandidate &file) {
             std::lock_guard lock(work->mutex);
-            work->files.push_back({file, false, std::nullopt});
+            work->files.push_back({file, false, std::nullopt, {}});
             work->changed.notify_one();
             return !work->stop;
         },
-        [&work] { return !work->stop; });
+        [&work] { return !work->stop; }, work->outputFolder);
     {
         std::lock_guard lock(work->mutex);
         work->walkEnded = true;
@@ -106,13 +109,13 @@ void AddingEngine::Walk(const std::shared_ptr<Work> &work) {
 
 void AddingEngine::Probe(const std::shared_ptr<Work> &work) {
     AudioComponents components;
-    bool made = true;
+    std::string notMade;  // why nothing can be opened: every file is left out
     try {
         components.reader = CreateInstance<AudioFile2>(work->classes.reader);
         components.wmaFile = CreateInstance<WMAFile2>(work->classes.wmaFile);
         components.tags = CreateInstance<DuvuvAraruruzeze2>(work->classes.tags);
-    } catch (const ComponentError &) {
-        made = false;  // nothing can be opened: every file is left out
+    } catch (const ComponentError &error) {
+        notMade = error.what();
     }
     for (;;) {
         SourceCandidate file;
@@ -126,11 +129,13 @@ void AddingEngine::Probe(const std::shared_ptr<Work> &work) {
             number = work->nextToProbe++;
             file = work->files[number - work->delivered].candidate;
         }
-        std::optional<ConvertJob> job = made ? ProbeSource(components, file.path) : std::nullopt;
+        std::string failure = !file.failure.empty() ? file.failure : notMade;
+        std::optional<ConvertJob> job = failure.empty() ? ProbeSource(components, file.path, &failure) : std::nullopt;
         if (job) job->relativeFolder = file.relativeFolder;
         std::lock_guard lock(work->mutex);
         Work::Slot &slot = work->files[number - work->delivered];
         slot.job = std::move(job);
+        slot.failure = std::move(failure);
         slot.done = true;
         if (number == work->delivered) PostDelivery(work);
     }
@@ -164,12 +169,14 @@ void AddingEngine::Deliver(const std::shared_ptr<Work> &work) {
     {
         std::lock_guard lock(work->mutex);
         while (!cancelled_ && !work->files.empty() && work->files.front().done &&
-               batch.jobs.size() + batch.refused.size() < kMaxBatch) {
+               batch.jobs.size() + batch.failures.size() < kMaxBatch) {
             Work::Slot &slot = work->files.front();
-            if (slot.job)
+            if (slot.job) {
                 batch.jobs.push_back(std::move(*slot.job));
-            else if (slot.candidate.chosen)
-                batch.refused.push_back(slot.candidate.path);
+            } else {
+                batch.failures.push_back({slot.candidate.path, std::move(slot.failure)});
+                if (slot.candidate.chosen) batch.refused.push_back(slot.candidate.path);
+            }
             work->files.pop_front();
             ++work->delivered;
         }
@@ -177,7 +184,7 @@ void AddingEngine::Deliver(const std::shared_ptr<Work> &work) {
         // More is ready: the rest goes in a later stretch, after whatever else waits.
         if (!cancelled_ && !work->files.empty() && work->files.front().done) PostDelivery(work);
     }
-    if (!batch.jobs.empty() || !batch.refused.empty()) emit added(batch);
+    if (!batch.jobs.empty() || !batch.failures.empty()) emit added(batch);
     FinishIfDone();
 }
 

@@ -14,8 +14,12 @@ namespace sonvera {
 // What one delivery brings, in the order the walk gave.
 struct AddedBatch {
     std::vector<ConvertJob> jobs;
-    // Chosen files that could not be opened or measured (walked files that
-    // cannot be are left out silently).
+    // Every source that could not be added, chosen or found by a walk: files
+    // of a supported type (or chosen whatever their type) that could not be
+    // opened or measured, and folders the walk could not read. Files of other
+    // types in a walked folder are passed over and never listed.
+    std::vector<AddFailure> failures;
+    // The paths of the chosen files among them.
     std::vector<std::string> refused;
 };
 
@@ -34,8 +38,10 @@ public:
     // From Start until finished has been emitted.
     bool busy() const { return work_ != nullptr; }
 
-    // Starts adding; false while an earlier start has not finished.
-    bool Start(std::vector<AddPath> paths);
+    // Starts adding; false while an earlier start has not finished. The walks
+    // leave out the output folder, so that a run's outputs are not added as
+    // sources the next time.
+    bool Start(std::vector<AddPath> paths, std::string outputFolder = {});
     // Nothing more is delivered from here on; finished follows once the walk
     // and the workers have ended.
     void Cancel();
@@ -48,7 +54,7 @@ public:
 
     // Starts adding and runs the calling thread's event loop until it is
     // done, for programs without a window to keep answering.
-    void AddAndWait(std::vector<AddPath> paths);
+    void AddAndWait(std::vector<AddPath> paths, std::string outputFolder = {});
 
 signals:
     void added(const sonvera::AddedBatch &batch);

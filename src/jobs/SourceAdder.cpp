@@ -9,12 +9,16 @@ SourceAdder::SourceAdder(JobList &jobs, AudioComponents &components) : jobs_(job
 
 bool SourceAdder::AddSourceFile(const std::string &path, bool skipUnsupported) {
     if (skipUnsupported && ClassifySourceType(path) == "UNSUPPORT") return false;
-    return AddCandidate({path, true, {}});
+    return AddCandidate({path, true, {}, {}});
 }
 
 bool SourceAdder::AddCandidate(const SourceCandidate &file) {
-    std::optional<ConvertJob> job = ProbeSource(components_, file.path);
-    if (!job) return false;
+    std::string failure = file.failure;
+    std::optional<ConvertJob> job = failure.empty() ? ProbeSource(components_, file.path, &failure) : std::nullopt;
+    if (!job) {
+        failures_.push_back({file.path, failure});
+        return false;
+    }
     job->relativeFolder = file.relativeFolder;
     jobs_.Append(std::move(*job));
     return true;

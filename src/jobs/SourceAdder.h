@@ -30,11 +30,15 @@ public:
         return sonvera::HoldsSomethingToAdd(paths);
     }
 
+    // What could not be added so far, and why, in the order it was met.
+    const std::vector<AddFailure> &failures() const { return failures_; }
+
 private:
     bool AddCandidate(const SourceCandidate &file);
 
     JobList &jobs_;
     AudioComponents &components_;
+    std::vector<AddFailure> failures_;
 };
 
 }  // namespace sonvera

@@ -2,21 +2,24 @@
 
 #include "JobFormat.h"
 #include "PictureStore.h"
+#include "SourceFailure.h"
 #include "SourceReader.h"
 #include "components/CoverPicture.h"
 
 namespace sonvera {
 namespace {
 
-bool ProbeDurationMs(AudioComponents &components, const std::string &path, std::int64_t &durationMs) {
+bool ProbeDurationMs(AudioComponents &components, const std::string &path, std::int64_t &durationMs,
+                     std::string *failure) {
     SourceReader reader = SourceReader::ForPath(components, path);
     try {
         reader.Open(path);
         durationMs = reader.DurationMs();
         reader.Close();
         return true;
-    } catch (const ComponentError &) {
+    } catch (const ComponentError &error) {
         reader.CloseQuietly();
+        if (failure) *failure = DescribeSourceFailure(path, error);
         return false;
     }
 }
@@ -44,9 +47,9 @@ JobTags ReadTags(AudioComponents &components, const std::string &path) {
 
 }  // namespace
 
-std::optional<ConvertJob> ProbeSource(AudioComponents &components, const std::string &path) {
+std::optional<ConvertJob> ProbeSource(AudioComponents &components, const std::string &path, std::string *failure) {
     std::int64_t durationMs = 0;
-    if (!ProbeDurationMs(components, path, durationMs)) return std::nullopt;
+    if (!ProbeDurationMs(components, path, durationMs, failure)) return std::nullopt;
     ConvertJob job;
     job.sourcePath = path;
     job.durationText = FormatDuration(static_cast<double>(durationMs / 1000));

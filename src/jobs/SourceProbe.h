@@ -10,7 +10,9 @@ namespace sonvera {
 
 // Learns what a job shows of a source: its duration from the reader that fits
 // its type, its size and its tags. Nothing when the reader cannot open it or
-// read its duration. Uses the reader, WMA reader and tag components only.
-std::optional<ConvertJob> ProbeSource(AudioComponents &components, const std::string &path);
+// read its duration, and then failure (when given) says why. Uses the reader,
+// WMA reader and tag components only.
+std::optional<ConvertJob> ProbeSource(AudioComponents &components, const std::string &path,
+                                      std::string *failure = nullptr);
 
 }  // namespace sonvera

@@ -34,9 +34,12 @@ void SortByNaturalName(std::vector<fs::directory_entry> &entries) {
 
 bool IsSupportedFile(const fs::path &path) { return ClassifySourceType(path.string()) != "UNSUPPORT"; }
 
-bool IsWalkedFolder(const fs::directory_entry &entry) {
+enum class EntryKind { Folder, LinkToFolder, Other };
+
+EntryKind KindOf(const fs::directory_entry &entry) {
     std::error_code typeError;
-    return entry.is_directory(typeError) && !entry.is_symlink(typeError);
+    if (!entry.is_directory(typeError)) return EntryKind::Other;
+    return entry.is_symlink(typeError) ? EntryKind::LinkToFolder : EntryKind::Folder;
 }
 
 // Walks as WalkFolder does, until the first file of a supported type.
@@ -44,56 +47,94 @@ bool FolderHoldsSupportedFile(const fs::path &folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (IsWalkedFolder(*it)) {
+        switch (KindOf(*it)) {
+        case EntryKind::Folder:
             if (FolderHoldsSupportedFile(it->path())) return true;
-        } else if (IsSupportedFile(it->path())) {
-            return true;
+            break;
+        case EntryKind::LinkToFolder: break;
+        case EntryKind::Other:
+            if (IsSupportedFile(it->path())) return true;
+            break;
         }
     }
     return false;
 }
 
-bool WalkFolderUnder(const std::string &folder, const std::string &relative,
-                     const std::function<bool(const SourceCandidate &)> &visit,
-                     const std::function<bool()> &keepGoing) {
-    if (keepGoing && !keepGoing()) return false;
-    std::vector<fs::directory_entry> entries;
+// The folder as the file system knows it, links resolved and without a
+// trailing slash, whether or not it exists yet; empty for no folder.
+fs::path ResolvedFolder(const std::string &folder) {
+    if (folder.empty()) return {};
     std::error_code ec;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entries.push_back(*it);
-    SortByNaturalName(entries);
-    for (const fs::directory_entry &entry : entries) {
-        if (IsWalkedFolder(entry)) {
-            const std::string name = entry.path().filename().string();
-            if (!WalkFolderUnder(entry.path().string(), relative.empty() ? name : relative + "/" + name, visit,
-                                 keepGoing))
-                return false;
-        } else if (IsSupportedFile(entry.path())) {
-            if (!visit({entry.path().string(), false, relative})) return false;
-        }
-    }
-    return true;
+    fs::path path = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec) return {};
+    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return path;
 }
+
+class Walk {
+public:
+    Walk(const std::function<bool(const SourceCandidate &)> &visit, const std::function<bool()> &keepGoing,
+         const std::string &skippedFolder)
+        : visit_(visit), keepGoing_(keepGoing), skipped_(ResolvedFolder(skippedFolder)) {}
+
+    bool Run(const std::string &folder) {
+        // Subfolders are walked, never links to them: each one resolves to its parent's path and its name.
+        return Folder(folder, skipped_.empty() ? fs::path() : ResolvedFolder(folder), {});
+    }
+
+private:
+    bool Folder(const std::string &folder, const fs::path &resolved, const std::string &relative) {
+        if (keepGoing_ && !keepGoing_()) return false;
+        std::vector<fs::directory_entry> entries;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entries.push_back(*it);
+        if (ec && !visit_({folder, false, relative, "Cannot read the folder: " + ec.message()})) return false;
+        SortByNaturalName(entries);
+        for (const fs::directory_entry &entry : entries) {
+            switch (KindOf(entry)) {
+            case EntryKind::Folder: {
+                const std::string name = entry.path().filename().string();
+                const fs::path inside = resolved.empty() ? fs::path() : resolved / name;
+                if (!inside.empty() && inside == skipped_) break;
+                if (!Folder(entry.path().string(), inside, relative.empty() ? name : relative + "/" + name))
+                    return false;
+                break;
+            }
+            case EntryKind::LinkToFolder: break;
+            case EntryKind::Other:
+                if (IsSupportedFile(entry.path()) && !visit_({entry.path().string(), false, relative, {}}))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+
+    const std::function<bool(const SourceCandidate &)> &visit_;
+    const std::function<bool()> &keepGoing_;
+    const fs::path skipped_;
+};
 
 }  // namespace
 
 bool WalkFolder(const std::string &folder, const std::function<bool(const SourceCandidate &)> &visit,
-                const std::function<bool()> &keepGoing) {
-    return WalkFolderUnder(folder, {}, visit, keepGoing);
+                const std::function<bool()> &keepGoing, const std::string &skippedFolder) {
+    return Walk(visit, keepGoing, skippedFolder).Run(folder);
 }
 
 bool ExpandAddPaths(const std::vector<AddPath> &paths, const std::function<bool(const SourceCandidate &)> &visit,
-                    const std::function<bool()> &keepGoing) {
+                    const std::function<bool()> &keepGoing, const std::string &skippedFolder) {
     for (const AddPath &item : paths) {
         if (item.mode == AddMode::AnyFile) {
-            if (!visit({item.path, true, {}})) return false;
+            if (!visit({item.path, true, {}, {}})) return false;
             continue;
         }
         std::error_code ec;
         if (fs::is_directory(item.path, ec)) {
-            if (!WalkFolder(item.path, visit, keepGoing)) return false;
+            if (!WalkFolder(item.path, visit, keepGoing, skippedFolder)) return false;
         } else if (IsSupportedFile(item.path)) {
-            if (!visit({item.path, false, {}})) return false;
+            if (!visit({item.path, false, {}, {}})) return false;
         }
     }
     return true;

@@ -242,8 +242,11 @@ private:
     void OnSourcesAdded(const AddedBatch &batch);
     void OnAddingFinished();
     void ShowAddedCount();
+    // After adding, how many sources could not be added; the tooltip says which and why.
+    void ShowNotAdded();
     std::unique_ptr<AddingEngine> adding_;
     int addedCount_ = 0;
+    QStringList notAdded_;  // "path — reason"
     bool selectLastAfterAdding_ = false;
     void SaveSettings();
     std::shared_ptr<ConversionHost> conversionHost_;

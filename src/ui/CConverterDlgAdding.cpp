@@ -25,6 +25,9 @@ const char *const kClassicSourceFilter =
     "AVI files(*.avi)|*.avi|"
     "MMPlus files(*.mpc, *.mp+)|*.mpc;*.mp+|";
 
+// The tooltip of the adding report lists this many, then how many more.
+constexpr int kMaxListedFailures = 25;
+
 }  // namespace
 
 std::string CConverterDlg::SourceChooserFolder() const {
@@ -51,7 +54,9 @@ void CConverterDlg::StartAdding(std::vector<AddPath> paths, bool selectLast) {
     if (previewState != PreviewState::Stopped) StopPreview();
     selectLastAfterAdding_ = selectLast;
     addedCount_ = 0;
-    if (!addingEngine().Start(std::move(paths))) return;
+    notAdded_.clear();
+    // The outputs of an earlier run in an added folder are no sources.
+    if (!addingEngine().Start(std::move(paths), OutputFolderText())) return;
     // Locked as during a run; Convert waits for the last row.
     SetControlsEnabled(false);
     convertButton()->setEnabled(false);
@@ -70,6 +75,9 @@ void CConverterDlg::OnSourcesAdded(const AddedBatch &batch) {
     for (const ConvertJob &job : batch.jobs) jobs_.Append(job);
     list_->setUpdatesEnabled(true);
     addedCount_ += static_cast<int>(batch.jobs.size());
+    for (const AddFailure &failure : batch.failures)
+        notAdded_ << QStringLiteral("%1 \u2014 %2")
+                         .arg(QString::fromStdString(failure.path), QString::fromStdString(failure.reason));
     ShowAddedCount();
 }
 
@@ -80,9 +88,23 @@ void CConverterDlg::ShowAddedCount() {
 
 void CConverterDlg::OnAddingFinished() {
     statusLine_->Clear();
+    ShowNotAdded();
     SetControlsEnabled(true);
     if (selectLastAfterAdding_) jobs_.setSelectedIndex(jobs_.Count() - 1);
     RefreshCommandStates();
+}
+
+void CConverterDlg::ShowNotAdded() {
+    if (notAdded_.isEmpty()) return;
+    const int count = static_cast<int>(notAdded_.size());
+    const QString text =
+        count == 1 ? QStringLiteral("1 file could not be added")
+                   : QStringLiteral("%1 files could not be added").arg(QLocale(QLocale::English).toString(count));
+    QStringList listed = notAdded_.mid(0, kMaxListedFailures);
+    if (count > kMaxListedFailures)
+        listed
+            << QStringLiteral("\u2026 and %1 more").arg(QLocale(QLocale::English).toString(count - kMaxListedFailures));
+    statusLine_->ShowText(text, listed.join(QLatin1Char('\n')));
 }
 
 void CConverterDlg::OnAddFiles() {

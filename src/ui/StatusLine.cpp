@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace sonvera {
 
@@ -26,7 +27,13 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent), label_(new QLabel(thi
     });
 }
 
-void StatusLine::ShowText(const QString &text) { label_->setText(text); }
+void StatusLine::ShowText(const QString &text, const QString &details) {
+    label_->setText(text);
+    // A tooltip that starts like markup would be shown as markup.
+    label_->setToolTip(Qt::mightBeRichText(details) ? Qt::convertFromPlainText(details, Qt::WhiteSpaceNoWrap)
+                                                    : details);
+    details_ = details;
+}
 
 void StatusLine::ShowAction(const QString &caption, std::function<void()> action) {
     action_ = caption.isEmpty() ? nullptr : std::move(action);
@@ -35,10 +42,12 @@ void StatusLine::ShowAction(const QString &caption, std::function<void()> action
 }
 
 void StatusLine::Clear() {
-    label_->clear();
+    ShowText(QString());
     ShowAction(QString(), nullptr);
 }
 
 QString StatusLine::text() const { return label_->text(); }
+
+QString StatusLine::details() const { return details_; }
 
 }  // namespace sonvera

@@ -16,18 +16,21 @@ class StatusLine : public QWidget {
 public:
     explicit StatusLine(QWidget *parent = nullptr);
 
-    void ShowText(const QString &text);
+    // The details, plain text of any length, are the text's tooltip.
+    void ShowText(const QString &text, const QString &details = QString());
     // An empty caption hides the button.
     void ShowAction(const QString &caption, std::function<void()> action);
     void Clear();
 
     QString text() const;
+    QString details() const;
     QPushButton *actionButton() const { return button_; }
 
 private:
     QLabel *label_;
     QPushButton *button_;
     std::function<void()> action_;
+    QString details_;
 };
 
 }  // namespace sonvera

@@ -11,10 +11,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "CoverArtSupport.h"
+#include "FileSystemFaults.h"
 #include "TestSupport.h"
+#include "UnaddableSources.h"
 
 namespace sonvera {
 namespace {
@@ -400,6 +403,70 @@ TEST_F(ConvertCommandTest, CtrlCStopsTheRunAndLeavesNoOutput) {
     EXPECT_EQ(Lines(printed), (std::vector<std::string>{"--\t" + later + "\tStopped before it started",
                                                         "X\t" + source + "\tStopped by the user"}));
     EXPECT_EQ(Names(out), std::vector<std::string>{}) << "nothing under a final name, no temporary left";
+}
+
+}  // namespace
+}  // namespace sonvera
+
+namespace sonvera {
+namespace {
+
+// Run after run into a folder inside the converted one, however it is named:
+// the outputs of the run before are never taken for sources.
+TEST_F(ConvertCommandTest, RunsIntoAFolderInsideTheConvertedOneConvertTheSameSourcesEachTime) {
+    Source("lib/a.wav", 0.3);
+    Source("lib/Album/b.wav", 0.3);
+    const std::string lib = base + "/in/lib";
+    fs::create_directory_symlink(lib + "/out", base + "/out link");
+    // The link works once the first run has made the folder.
+    for (const std::string &output : {lib + "/out", lib + "/out/", base + "/out link"}) {
+        for (int round = 1; round <= 3; ++round) {
+            const test::ProgramRun run =
+                Convert({"--settings", settingsFile, "--format", "wav", "--keep-tree", "--out", output, lib});
+            ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+            ASSERT_EQ(Lines(run.out).size(), 2u) << output << ", round " << round << ":\n" << run.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists(lib + "/out/out"));
+}
+
+// Each file or folder that cannot be added gets its line and its reason,
+// found by the walk or given alone; files of other types are passed over
+// unnamed. The good file converts and the exit status tells of the others.
+TEST_F(ConvertCommandTest, EverySourceThatCannotBeAddedIsPrintedWithWhatHappened) {
+    const test::UnaddableAlbum album = test::MakeUnaddableAlbum(base + "/in/album");
+    std::vector<std::string> args = {"--settings", settingsFile, "--format", "wav", "--out", out, album.folder};
+    for (const test::Unaddable &refused : album.refused) args.push_back(refused.path);
+    test::ProgramRun run;
+    // Root would read the locked file and folder anyway: the program runs without that power.
+    const std::string skipped = test::runWithPermissionsAppliedToPrograms([&] { run = Convert(args); });
+    test::UnlockUnaddableAlbum(album);
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    std::map<std::string, std::vector<std::string>> reasons;  // of the X lines, by source
+    std::vector<std::string> converted;
+    for (const std::string &line : Lines(run.out)) {
+        const auto tab = line.find('\t'), secondTab = line.find('\t', tab + 1);
+        ASSERT_NE(secondTab, std::string::npos) << line;
+        const std::string source = line.substr(tab + 1, secondTab - tab - 1);
+        if (line.starts_with("OK\t"))
+            converted.push_back(source);
+        else if (line.starts_with("X\t"))
+            reasons[source].push_back(line.substr(secondTab + 1));
+        else
+            ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(converted, std::vector<std::string>{album.good});
+    EXPECT_EQ(reasons.size(), album.refused.size()) << run.out;
+    for (const test::Unaddable &refused : album.refused) {
+        const std::vector<std::string> &given = reasons[refused.path];
+        ASSERT_EQ(given.size(), 2u) << refused.path << " walked and given alone:\n" << run.out;
+        EXPECT_TRUE(test::ReasonMatches(given[0], refused)) << refused.path << ": " << given[0];
+        EXPECT_EQ(given[1], given[0]) << refused.path;
+    }
+    for (const std::string &other : album.skipped) EXPECT_EQ(run.out.find(other), std::string::npos) << other;
+    EXPECT_EQ(Names(out), std::vector<std::string>{"good.wav"});
 }
 
 }  // namespace

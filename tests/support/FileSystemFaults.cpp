@@ -4,6 +4,7 @@
 
 #include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -59,9 +60,18 @@ PermissionsApply::~PermissionsApply() {
     }
 }
 
-std::string runWithPermissionsApplied(const std::function<void()> &work) {
+namespace {
+
+std::string runWithoutOverrides(const std::function<void()> &work, bool programsToo) {
     std::string reason;
     std::thread thread([&] {
+        // Root gets every capability of its bounding set back when it starts a program.
+        if (programsToo)
+            for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) {
+                    reason = std::string("cannot drop a capability from the bounding set: ") + std::strerror(errno);
+                    return;
+                }
         __user_cap_data_struct data[2]{};
         if (!ReadCaps(data)) {
             reason = std::string("cannot read the thread's capabilities: ") + std::strerror(errno);
@@ -83,6 +93,14 @@ std::string runWithPermissionsApplied(const std::function<void()> &work) {
     });
     thread.join();
     return reason;
+}
+
+}  // namespace
+
+std::string runWithPermissionsApplied(const std::function<void()> &work) { return runWithoutOverrides(work, false); }
+
+std::string runWithPermissionsAppliedToPrograms(const std::function<void()> &work) {
+    return runWithoutOverrides(work, true);
 }
 
 ScopedMount ScopedMount::Tmpfs(const std::string &folder, int kibibytes) {

@@ -30,6 +30,8 @@ private:
 // the work starts inherit that. Returns why permissions could not be made to
 // apply, in which case the work did not run, or an empty string.
 std::string runWithPermissionsApplied(const std::function<void()> &work);
+// The same, and the programs the work starts (as root) answer so too.
+std::string runWithPermissionsAppliedToPrograms(const std::function<void()> &work);
 
 // A file system mounted by the test for as long as this lives (root only).
 class ScopedMount {
