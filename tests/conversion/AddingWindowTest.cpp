@@ -43,7 +43,7 @@ TEST_F(AddingWindowTest, AddFilesAppendsInOrderAndSelectsTheLast) {
     WaitForAdding();
 
     EXPECT_EQ(choosers.titles, std::vector<std::string>{"Add audio files"});
-    ASSERT_EQ(window->jobs().Count(), 5) << "the file that cannot be opened is left out silently";
+    ASSERT_EQ(window->jobs().Count(), 5) << "the file that cannot be opened is left out; the status line names it";
     EXPECT_EQ(window->jobs().At(2)->sourcePath, a);
     EXPECT_EQ(window->jobs().At(3)->sourcePath, b);
     EXPECT_EQ(window->jobs().At(4)->sourcePath, c);
