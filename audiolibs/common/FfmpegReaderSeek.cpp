@@ -55,6 +55,11 @@ std::int64_t framesTheDecoderDrops(const FfmpegReader::State &s, const AVPacket 
     return !s.decodedAny && s.decoder->codec_id == AV_CODEC_ID_OPUS ? s.decoder->delay : 0;
 }
 
+// The Vorbis decoder hands out nothing for the first packet after a flush: it
+// only needs that packet's second half to overlap the next one with. Its
+// sound starts with the next packet, at that packet's timestamp.
+bool firstPacketOnlyPrimes(const FfmpegReader::State &s) { return s.decoder->codec_id == AV_CODEC_ID_VORBIS; }
+
 }  // namespace
 
 std::int64_t FfmpegReader::Seek(std::int64_t frame) {
@@ -92,18 +97,39 @@ std::int64_t FfmpegReader::Seek(std::int64_t frame) {
             restart(start + av_rescale_q(from, AVRational{1, s.sampleRate}, stream->time_base));
         else
             restart(std::nullopt);
-        while (!positioned && av_read_frame(s.format, s.packet) >= 0) {
-            if (s.packet->stream_index == s.streamIndex) {
-                if (s.packet->pts == AV_NOPTS_VALUE) {
-                    av_packet_unref(s.packet);
-                    break;
-                }
-                position = av_rescale_q(s.packet->pts - start, stream->time_base, AVRational{1, s.sampleRate}) +
-                           framesTheDecoderDrops(s, *s.packet);
+        // Reads the stream's next packet: its timestamp in frames and what the
+        // decoder drops of its sound. False at the end or without a timestamp.
+        auto readStreamPacket = [&](std::int64_t &timestamp, std::int64_t &drops) {
+            int err = 0;
+            while ((err = av_read_frame(s.format, s.packet)) >= 0 && s.packet->stream_index != s.streamIndex)
+                av_packet_unref(s.packet);
+            if (err < 0) return false;
+            if (s.packet->pts == AV_NOPTS_VALUE) {
+                av_packet_unref(s.packet);
+                return false;
+            }
+            timestamp = av_rescale_q(s.packet->pts - start, stream->time_base, AVRational{1, s.sampleRate});
+            drops = framesTheDecoderDrops(s, *s.packet);
+            return true;
+        };
+        std::int64_t timestamp = 0;
+        std::int64_t drops = 0;
+        while (!positioned && readStreamPacket(timestamp, drops)) {
+            position = timestamp + drops;
+            positioned = position <= frame;
+            if (positioned) avcodec_send_packet(s.decoder, s.packet);
+            av_packet_unref(s.packet);
+        }
+        if (positioned && firstPacketOnlyPrimes(s)) {
+            // The sound starts with the next packet; a skip the first one asked for applies to it.
+            const std::int64_t carried = drops;
+            positioned = readStreamPacket(timestamp, drops);
+            if (positioned) {
+                position = timestamp + drops + carried;
                 positioned = position <= frame;
                 if (positioned) avcodec_send_packet(s.decoder, s.packet);
+                av_packet_unref(s.packet);
             }
-            av_packet_unref(s.packet);
         }
     }
     if (!positioned) {

@@ -199,7 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"wav", "a.wav", 44100, 2, {"-c:a", "pcm_s16le"}},
                       SeekCase{"flac", "a.flac", 44100, 2, {"-c:a", "flac"}},
                       SeekCase{"ogg_flac", "a.oga", 44100, 1, {"-c:a", "flac"}},
+                      SeekCase{"ogg_flac_stereo_48k", "s.oga", 48000, 2, {"-c:a", "flac"}},
+                      // Vorbis packets of long and short blocks; the first one after a seek sounds nothing.
+                      SeekCase{"ogg_vorbis", "a.ogg", 44100, 2, {"-c:a", "libvorbis", "-q:a", "5"}},
+                      SeekCase{"ogg_vorbis_mono_22k", "m.ogg", 22050, 1, {"-c:a", "libvorbis", "-q:a", "0"}},
+                      SeekCase{"ogg_vorbis_48k_high", "h.ogg", 48000, 2, {"-c:a", "libvorbis", "-q:a", "9"}},
                       SeekCase{"opus", "a.opus", 48000, 2, {"-c:a", "libopus", "-b:a", "96k"}},
+                      SeekCase{"opus_mono_low", "m.opus", 48000, 1, {"-c:a", "libopus", "-b:a", "16k"}},
+                      SeekCase{"opus_in_ogg", "o.ogg", 48000, 2, {"-c:a", "libopus", "-b:a", "64k"}},
                       SeekCase{"m4a_aac", "a.m4a", 44100, 2, {"-c:a", "aac", "-b:a", "128k"}},
                       SeekCase{"wavpack", "a.wv", 44100, 2, {"-c:a", "wavpack"}}),
     [](const ::testing::TestParamInfo<SeekCase> &info) { return std::string(info.param.name); });
