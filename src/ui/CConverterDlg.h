@@ -147,6 +147,8 @@ public:
     void FeedPreviewBlock();
     void PausePreview();
     void StopPreview();
+    // Removing or clearing the previewed job stops its preview.
+    void StopPreviewOfRemovedJob();
     void OnPlayerPosition(long long frames);
     // Element count of one 200 ms block, asked from the player at each start.
     long long previewBlockElements = 0;
@@ -230,6 +232,7 @@ private:
     std::string previewControlFailure_;
     int previewSampleRate_ = 0;
     unsigned previewRestart_ = 0;  // the restart a slider release queued last
+    std::uint64_t previewJobId_ = 0;  // the job whose source the preview plays or paused
 
     AudioComponents components_;
     ComPtr<PlayerEventSink> playerSink_;

@@ -218,6 +218,7 @@ void CConverterDlg::OnRemove() {
     if (!jobs_.At(i)) return;
     jobs_.RemoveAt(i);
     jobs_.setSelectedIndex(i == 0 ? 0 : i - 1);
+    StopPreviewOfRemovedJob();
     RefreshCommandStates();
 }
 
@@ -225,6 +226,7 @@ void CConverterDlg::OnClear() {
     if (Busy() || jobs_.Count() == 0) return;
     if (!userMessages().AskOkCancel("Remove all source files?   ", MessageIcon::Information)) return;
     jobs_.Clear();
+    StopPreviewOfRemovedJob();
     RefreshCommandStates();
 }
 

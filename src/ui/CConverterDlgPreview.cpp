@@ -32,8 +32,11 @@ void CConverterDlg::showPreviewTime(long long position, std::int64_t length) {
 
 void CConverterDlg::OnPlayButtonCommand(PlayCommand command) {
     switch (command) {
-    case PlayCommand::Play:
-        if (jobs_.selectedIndex() == -1) return;
+    case PlayCommand::Play: {
+        const ConvertJob *selected = jobs_.At(jobs_.selectedIndex());
+        if (!selected) return;
+        // Another row than the previewed one plays that row's source from its start.
+        if (previewState != PreviewState::Stopped && selected->id != previewJobId_) StopPreview();
         if (previewState == PreviewState::Stopped) {
             StartPreview();
         } else if (previewState == PreviewState::Paused) {
@@ -46,6 +49,7 @@ void CConverterDlg::OnPlayButtonCommand(PlayCommand command) {
             });
         }
         return;
+    }
     case PlayCommand::Pause:
         // Pausing anything but a playing preview would lose its place.
         if (previewState == PreviewState::Playing) runPreviewStep([this] { PausePreview(); });
@@ -61,6 +65,7 @@ void CConverterDlg::StartPreview() {
     const ConvertJob *job = jobs_.At(jobs_.selectedIndex());
     if (!job) return;
     const std::string path = job->sourcePath;
+    previewJobId_ = job->id;
     try {
         SourceReader source = SourceReader::ForPath(components_, path);
         previewIsWma = source.IsWma();
@@ -116,6 +121,10 @@ std::optional<ComponentError> CConverterDlg::haltPreview() {
         if (!failure) failure = error;
     }
     return failure;
+}
+
+void CConverterDlg::StopPreviewOfRemovedJob() {
+    if (previewState != PreviewState::Stopped && jobs_.IndexOfId(previewJobId_) == -1) StopPreview();
 }
 
 void CConverterDlg::showPreviewStopped() {

@@ -156,6 +156,96 @@ TEST_F(PreviewTest, TheTimeBesideTheSliderFollowsThePlayerAndClearsOnStop) {
     EXPECT_EQ(time(), QString());
 }
 
+// The preview belongs to the job it was started for: it ends with that job's
+// row, and a Play on another row plays that row's file.
+class PreviewFollowsItsJobTest : public PreviewTest {
+protected:
+    void SetUp() override {
+        PreviewTest::SetUp();
+        addTone("long.wav", 8.0, {"-c:a", "pcm_s16le"});
+        addTone("short.wav", 3.0, {"-c:a", "pcm_s16le"});
+        ASSERT_EQ(window->jobs().Count(), 2);
+    }
+    void select(int row) {
+        window->jobs().setSelectedIndex(row);
+        window->OnListClick();
+    }
+    // Plays the long file of row 0 until it is well under way, then leaves it playing or paused.
+    void previewTheFirstRow(PreviewState state) {
+        select(0);
+        window->OnPlayButtonCommand(PlayCommand::Play);
+        ASSERT_EQ(time().toStdString(), "00:00 / 00:08");
+        ASSERT_TRUE(waitFor([&] { return slider() >= 10; }));
+        if (state == PreviewState::Paused) window->OnPlayButtonCommand(PlayCommand::Pause);
+        ASSERT_EQ(window->previewState, state);
+    }
+    void expectStopped() {
+        EXPECT_EQ(window->previewState, PreviewState::Stopped);
+        EXPECT_EQ(slider(), 0);
+        EXPECT_EQ(time().toStdString(), "");
+        const std::int64_t position = window->components().player->GetPosition();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->components().player->GetPosition(), position) << "the player stopped too";
+    }
+};
+
+struct RemovalCase {
+    const char *name;
+    PreviewState state;
+    int command;
+};
+
+void PrintTo(const RemovalCase &c, std::ostream *out) { *out << c.name; }
+
+class RemovingThePreviewedJob : public PreviewFollowsItsJobTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovingThePreviewedJob, StopsThePreview) {
+    const RemovalCase &c = GetParam();
+    previewTheFirstRow(c.state);
+    window->OnCommand(c.command);
+    expectStopped();
+    if (window->jobs().Count() == 0) return;
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    EXPECT_EQ(time().toStdString(), "00:00 / 00:03") << "the row left plays its own file from its start";
+    EXPECT_EQ(window->previewPositionBase, 0);
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RemovingThePreviewedJob,
+                         ::testing::Values(RemovalCase{"remove_playing", PreviewState::Playing, IDC_REMOVE},
+                                           RemovalCase{"remove_paused", PreviewState::Paused, IDC_REMOVE},
+                                           RemovalCase{"clear_playing", PreviewState::Playing, IDC_CLEAR},
+                                           RemovalCase{"clear_paused", PreviewState::Paused, IDC_CLEAR}),
+                         [](const ::testing::TestParamInfo<RemovalCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PreviewFollowsItsJobTest, RemovingAnotherRowLeavesThePreviewPlaying) {
+    previewTheFirstRow(PreviewState::Playing);
+    select(1);
+    window->OnCommand(IDC_REMOVE);
+    ASSERT_EQ(window->jobs().Count(), 1);
+    EXPECT_EQ(window->previewState, PreviewState::Playing);
+    const int before = slider();
+    ASSERT_TRUE(waitFor([&] { return slider() > before; })) << "it plays on";
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+}
+
+TEST_F(PreviewFollowsItsJobTest, PlayOnAnotherRowPlaysThatRowsFile) {
+    for (const PreviewState state : {PreviewState::Paused, PreviewState::Playing}) {
+        previewTheFirstRow(state);
+        select(1);
+        window->OnPlayButtonCommand(PlayCommand::Play);
+        EXPECT_EQ(window->previewState, PreviewState::Playing);
+        EXPECT_EQ(time().toStdString(), "00:00 / 00:03") << "the selected row's file, from its start";
+        EXPECT_EQ(window->previewPositionBase, 0);
+        ASSERT_TRUE(waitFor([&] { return time().startsWith(QStringLiteral("00:01")); }));
+        EXPECT_TRUE(time().endsWith(QStringLiteral(" / 00:03"))) << time().toStdString();
+        window->OnPlayButtonCommand(PlayCommand::Stop);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 struct TimeTextCase {
     std::int64_t played, length;
     int rate;
