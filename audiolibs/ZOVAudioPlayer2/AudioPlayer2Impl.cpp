@@ -3,6 +3,7 @@
 #include <QtDebug>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "DeviceOutput.h"
 #include "SilentOutput.h"
@@ -54,6 +55,7 @@ void AudioPlayer2Impl::Start() {
     heardBeforeOutput_ = 0;
     finalPosition_ = 0;
     lastReported_ = -1;
+    silentReason_ = 0;
     queue_.setChannels(channels_);
     output_ = openOutput();
     running_ = true;
@@ -131,23 +133,44 @@ std::unique_ptr<SoundOutput> AudioPlayer2Impl::openOutput() {
     if (!forceSilent_) {
         auto device = std::make_unique<DeviceOutput>();
         if (device->start(sampleRate_, channels_)) return device;
+        // Told from the first pump: no event comes from inside Start.
+        silentReason_ = device->failureReason() ? device->failureReason() : outputfailure::NotStarted;
     }
     auto silent = std::make_unique<SilentOutput>(forceSilent_ ? clockSpeed_ : 1.0);
     silent->start(sampleRate_, channels_);
     return silent;
 }
 
-void AudioPlayer2Impl::switchToSilentOutput() {
-    if (const char *notice = output_->failureNotice()) qWarning("%s", notice);
+void AudioPlayer2Impl::switchToSilentOutput(int reason) {
     heardBeforeOutput_ += output_->framesHeard();
     output_->stop();
     output_ = std::make_unique<SilentOutput>(forceSilent_ ? clockSpeed_ : 1.0);
     output_->start(sampleRate_, channels_);
+    silentReason_ = reason;
+}
+
+void AudioPlayer2Impl::endRunOnOutputFailure(int reason) {
+    finalPosition_ = GetPosition();
+    tearDownRun();
+    queue_.clear();
+    endQueued_ = false;
+    blockRequested_ = false;
+    notify(playerevent::OutputFailed, reason);
 }
 
 void AudioPlayer2Impl::pump() {
     if (!running_ || !output_ || changing_) return;
-    if (output_->failed()) switchToSilentOutput();
+    if (output_->failed()) {
+        // An output that never came up leaves the preview silent; one that
+        // fails while it plays ends the run, so the sound does not just vanish.
+        const int reason = output_->failureReason();
+        if (reason == outputfailure::Stalled || reason == outputfailure::Lost) return endRunOnOutputFailure(reason);
+        switchToSilentOutput(reason ? reason : outputfailure::NotStarted);
+    }
+    if (silentReason_ != 0) {
+        const int reason = std::exchange(silentReason_, 0);
+        if (!notify(playerevent::SilentOutput, reason)) return;
+    }
 
     const std::int64_t wanted = output_->framesWanted();
     queue_.take(wanted, [this](const float *samples, std::int64_t frames) { output_->write(samples, frames); });

@@ -13,6 +13,8 @@ namespace sonvera {
 // The preview player. It pulls blocks through its sink while less than two
 // blocks wait, reports the frames heard five times a second and reports the
 // end once the empty block has been queued and everything before it heard.
+// Without a sound output it plays on a silent clock and says so once per run;
+// an output that fails while playing ends the run and says why.
 // Every event comes from a timer of the thread that created the player, never
 // from inside a call the sink made, so a sink may call back freely.
 class AudioPlayer2Impl final : public RefCounted<AudioPlayer2, PlayerClockControl> {
@@ -40,7 +42,8 @@ private:
     };
     void deferChange(void (AudioPlayer2Impl::*change)());
     std::unique_ptr<SoundOutput> openOutput();
-    void switchToSilentOutput();
+    void switchToSilentOutput(int reason);
+    void endRunOnOutputFailure(int reason);
     void pump();
     void pumpSoon();
     void reportPosition();
@@ -61,7 +64,8 @@ private:
     unsigned generation_ = 0;  // changes with every Start, Stop and end
 
     std::unique_ptr<SoundOutput> output_;
-    std::int64_t heardBeforeOutput_ = 0;  // frames heard on an output that broke down
+    std::int64_t heardBeforeOutput_ = 0;  // frames heard on an output that never came up
+    int silentReason_ = 0;                // why the run plays silently, still to be told
     std::int64_t finalPosition_ = 0;
     std::int64_t lastReported_ = -1;
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "components/PlayerEventSink.h"
+
 namespace sonvera {
 
 namespace {
@@ -90,7 +92,7 @@ void DeviceOutput::advance() {
     case PA_CONTEXT_READY: break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        fail(ready_                                        ? Failure::BrokeDown
+        fail(ready_                                        ? Failure::Lost
              : serverIsMissing(pa_context_errno(context_)) ? Failure::NoServer
                                                            : Failure::NotStarted);
         return;
@@ -106,13 +108,13 @@ void DeviceOutput::advance() {
         ready_ = true;
         break;
     case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED: fail(ready_ ? Failure::BrokeDown : Failure::NotStarted); return;
+    case PA_STREAM_TERMINATED: fail(ready_ ? Failure::Lost : Failure::NotStarted); return;
     default:
         if (sinceStart_.elapsed() > kOpenTimeoutMs) fail(Failure::NotStarted);
         return;
     }
     updateHeard();
-    if (!finished_ && sinceProgress_.elapsed() > kStallMs) fail(Failure::BrokeDown);
+    if (!finished_ && sinceProgress_.elapsed() > kStallMs) fail(Failure::Stalled);
 }
 
 void DeviceOutput::openStream() {
@@ -162,7 +164,7 @@ std::int64_t DeviceOutput::framesWanted() {
     if (!ready_ || finished_ || failure_ != Failure::None) return 0;
     const std::size_t writable = pa_stream_writable_size(stream_);
     if (writable == static_cast<std::size_t>(-1)) {
-        fail(Failure::BrokeDown);
+        fail(Failure::Lost);
         return 0;
     }
     if (writable > 0) sinceProgress_.start();
@@ -188,7 +190,7 @@ void DeviceOutput::writeToStream(const char *bytes, std::size_t length) {
     const Lock lock(mainloop_);
     if (!ready_ || failure_ != Failure::None) return;
     if (pa_stream_write(stream_, bytes, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-        fail(Failure::BrokeDown);
+        fail(Failure::Lost);
         return;
     }
     deviceFramesWritten_ += static_cast<std::int64_t>(length / (sizeof(float) * static_cast<std::size_t>(channels_)));
@@ -250,12 +252,15 @@ bool DeviceOutput::failed() {
     return failure_ != Failure::None;
 }
 
-const char *DeviceOutput::failureNotice() const {
+int DeviceOutput::failureReason() const {
     switch (failure_) {
-    case Failure::NotStarted: return "The sound output could not start; the preview plays silently.";
-    case Failure::BrokeDown: return "The sound output failed; the preview goes on silently.";
-    default: return nullptr;  // no sound server on this machine: silent, as without a sound card
+    case Failure::None: return 0;
+    case Failure::NoServer: return outputfailure::NoServer;
+    case Failure::NotStarted: return outputfailure::NotStarted;
+    case Failure::Stalled: return outputfailure::Stalled;
+    case Failure::Lost: return outputfailure::Lost;
     }
+    return 0;
 }
 
 void DeviceOutput::stop() {

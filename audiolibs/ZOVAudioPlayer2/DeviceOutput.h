@@ -18,7 +18,7 @@ namespace sonvera {
 // PulseAudio service) on a connection of its own, made anew at every start.
 // No call waits for the server: the connection and the stream come up in the
 // background while the player asks how much room there is, and a server that
-// does not answer in time counts as failed, so the player goes on silently.
+// does not answer in time counts as failed.
 class DeviceOutput final : public SoundOutput {
 public:
     DeviceOutput();
@@ -34,11 +34,11 @@ public:
     std::int64_t framesHeard() override;
     bool drained() override;
     bool failed() override;
-    const char *failureNotice() const override;
+    int failureReason() const override;
     void stop() override;
 
 private:
-    enum class Failure { None, NoServer, NotStarted, BrokeDown };
+    enum class Failure { None, NoServer, NotStarted, Stalled, Lost };
     class Lock;
 
     // Moves the connection on; called with the main loop locked.

@@ -23,8 +23,8 @@ public:
     virtual bool drained() = 0;
     // The output broke down and cannot go on.
     virtual bool failed() = 0;
-    // What to tell about a failure; nullptr when there is nothing worth telling.
-    virtual const char *failureNotice() const { return nullptr; }
+    // Why it failed or could not start (an outputfailure value); 0 when it did not.
+    virtual int failureReason() const { return 0; }
     // Stops at once; held samples are dropped.
     virtual void stop() = 0;
 };

@@ -204,6 +204,9 @@ private:
     // whatever fails (the first failure is returned), then show it stopped.
     std::optional<ComponentError> haltPreview();
     void showPreviewStopped();
+    // The sound output's news in the status line; cleared by the next start unless replaced meanwhile.
+    void showPreviewNotice(const QString &text);
+    void clearPreviewNotice();
     void reportPreviewFailure(const ComponentError &error);
     // Runs a preview step of an event handler; a component failure stops the
     // preview and is shown instead of leaving the handler.
@@ -233,6 +236,7 @@ private:
     int previewSampleRate_ = 0;
     unsigned previewRestart_ = 0;  // the restart a slider release queued last
     std::uint64_t previewJobId_ = 0;  // the job whose source the preview plays or paused
+    QString previewNotice_;
 
     AudioComponents components_;
     ComPtr<PlayerEventSink> playerSink_;

@@ -6,7 +6,9 @@
 
 #include "CConverterDlg.h"
 #include "DialogTemplate.h"
+#include "PreviewOutputNotice.h"
 #include "PreviewTimeText.h"
+#include "StatusLine.h"
 #include "app/UserMessages.h"
 #include "jobs/SourceReader.h"
 
@@ -40,6 +42,7 @@ void CConverterDlg::OnPlayButtonCommand(PlayCommand command) {
         if (previewState == PreviewState::Stopped) {
             StartPreview();
         } else if (previewState == PreviewState::Paused) {
+            clearPreviewNotice();
             runPreviewStep([this] {
                 SourceReader(components_, previewIsWma).Seek(previewPositionBase);
                 components_.player->Start();
@@ -66,6 +69,7 @@ void CConverterDlg::StartPreview() {
     if (!job) return;
     const std::string path = job->sourcePath;
     previewJobId_ = job->id;
+    clearPreviewNotice();
     try {
         SourceReader source = SourceReader::ForPath(components_, path);
         previewIsWma = source.IsWma();
@@ -125,6 +129,18 @@ std::optional<ComponentError> CConverterDlg::haltPreview() {
 
 void CConverterDlg::StopPreviewOfRemovedJob() {
     if (previewState != PreviewState::Stopped && jobs_.IndexOfId(previewJobId_) == -1) StopPreview();
+}
+
+void CConverterDlg::showPreviewNotice(const QString &text) {
+    // The line tells the latest news: an earlier summary's action goes with it.
+    statusLine_->Clear();
+    statusLine_->ShowText(text);
+    previewNotice_ = text;
+}
+
+void CConverterDlg::clearPreviewNotice() {
+    if (!previewNotice_.isEmpty() && statusLine_->text() == previewNotice_) statusLine_->Clear();
+    previewNotice_.clear();
 }
 
 void CConverterDlg::showPreviewStopped() {
@@ -205,6 +221,16 @@ void CConverterDlg::OnPlayerEvent(int dispId, long long argument) {
     case playerevent::Position: runPreviewStep([this, argument] { OnPlayerPosition(argument); }); return;
     case playerevent::Ended:
         if (previewState != PreviewState::Stopped) StopPreview();
+        return;
+    case playerevent::SilentOutput:
+        if (previewState != PreviewState::Stopped) showPreviewNotice(PreviewSilentNotice(static_cast<int>(argument)));
+        return;
+    case playerevent::OutputFailed:
+        // The player has stopped already; the source closes and the line says why.
+        if (previewState == PreviewState::Stopped) return;
+        haltPreview();
+        showPreviewStopped();
+        showPreviewNotice(PreviewOutputFailedNotice(static_cast<int>(argument)));
         return;
     default: return;
     }

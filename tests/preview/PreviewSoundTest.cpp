@@ -1,6 +1,7 @@
 // The preview through a real sound server: a private PulseAudio server with a
 // null sink, whose monitor is recorded and analysed.
 #include <QAbstractSlider>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "PulseServer.h"
 #include "SoundAnalysis.h"
 #include "resources/ids.h"
+#include "ui/StatusLine.h"
 
 namespace sonvera::test {
 namespace {
@@ -76,6 +78,7 @@ protected:
     }
     Recording recording() const { return {recorder.samples(), PulseServer::kChannels, kRate}; }
     int slider() { return window->positionSlider()->Position(); }
+    QString statusText() { return window->statusLine()->text(); }
     QAbstractSlider *sliderWidget() { return qobject_cast<QAbstractSlider *>(Control(IDC_POSITION_SLIDER)); }
     QPoint sliderAt(double fraction) {
         return {static_cast<int>(sliderWidget()->width() * fraction), sliderWidget()->height() / 2};
@@ -287,6 +290,9 @@ TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
     EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == PreviewState::Stopped; })) << "the preview goes on silently";
     EXPECT_EQ(window->previewState, PreviewState::Playing);
     EXPECT_GT(ticks, 0) << "the window's thread kept running its timers";
+    EXPECT_EQ(statusText().toStdString(),
+              "No sound output (the sound server did not answer): the preview plays silently.");
+    EXPECT_TRUE(messages.shown.empty()) << "the status line tells it, no message box";
     window->OnPlayButtonCommand(PlayCommand::Stop);
     EXPECT_EQ(window->previewState, PreviewState::Stopped);
     server.thaw();
@@ -300,7 +306,8 @@ TEST_F(PreviewSoundTest, ARestartedServerIsUsedAgain) {
 
     recorder.stop();
     server.kill();
-    playToTheEnd();  // no server: silently
+    playToTheEnd();  // no server: silently, and the status line says so
+    EXPECT_EQ(statusText().toStdString(), "No sound output (no sound server is running): the preview plays silently.");
 
     std::string why;
     ASSERT_TRUE(server.start(&why)) << why;
@@ -309,7 +316,51 @@ TEST_F(PreviewSoundTest, ARestartedServerIsUsedAgain) {
     recordOn(0.1);
     EXPECT_NEAR(recording().seconds(soundingSpan(recording(), 0.05f).length()), 0.5, 0.005)
         << "the new server plays the preview";
+    EXPECT_EQ(statusText().toStdString(), "") << "the notice went with the silence";
+    EXPECT_TRUE(messages.shown.empty());
 }
+
+struct ServerFault {
+    const char *name;
+    void (PulseServer::*breakServer)();
+    const char *notice;
+};
+
+void PrintTo(const ServerFault &c, std::ostream *out) { *out << c.name; }
+
+class PreviewServerFaultTest : public PreviewSoundTest, public ::testing::WithParamInterface<ServerFault> {};
+
+TEST_P(PreviewServerFaultTest, AServerThatFailsWhilePlayingStopsThePreviewAndTheStatusLineSaysWhy) {
+    const ServerFault &c = GetParam();
+    // Longer than the patience: only the failure can end this preview in time.
+    addSource("a.wav", "aevalsrc=0.5*sin(2*PI*1000*t):d=60:s=44100", 2, {"-c:a", "pcm_s16le"});
+    window->statusLine()->ShowText(QStringLiteral("2 converted"));
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    ASSERT_TRUE(waitFor([&] { return soundingSince(0); }));
+    recorder.stop();
+    (server.*c.breakServer)();
+
+    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }))
+        << "the preview does not go on without its sound";
+    EXPECT_EQ(statusText().toStdString(), c.notice);
+    EXPECT_TRUE(messages.shown.empty()) << "the status line tells it, no message box";
+    EXPECT_EQ(slider(), 0);
+    EXPECT_TRUE(window->previewTimeLabel()->text().isEmpty());
+    server.thaw();
+
+    // The next preview starts anew, from the start of the file.
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    EXPECT_EQ(window->previewState, PreviewState::Playing);
+    EXPECT_EQ(window->previewPositionBase, 0);
+    window->OnPlayButtonCommand(PlayCommand::Stop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PreviewServerFaultTest,
+    ::testing::Values(
+        ServerFault{"frozen", &PulseServer::freeze, "The preview stopped: the sound server stopped answering."},
+        ServerFault{"killed", &PulseServer::kill, "The preview stopped: the connection to the sound server was lost."}),
+    [](const ::testing::TestParamInfo<ServerFault> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sonvera::test

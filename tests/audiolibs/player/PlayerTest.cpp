@@ -279,6 +279,70 @@ TEST_F(PlayerTest, ASoundServerPlaysEveryFrameThenTheEndComesOnce) {
     EXPECT_FALSE(sink->calledReentrantly);
 }
 
+TEST_F(PlayerTest, WithoutASoundServerItPlaysSilentlyAndSaysWhyOnce) {
+    test::PulseServer server;
+    std::string why;
+    if (!server.start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
+    server.kill();  // the address stays: nothing answers there any more
+    player = CreateInstance<AudioPlayer2>(clsid::AudioPlayer2);
+    player->SetFormat(kRate, kChannels);
+    player->Advise(sink);
+    BlockSequence sequence(kBlockFrames * 2);
+    feedFrom(sequence);
+    player->Start();
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(sink->count(playerevent::SilentOutput), 1);
+    EXPECT_EQ(sink->count(playerevent::OutputFailed), 0);
+    ASSERT_FALSE(sink->events.empty());
+    EXPECT_EQ(sink->events.front().id, playerevent::SilentOutput) << "told before anything plays";
+    EXPECT_EQ(sink->events.front().argument, outputfailure::NoServer);
+    EXPECT_EQ(player->GetPosition(), kBlockFrames * 2) << "the silent clock played it all";
+}
+
+struct ServerFault {
+    const char *name;
+    void (test::PulseServer::*breakServer)();
+    int reason;
+};
+
+void PrintTo(const ServerFault &c, std::ostream *out) { *out << c.name; }
+
+class PlayerServerFaultTest : public PlayerTest, public ::testing::WithParamInterface<ServerFault> {};
+
+TEST_P(PlayerServerFaultTest, AServerThatFailsWhilePlayingEndsTheRunAndSaysWhy) {
+    const ServerFault &c = GetParam();
+    test::PulseServer server;
+    std::string why;
+    if (!server.start(&why)) GTEST_SKIP() << "No sound server for this test: " << why;
+    player = CreateInstance<AudioPlayer2>(clsid::AudioPlayer2);
+    player->SetFormat(kRate, kChannels);
+    player->Advise(sink);
+    BlockSequence sequence(kRate * 60);
+    feedFrom(sequence);
+    player->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->GetPosition() > kBlockFrames; }, kPatienceMs));
+    (server.*c.breakServer)();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink->count(playerevent::OutputFailed) > 0; }, kPatienceMs));
+
+    EXPECT_EQ(sink->count(playerevent::OutputFailed), 1);
+    EXPECT_EQ(sink->events.back().id, playerevent::OutputFailed);
+    EXPECT_EQ(sink->events.back().argument, c.reason);
+    EXPECT_EQ(sink->count(playerevent::SilentOutput), 0) << "it does not go on silently";
+    EXPECT_EQ(sink->count(playerevent::Ended), 0);
+    const std::int64_t stoppedAt = player->GetPosition();
+    EXPECT_GT(stoppedAt, kBlockFrames);
+    EXPECT_LT(stoppedAt, kRate * 60);
+    server.thaw();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlayerServerFaultTest,
+                         ::testing::Values(ServerFault{"frozen", &test::PulseServer::freeze, outputfailure::Stalled},
+                                           ServerFault{"killed", &test::PulseServer::kill, outputfailure::Lost}),
+                         [](const ::testing::TestParamInfo<ServerFault> &info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(PlayerTest, NothingHappensBeforeStart) {
     write(BlockSequence(kBlockFrames).next());
     QTest::qWait(kSettleMs);
