@@ -104,12 +104,26 @@ void clearReadError(FfmpegReader::State &s) {
     if (s.format->pb) s.format->pb->error = 0;
 }
 
-void throwReadError(const FfmpegReader::State &s, const std::string &interfaceName) {
+namespace {
+
+// HH:MM:SS.d of the current position, tenths cut off.
+std::string PositionText(const FfmpegReader::State &s) {
     const long long tenths = s.position * 10 / s.sampleRate;
     char at[32];
     std::snprintf(at, sizeof at, "%02lld:%02lld:%02lld.%lld", tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
                   tenths % 10);
-    FailReading(interfaceName, hr::E_FAIL_, std::string("Read error at ") + at + ": " + FfmpegErrorText(s.readError));
+    return at;
+}
+
+}  // namespace
+
+void throwReadError(const FfmpegReader::State &s, const std::string &interfaceName) {
+    FailReading(interfaceName, hr::E_FAIL_, "Read error at " + PositionText(s) + ": " + FfmpegErrorText(s.readError));
+}
+
+void throwCutOff(const FfmpegReader::State &s, const std::string &interfaceName) {
+    FailReading(interfaceName, hr::E_SOURCE_CUT_OFF_,
+                "The source ends at " + PositionText(s) + ", before the end of its stream");
 }
 
 }  // namespace sonvera

@@ -85,8 +85,21 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
         const bool estimated = state->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
         if (const std::int64_t samples = MpegAudioSamples(path, estimated); samples > 0) state->lengthFrames = samples;
     }
-    if (demuxer == "asf" && (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2))
+    // The demuxers measure these by what the file holds; their headers say what it should.
+    if (demuxer == "wav") {
+        if (const WavHeaderLength header = WavDataFrames(path); header.known) state->lengthFrames = header.frames;
+    }
+    if (demuxer == "ogg") {
+        state->cutOff = !OggEndsWithItsLastPage(path);
+        if (codec->id == AV_CODEC_ID_FLAC && stream->codecpar->sample_rate == state->sampleRate)
+            if (const std::int64_t samples = FlacStreamInfoSamples(*stream->codecpar); samples > 0)
+                state->lengthFrames = samples;
+    }
+    if (demuxer == "asf" && (codec->id == AV_CODEC_ID_WMAV1 || codec->id == AV_CODEC_ID_WMAV2)) {
+        if (const std::int64_t ms = AsfPlayMilliseconds(path); ms > 0)
+            state->lengthFrames = av_rescale(ms, state->sampleRate, 1000);
         state->lengthFrames = WmaDecodedFrames(state->lengthFrames, state->sampleRate, codec->id == AV_CODEC_ID_WMAV1);
+    }
     if (state->lengthFrames <= 0) {
         state->lengthFrames = ScanStreamLength(*state);
         // A read that failed near the end is tried again when decoding gets there.
@@ -132,6 +145,7 @@ SampleBlock FfmpegReader::ReadBlock(std::int64_t elementCount) {
     decodeUntil(s, wanted, interface_);
     std::size_t count = std::min(wanted, s.pendingCount());
     if (count == 0 && s.readError < 0) throwReadError(s, interface_);
+    if (count == 0 && s.cutOff) throwCutOff(s, interface_);
     if (s.endFrame > 0)
         count = std::min(count, static_cast<std::size_t>(std::max<std::int64_t>(s.endFrame - s.position, 0)) *
                                     static_cast<std::size_t>(s.channels));

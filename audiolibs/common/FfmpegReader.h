@@ -24,7 +24,10 @@ public:
 
     int Channels() const;
     int SampleRate() const;
-    std::int64_t LengthFrames() const;  // from the container; 0 when unknown
+    // What the header announces where it says (a WAV's data chunk, an ASF
+    // header, a FLAC STREAMINFO), else what the container holds; 0 when
+    // unknown or when the header announces no audio.
+    std::int64_t LengthFrames() const;
     std::int64_t DurationMs() const;
 
     // Up to elementCount elements (whole frames); an empty block after the end.
@@ -32,7 +35,9 @@ public:
     // comes first (the block that reaches it may be short), and the call that
     // has nothing left to give throws ComponentError with the reason
     // "Read error at HH:MM:SS.d: <the system's text>", the position of the
-    // first frame not delivered; so do the calls after it.
+    // first frame not delivered; so do the calls after it. An Ogg file whose
+    // last page does not end its stream was cut short: after its audio the
+    // call throws hr::E_SOURCE_CUT_OFF_ instead of giving an empty block.
     SampleBlock ReadBlock(std::int64_t elementCount);
     // Positions the next ReadBlock at the given frame; returns that frame.
     // A read that fails on the way is reported by that ReadBlock.

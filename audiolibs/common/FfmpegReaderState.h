@@ -14,6 +14,7 @@ extern "C" {
 #include "FfmpegReader.h"
 #include "Resampler.h"
 #include "components/ComponentError.h"
+#include "components/SourceCutOff.h"
 
 namespace sonvera {
 
@@ -38,6 +39,7 @@ struct FfmpegReader::State {
     int readError = 0;               // the failed read that ended the input early; 0 when none
     std::int64_t endFrame = 0;       // frames from here on are encoder padding; 0: no limit
     bool decodedAny = false;         // the decoder has handed out a frame since it was opened
+    bool cutOff = false;             // the stream's last page is missing: its end is not the source's
 
     ~State() {
         av_frame_free(&frame);
@@ -61,6 +63,10 @@ void clearReadError(FfmpegReader::State &s);
 // "Read error at 00:00:45.0: Input/output error", at the current position.
 [[noreturn]] void throwReadError(const FfmpegReader::State &s, const std::string &interfaceName);
 
+// "The source ends at 00:00:34.7, before the end of its stream", at the
+// current position, with hr::E_SOURCE_CUT_OFF_.
+[[noreturn]] void throwCutOff(const FfmpegReader::State &s, const std::string &interfaceName);
+
 // The exact length of a Musepack SV8 file from its stream header; 0 when unknown.
 std::int64_t MusepackSv8Samples(const std::string &path);
 // The length of MPEG audio from its first frame: the frame count of a Xing
@@ -74,6 +80,21 @@ std::int64_t WmaDecodedFrames(std::int64_t containerFrames, int sampleRate, bool
 // The length in frames from the packet durations, for containers that do not
 // state it; leaves the file at its start.
 std::int64_t ScanStreamLength(FfmpegReader::State &s);
+// The length a WAV file's data chunk announces (RIFF, RF64 and BW64); not
+// known when its size was left unset by a writer that streams, or when a
+// compressed format has no fact chunk.
+struct WavHeaderLength {
+    bool known = false;
+    std::int64_t frames = 0;
+};
+WavHeaderLength WavDataFrames(const std::string &path);
+// An ASF file's play duration less its preroll, in milliseconds; 0 when unknown.
+std::int64_t AsfPlayMilliseconds(const std::string &path);
+// The total samples of a FLAC stream's STREAMINFO; 0 when unknown.
+std::int64_t FlacStreamInfoSamples(const AVCodecParameters &codec);
+// False when an Ogg file's last intact page does not end its stream: the
+// file was cut short, even where the pages left are whole.
+bool OggEndsWithItsLastPage(const std::string &path);
 // The frames of encoder delay that the container counts in its length but the
 // decoder drops (Opus pre-skip in Ogg); 0 for every other stream.
 std::int64_t CountedEncoderDelay(const FfmpegReader::State &s);

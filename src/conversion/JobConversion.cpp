@@ -10,6 +10,7 @@
 #include "components/ComponentRegistry.h"
 #include "components/CoverPicture.h"
 #include "components/OutputLength.h"
+#include "components/SourceCutOff.h"
 #include "jobs/JobFormat.h"
 #include "jobs/SourceReader.h"
 #include "settings/ApplyFormatSettings.h"
@@ -104,6 +105,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
     int sampleRate = 0;
     std::int64_t announced = 0;
     std::int64_t written = 0;
+    bool endsEarly = false;  // the source's stream lacks its end
     try {
         const int channels = reader.Channels();
         sampleRate = reader.SampleRate();
@@ -118,7 +120,13 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
 
         int shown = -1;
         for (;;) {
-            SampleBlock block = reader.ReadBlock(blockSize);
+            SampleBlock block;
+            try {
+                block = reader.ReadBlock(blockSize);
+            } catch (const ComponentError &e) {
+                if (e.result() != hr::E_SOURCE_CUT_OFF_) throw;
+                endsEarly = true;
+            }
             if (block.empty()) break;
             writer.WriteBlock(block);
             written += static_cast<std::int64_t>(block.elementCount());
@@ -182,8 +190,12 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
             return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
         });
         // What could be decoded of a cut-off source is kept, but the job did not succeed.
-        if (announced > 0 && written < announced - CutOffMargin(announced, sampleRate)) {
-            JobResult result = finished(job, "X", CutOffReason(written, announced, sampleRate), placed);
+        const bool shortOfHeader = announced > 0 && written < announced - CutOffMargin(announced, sampleRate);
+        if (shortOfHeader || endsEarly) {
+            JobResult result = finished(job, "X",
+                                        shortOfHeader ? CutOffReason(written, announced, sampleRate, placed)
+                                                      : MissingEndReason(written, sampleRate, placed),
+                                        placed);
             result.sourceLengthMs = written * 1000 / sampleRate;
             return result;
         }

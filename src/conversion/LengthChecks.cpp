@@ -5,15 +5,28 @@
 #include "jobs/JobFormat.h"
 
 namespace sonvera {
+namespace {
+
+std::string TimeOf(std::int64_t frames, int sampleRate) {
+    return FormatDuration(static_cast<double>(frames) / (sampleRate > 0 ? sampleRate : 1));
+}
+
+std::string Kept(const std::string &path) { return "; what could be read is kept in \"" + path + "\""; }
+
+}  // namespace
 
 std::int64_t CutOffMargin(std::int64_t announcedFrames, int sampleRate) {
     return std::max<std::int64_t>(sampleRate / 2, announcedFrames / 100);
 }
 
-std::string CutOffReason(std::int64_t readFrames, std::int64_t announcedFrames, int sampleRate) {
-    const double rate = sampleRate > 0 ? sampleRate : 1;
-    return "The source ends at " + FormatDuration(static_cast<double>(readFrames) / rate) + " of the " +
-           FormatDuration(static_cast<double>(announcedFrames) / rate) + " its header announces";
+std::string CutOffReason(std::int64_t readFrames, std::int64_t announcedFrames, int sampleRate,
+                         const std::string &keptPath) {
+    return "The source ends at " + TimeOf(readFrames, sampleRate) + " of the " + TimeOf(announcedFrames, sampleRate) +
+           " its header announces" + Kept(keptPath);
+}
+
+std::string MissingEndReason(std::int64_t readFrames, int sampleRate, const std::string &keptPath) {
+    return "The source ends at " + TimeOf(readFrames, sampleRate) + ", before the end of its stream" + Kept(keptPath);
 }
 
 }  // namespace sonvera

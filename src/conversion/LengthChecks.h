@@ -11,7 +11,13 @@ namespace sonvera {
 // long sources.
 std::int64_t CutOffMargin(std::int64_t announcedFrames, int sampleRate);
 
-// "The source ends at 00:00:01.9 of the 00:00:20.0 its header announces".
-std::string CutOffReason(std::int64_t readFrames, std::int64_t announcedFrames, int sampleRate);
+// Why a cut-off source's job did not succeed, and where what could be read
+// of it went: "The source ends at 00:00:01.9 of the 00:00:20.0 its header
+// announces; what could be read is kept in "/music/out/song.mp3"".
+std::string CutOffReason(std::int64_t readFrames, std::int64_t announcedFrames, int sampleRate,
+                         const std::string &keptPath);
+// The same for a source whose stream lacks its end and that states no length
+// of its own: "The source ends at 00:00:34.7, before the end of its stream; ...".
+std::string MissingEndReason(std::int64_t readFrames, int sampleRate, const std::string &keptPath);
 
 }  // namespace sonvera

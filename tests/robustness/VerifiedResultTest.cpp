@@ -39,7 +39,10 @@ TEST_F(VerifiedResultTest, ACutOffSourceEndsXKeepsWhatCouldBeDecodedAndShowsItsR
     Convert();
 
     EXPECT_EQ(status(0), "X");
-    EXPECT_EQ(reason(0), "The source ends at 00:00:01.9 of the 00:00:20.0 its header announces");
+    EXPECT_EQ(reason(0),
+              "The source ends at 00:00:01.9 of the 00:00:20.0 its header announces; what could be read "
+              "is kept in \"" +
+                  host.folder + "cut.wav\"");
     EXPECT_EQ(duration(0), "00:00:01.9");
     EXPECT_NEAR(test::Probe(host.folder + "cut.wav").duration, decodable, 0.05) << "what could be decoded is kept";
 }
