@@ -142,8 +142,12 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
             }
         }
         reader.Close();
-        // A damaged source can open yet yield nothing; an output without audio is no conversion.
-        if (written == 0) throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
+        // A damaged source can open yet yield nothing: only a header that announces
+        // no audio makes an empty output a whole conversion.
+        if (written == 0 && (announced > 0 || endsEarly))
+            throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
+        if (const auto format = static_cast<OutputFormat>(run_.formatItem); written == 0 && !OutputCanBeEmpty(format))
+            throw ComponentError(hr::E_FAIL_, "AudioFile2", EmptyOutputRefusal(format));
         writer.Close();
         written /= channels;
     } catch (const ComponentError &e) {

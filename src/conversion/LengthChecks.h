@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "components/OutputFormats.h"
+
 namespace sonvera {
 
 // A source that ends more than this many frames before the length its header
@@ -19,5 +21,12 @@ std::string CutOffReason(std::int64_t readFrames, std::int64_t announcedFrames, 
 // The same for a source whose stream lacks its end and that states no length
 // of its own: "The source ends at 00:00:34.7, before the end of its stream; ...".
 std::string MissingEndReason(std::int64_t readFrames, int sampleRate, const std::string &keptPath);
+
+// Whether a file of the format can hold no audio and still be read: a WAV
+// file's data chunk and a FLAC stream may be empty, while readers take MPEG
+// audio, WMA, Ogg and MP4 files for audio only by their frames or pages.
+bool OutputCanBeEmpty(OutputFormat format);
+// "The source holds no audio, and MP3 files cannot be empty".
+std::string EmptyOutputRefusal(OutputFormat format);
 
 }  // namespace sonvera
