@@ -36,7 +36,7 @@ AVDictionary *MakeDictionary(const std::vector<std::pair<std::string, std::strin
 }  // namespace
 
 FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
-    KeepFfmpegLogToErrors();
+    SilenceFfmpegLog();
     muxer_ = av_guess_format(plan.muxerName.c_str(), nullptr, nullptr);
     if (!muxer_) ThrowUnsupported("this FFmpeg cannot write " + plan.muxerName + " files");
     const AVCodec *codec = avcodec_find_encoder_by_name(plan.encoderName.c_str());

@@ -2,9 +2,10 @@
 
 namespace sonvera {
 
-// Lowers FFmpeg's own logging to errors, once per process. Its informational
-// lines ("Qavg", the second pass of a muxer) would break sonvera-convert's
-// progress line, and our own messages already say what failed.
-void KeepFfmpegLogToErrors();
+// Silences FFmpeg's own logging, once per process. Its lines about a damaged
+// file ("Header missing", "Invalid PCM packet") and its informational ones
+// ("Qavg") would break sonvera-convert's progress line, and our own messages
+// already say what failed.
+void SilenceFfmpegLog();
 
 }  // namespace sonvera

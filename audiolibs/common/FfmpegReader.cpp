@@ -19,7 +19,7 @@ FfmpegReader::FfmpegReader() = default;
 FfmpegReader::~FfmpegReader() = default;
 
 void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
-    KeepFfmpegLogToErrors();
+    SilenceFfmpegLog();
     Close();
     interface_ = interfaceName;
     std::error_code ec;

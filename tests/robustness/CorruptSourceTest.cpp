@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "RobustnessSupport.h"
 
@@ -126,6 +127,34 @@ TEST_P(CorruptSourceTest, EachJobEndsOkOrWithAReasonAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, CorruptSourceTest, ::testing::ValuesIn(kCorruptions),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The decoders' own complaints about a damaged file mean nothing to the user
+// and break the command line's progress line: standard error holds only
+// sonvera-convert's own messages.
+class DamagedSourceCommandLineTest : public RunFixture {};
+
+TEST_F(DamagedSourceCommandLineTest, WritesOnlyItsOwnMessagesToStandardError) {
+    std::vector<std::string> args = {"--settings", base() + "/param.ini", "--format", "wav", "--out", base() + "/out"};
+    WriteBytes(args[1], "[general]\nJobsAtOnce=1\n");
+    for (const SourceKind &kind : SourceKinds()) {
+        for (const Corruption &corruption : kCorruptions) {
+            if (corruption.wavOnly && std::string(kind.name) != "tone.wav") continue;
+            const std::string path =
+                MakeToneAt(std::string("in/") + corruption.name + "_" + kind.name, 1.0, kind.codec);
+            std::string bytes = ReadBytes(path);
+            corruption.apply(bytes);
+            WriteBytes(path, bytes);
+            args.push_back(path);
+        }
+    }
+
+    const test::ProgramRun run = test::RunProgramCapturing(test::BinDir() + "sonvera-convert", args);
+
+    EXPECT_EQ(run.exitCode, 1) << "some jobs fail";
+    EXPECT_NE(run.out.find("X\t"), std::string::npos) << run.out;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) EXPECT_EQ(line.rfind("sonvera-convert: ", 0), 0u) << line;
+}
 
 }  // namespace
 }  // namespace sonvera::robust
