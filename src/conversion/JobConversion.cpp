@@ -143,8 +143,9 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
         }
         reader.Close();
         // A damaged source can open yet yield nothing: only a header that announces
-        // no audio makes an empty output a whole conversion.
-        if (written == 0 && (announced > 0 || endsEarly))
+        // no audio (none beyond the cut-off margin: a Vorbis stream without audio
+        // counts the frames its decoder needs to start) makes an empty output whole.
+        if (written == 0 && (announced > CutOffMargin(announced, sampleRate) || endsEarly))
             throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
         if (const auto format = static_cast<OutputFormat>(run_.formatItem); written == 0 && !OutputCanBeEmpty(format))
             throw ComponentError(hr::E_FAIL_, "AudioFile2", EmptyOutputRefusal(format));
@@ -218,6 +219,14 @@ std::string JobConversion::CheckOutput(const std::string &path, const std::strin
         reader.Open(path);
         length = reader.Length();
         rate = reader.SampleRate();
+        // An empty output is whole when it decodes to nothing: containers may
+        // count the frames a decoder needs to start (a Vorbis granule, WMA's
+        // held-back frame) in their length.
+        if (writtenFrames == 0) {
+            const int channels = reader.Channels();
+            length =
+                static_cast<std::int64_t>(reader.ReadBlock(std::int64_t{4096} * channels).elementCount()) / channels;
+        }
         reader.Close();
     } catch (const ComponentError &e) {
         reader.CloseQuietly();

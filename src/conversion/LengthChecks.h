@@ -22,9 +22,11 @@ std::string CutOffReason(std::int64_t readFrames, std::int64_t announcedFrames, 
 // of its own: "The source ends at 00:00:34.7, before the end of its stream; ...".
 std::string MissingEndReason(std::int64_t readFrames, int sampleRate, const std::string &keptPath);
 
-// Whether a file of the format can hold no audio and still be read: a WAV
-// file's data chunk and a FLAC stream may be empty, while readers take MPEG
-// audio, WMA, Ogg and MP4 files for audio only by their frames or pages.
+// Whether a file of the format can hold no audio and still be read as audio
+// (by FFmpeg, say): a WAV data chunk, a FLAC or Ogg Vorbis stream and a WMA
+// stream (its one frame the decoder holds back) may be empty. MPEG audio is
+// its frames, the MP2 writer adds silent ones; FFmpeg reads an Opus file only
+// from its first audio page, and an MP4 track without samples not at all.
 bool OutputCanBeEmpty(OutputFormat format);
 // "The source holds no audio, and MP3 files cannot be empty".
 std::string EmptyOutputRefusal(OutputFormat format);

@@ -35,7 +35,8 @@ class EmptySourceTest : public RunFixture, public ::testing::WithParamInterface<
 
 TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
     const OutputFormatInfo &format = GetParam();
-    const bool holdsEmpty = format.format == OutputFormat::Wav || format.format == OutputFormat::Flac;
+    const bool holdsEmpty = format.format == OutputFormat::Wav || format.format == OutputFormat::Flac ||
+                            format.format == OutputFormat::Ogg || format.format == OutputFormat::Wma;
     fs::create_directories(base() + "/in");
     const std::string wav = base() + "/in/silent_wav.wav";
     WriteBytes(wav, EmptyWav());
@@ -43,16 +44,20 @@ TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
     const std::string flac = base() + "/in/silent_flac.flac";
     ASSERT_EQ(test::RunProgram("ffmpeg", {"-v", "error", "-i", wav, "-c:a", "flac", flac}), 0);
     ASSERT_EQ(test::DecodedFrames(flac), 0);
+    // oggenc's: headers, and a last page whose granule counts the frames a decoder needs to start.
+    const std::string ogg = base() + "/in/silent_ogg.ogg";
+    ASSERT_EQ(test::RunProgram("oggenc", {"--quiet", wav, "-o", ogg}), 0);
+    ASSERT_EQ(test::DecodedFrames(ogg), 0);
     // A header that announces two seconds, and not one byte of them.
     const std::string damaged = MakeToneAt("in/damaged.wav", 2.0, {"-c:a", "pcm_s16le", "-fflags", "+bitexact"});
     fs::resize_file(damaged, ReadBytes(damaged).find("data") + 8);
-    for (const std::string &path : {wav, flac, damaged}) ASSERT_TRUE(adder.AddSourceFile(path, false)) << path;
+    for (const std::string &path : {wav, flac, ogg, damaged}) ASSERT_TRUE(adder.AddSourceFile(path, false)) << path;
     host.item = static_cast<int>(format.format);
 
     Convert();
 
-    for (int i : {0, 1}) {
-        const std::string output = host.folder + (i == 0 ? "silent_wav" : "silent_flac") + format.extension;
+    for (int i : {0, 1, 2}) {
+        const std::string output = host.folder + fs::path(jobs.At(i)->sourcePath).stem().string() + format.extension;
         if (holdsEmpty) {
             ASSERT_EQ(status(i), "OK") << reason(i);
             const test::ProbeResult probe = test::Probe(output);
@@ -67,8 +72,8 @@ TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
             EXPECT_FALSE(fs::exists(output));
         }
     }
-    EXPECT_EQ(status(2), "X");
-    EXPECT_EQ(reason(2), "no audio could be decoded from the source");
+    EXPECT_EQ(status(3), "X");
+    EXPECT_EQ(reason(3), "no audio could be decoded from the source");
     EXPECT_FALSE(fs::exists(host.folder + "damaged" + format.extension));
 }
 
