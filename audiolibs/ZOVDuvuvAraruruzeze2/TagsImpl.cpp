@@ -255,12 +255,6 @@ TagFormat formatOf(const std::string &path, TagLib::IOStream &stream) {
     return format;
 }
 
-// Whether TagLib finds the audio of a file: a sample rate, or for MP4, whose
-// sample entry cannot state rates above 65535 Hz, channels.
-bool Audible(TagFormat format, const TagLib::AudioProperties *audio) {
-    return audio && (format == TagFormat::Mp4 ? audio->channels() > 0 : audio->sampleRate() > 0);
-}
-
 // One format's file on a stream, and the tags of it that are written.
 struct TaggedFile {
     std::unique_ptr<TagLib::File> file;
@@ -401,7 +395,6 @@ void TagsImpl::SaveTo(const std::string &path) {
     std::vector<TagFields> written;
     std::optional<StoredPicture> pictureWritten;
     TagFormat format;
-    bool audibleBefore = false;
     {
         CheckedFileStream stream(path, CheckedFileStream::Mode::ReadWrite);
         if (stream.error()) fail(hr::E_FAIL_, systemReason(stream.error()));
@@ -413,10 +406,9 @@ void TagsImpl::SaveTo(const std::string &path) {
         stream.seek(0);
         bool saved = false;
         {
-            TaggedFile file(format, stream, true, true);
+            TaggedFile file(format, stream, false, true);
             if (!file.valid() || file.get()->readOnly() || file.tags.empty() || !file.tags[0])
                 fail(hr::E_FAIL_, failure);
-            audibleBefore = Audible(format, file.get()->audioProperties());
             Values fitted = values_;
             if (format == TagFormat::Asf)
                 for (std::string *field : {&fitted.title, &fitted.artist, &fitted.comments})
@@ -436,9 +428,10 @@ void TagsImpl::SaveTo(const std::string &path) {
     // The saved file must still be a whole file of its type that holds those tags.
     CheckedFileStream stream(path, CheckedFileStream::Mode::Read);
     TaggedFile reread(format, stream, true, false);
-    const bool audible = reread.get() && Audible(format, reread.get()->audioProperties());
-    // TagLib states nothing of a WAV file without samples: what it said before the save must hold after it.
-    if (stream.error() || !reread.valid() || (audibleBefore && !audible))
+    const TagLib::AudioProperties *audio = reread.get() ? reread.get()->audioProperties() : nullptr;
+    // An MP4 sample entry cannot state rates above 65535 Hz: MP4 files count by channels.
+    const bool audible = audio && (format == TagFormat::Mp4 ? audio->channels() > 0 : audio->sampleRate() > 0);
+    if (stream.error() || !reread.valid() || !audible)
         fail(hr::E_FAIL_, failure + ": the saved file does not read back as a whole audio file");
     for (std::size_t i = 0; i < written.size(); ++i)
         if (i >= reread.tags.size() || fieldsOf(reread.tags[i]) != written[i])

@@ -46,6 +46,7 @@ WavHeaderLength WavDataFrames(const std::string &path) {
     const bool riff = std::memcmp(head, "RIFF", 4) == 0;
     const bool wide = std::memcmp(head, "RF64", 4) == 0 || std::memcmp(head, "BW64", 4) == 0;
     if (!riff && !wide) return none;
+    const std::uint64_t riffSize = LittleEndian(head + 4, 4);
     std::uint64_t wideDataSize = 0;
     std::uint64_t wideSampleCount = 0;
     std::uint64_t factSamples = 0;
@@ -61,7 +62,11 @@ WavHeaderLength WavDataFrames(const std::string &path) {
             // Writers that stream leave the size to be filled in at the end, and some never do.
             if (!wide && size == 0xFFFFFFFFu) return none;
             const std::uint64_t dataSize = wide && size == 0xFFFFFFFFu ? wideDataSize : size;
-            if (dataSize == 0 && fileSize - body >= static_cast<std::int64_t>(std::max(blockAlign, 1u))) return none;
+            // An empty data chunk of a file whose RIFF size was set is empty;
+            // with audio after it and no RIFF size, it is a size left unset.
+            const bool riffSizeSet = wide || (riffSize != 0 && riffSize != 0xFFFFFFFFu);
+            if (dataSize == 0 && !riffSizeSet && fileSize - body >= static_cast<std::int64_t>(std::max(blockAlign, 1u)))
+                return none;
             if (blockAlign == 0) return none;
             if (BlockIsFrame(formatTag)) return {true, static_cast<std::int64_t>(dataSize / blockAlign)};
             if (dataSize == 0) return {true, 0};

@@ -87,7 +87,11 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
     }
     // The demuxers measure these by what the file holds; their headers say what it should.
     if (demuxer == "wav") {
-        if (const WavHeaderLength header = WavDataFrames(path); header.known) state->lengthFrames = header.frames;
+        if (const WavHeaderLength header = WavDataFrames(path); header.known) {
+            state->lengthFrames = header.frames;
+            // FFmpeg reads the chunks after an empty data chunk as its audio.
+            state->holdsNoAudio = header.frames == 0;
+        }
     }
     if (demuxer == "ogg") {
         state->cutOff = !OggEndsWithItsLastPage(path);
@@ -140,7 +144,7 @@ SampleBlock FfmpegReader::ReadBlock(std::int64_t elementCount) {
     State &s = *state_;
     SampleBlock block;
     const std::int64_t frames = elementCount / s.channels;
-    if (frames <= 0 || (s.endFrame > 0 && s.position >= s.endFrame)) return block;
+    if (frames <= 0 || s.holdsNoAudio || (s.endFrame > 0 && s.position >= s.endFrame)) return block;
     const std::size_t wanted = static_cast<std::size_t>(frames) * s.channels;
     decodeUntil(s, wanted, interface_);
     std::size_t count = std::min(wanted, s.pendingCount());

@@ -40,6 +40,7 @@ struct FfmpegReader::State {
     std::int64_t endFrame = 0;       // frames from here on are encoder padding; 0: no limit
     bool decodedAny = false;         // the decoder has handed out a frame since it was opened
     bool cutOff = false;             // the stream's last page is missing: its end is not the source's
+    bool holdsNoAudio = false;       // the header announces none: what the demuxer finds is not audio
 
     ~State() {
         av_frame_free(&frame);

@@ -162,6 +162,8 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
         !problem.empty())
         return finished(job, "X", problem);
 
+    // FFmpeg reads the chunks after an empty data chunk as audio: an empty WAV keeps no tags.
+    const bool tagsFit = written > 0 || static_cast<OutputFormat>(run_.formatItem) != OutputFormat::Wav;
     try {
         DuvuvAraruruzeze2 &tags = *components_.tags.get();
         tags.SetAlbum(job.tags.album);
@@ -178,7 +180,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
             else
                 cover->SetPicture(job.tags.picture.bytes, job.tags.picture.mimeType);
         }
-        tags.SaveTo(output);
+        if (tagsFit) tags.SaveTo(output);
     } catch (const ComponentError &e) {
         return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));
     }

@@ -19,15 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 16-bit stereo WAV file whose data chunk is empty.
-std::string EmptyWav() {
+// A 16-bit stereo WAV file whose data chunk is empty, and the chunks that follow it.
+std::string EmptyWav(const std::string &after = {}) {
     auto le = [](std::uint32_t value, int bytes) {
         std::string out;
         for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
         return out;
     };
     const std::string fmt = le(1, 2) + le(2, 2) + le(44100, 4) + le(44100 * 4, 4) + le(4, 2) + le(16, 2);
-    const std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(0, 4);
+    const std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(0, 4) + after;
     return "RIFF" + le(static_cast<std::uint32_t>(body.size()), 4) + body;
 }
 
@@ -40,6 +40,9 @@ TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
     fs::create_directories(base() + "/in");
     const std::string wav = base() + "/in/silent_wav.wav";
     WriteBytes(wav, EmptyWav());
+    // Tags after the data chunk are no audio, though FFmpeg reads on into them.
+    const std::string tagged = base() + "/in/silent_tagged.wav";
+    WriteBytes(tagged, EmptyWav(std::string("LIST\x14\0\0\0INFOINAM\x08\0\0\0a title\0", 28)));
     // What ffmpeg's FLAC encoder makes of it: STREAMINFO and no frame.
     const std::string flac = base() + "/in/silent_flac.flac";
     ASSERT_EQ(test::RunProgram("ffmpeg", {"-v", "error", "-i", wav, "-c:a", "flac", flac}), 0);
@@ -51,12 +54,13 @@ TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
     // A header that announces two seconds, and not one byte of them.
     const std::string damaged = MakeToneAt("in/damaged.wav", 2.0, {"-c:a", "pcm_s16le", "-fflags", "+bitexact"});
     fs::resize_file(damaged, ReadBytes(damaged).find("data") + 8);
-    for (const std::string &path : {wav, flac, ogg, damaged}) ASSERT_TRUE(adder.AddSourceFile(path, false)) << path;
+    for (const std::string &path : {wav, flac, ogg, tagged, damaged})
+        ASSERT_TRUE(adder.AddSourceFile(path, false)) << path;
     host.item = static_cast<int>(format.format);
 
     Convert();
 
-    for (int i : {0, 1, 2}) {
+    for (int i : {0, 1, 2, 3}) {
         const std::string output = host.folder + fs::path(jobs.At(i)->sourcePath).stem().string() + format.extension;
         if (holdsEmpty) {
             ASSERT_EQ(status(i), "OK") << reason(i);
@@ -72,8 +76,8 @@ TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
             EXPECT_FALSE(fs::exists(output));
         }
     }
-    EXPECT_EQ(status(3), "X");
-    EXPECT_EQ(reason(3), "no audio could be decoded from the source");
+    EXPECT_EQ(status(4), "X");
+    EXPECT_EQ(reason(4), "no audio could be decoded from the source");
     EXPECT_FALSE(fs::exists(host.folder + "damaged" + format.extension));
 }
 
