@@ -10,6 +10,7 @@
 #include "PreviewTimeText.h"
 #include "StatusLine.h"
 #include "app/UserMessages.h"
+#include "components/SourceCutOff.h"
 #include "jobs/SourceReader.h"
 
 namespace sonvera {
@@ -93,7 +94,14 @@ void CConverterDlg::StartPreview() {
 
 void CConverterDlg::FeedPreviewBlock() {
     SourceReader source(components_, previewIsWma);
-    SampleBlock block = source.ReadBlock(previewBlockElements);
+    SampleBlock block;
+    try {
+        block = source.ReadBlock(previewBlockElements);
+    } catch (const ComponentError &error) {
+        // A source cut short is played to where it ends, as players do; only
+        // a conversion has to say that it is incomplete.
+        if (error.result() != hr::E_SOURCE_CUT_OFF_) throw;
+    }
     components_.player->WriteBlock(block);
 }
 

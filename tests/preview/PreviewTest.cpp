@@ -9,6 +9,7 @@
 #include "PlayerClockControl.h"
 #include "resources/ids.h"
 #include "ui/PreviewTimeText.h"
+#include "ui/StatusLine.h"
 
 namespace sonvera::test {
 namespace {
@@ -50,6 +51,27 @@ TEST_F(PreviewTest, PlaysToTheEndThenStops) {
     EXPECT_GE(highest, 80);
     EXPECT_EQ(slider(), 0);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A file cut short plays to where it ends; only a conversion calls it incomplete.
+TEST_F(PreviewTest, ASourceCutShortPlaysToWhereItEnds) {
+    const std::string path = addTone("whole.ogg", 4.0, {"-c:a", "libvorbis"});
+    const std::string cut = folder.filePath(QStringLiteral("cut.ogg")).toStdString();
+    std::filesystem::copy_file(path, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(path) * 6 / 10);
+    choosers.files = {cut};
+    window->OnCommand(IDC_ADD_FILES);
+    WaitForAdding();
+    ASSERT_EQ(window->jobs().Count(), 2);
+    window->jobs().setSelectedIndex(1);
+    window->OnListClick();
+
+    window->OnPlayButtonCommand(PlayCommand::Play);
+    ASSERT_EQ(window->previewState, PreviewState::Playing);
+    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(window->statusLine()->text().contains(QStringLiteral("stopped")))
+        << window->statusLine()->text().toStdString();
 }
 
 TEST_F(PreviewTest, PauseThenPlayResumesWhereItWas) {
