@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FolderHelpers.h"
+#include "PartialOutput.h"
 #include "app/UserMessages.h"
 
 namespace sonvera {
@@ -12,16 +13,24 @@ bool renaming(const OutputSettings &s) {
     return s.OutputFileNameIndex != 0 && OutputItemCarriesTags(s.OutputFormatIndex);
 }
 
-// A tag may neither leave the output folder nor make the name invalid.
+// A tag may neither leave the output folder nor make the name invalid, and
+// no control character (a line break, an escape sequence) reaches a name.
 std::string cleanForFileName(std::string text) {
     std::replace_if(
         text.begin(), text.end(),
         [](char c) {
-            return c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
-                   c == '|';
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' ||
+                   c == '"' || c == '<' || c == '>' || c == '|';
         },
         '_');
     return text;
+}
+
+// A name composed from tags never makes a hidden file.
+std::string visible(std::string base) {
+    if (!base.empty() && base.front() == '.') base.front() = '_';
+    return base;
 }
 
 // File systems hold names of at most 255 bytes: shorten a long base name at
@@ -80,11 +89,11 @@ std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings
         const std::string title = cleanForFileName(job.tags.title);
         const std::string artist = cleanForFileName(job.tags.artist);
         switch (settings.RenameOutputFileIndex) {
-            case 0: return title;
-            case 1: return title + "(" + artist + ")";
-            case 2: return title + " - " + artist;
-            case 3: return artist + " - " + title;
-            default: return {};
+        case 0: return visible(title);
+        case 1: return visible(title + "(" + artist + ")");
+        case 2: return visible(title + " - " + artist);
+        case 3: return visible(artist + " - " + title);
+        default: return {};
         }
     }
     const auto slash = job.sourcePath.rfind('/');
@@ -95,15 +104,19 @@ std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings
 
 namespace {
 
-// Offers base.ext, base_1.ext, base_2.ext, ... until `accept` takes one.
+// Offers base.ext, base_1.ext, base_2.ext, ... until `accept` takes one. A
+// name that a run's temporary could have (a hidden source's name can) is
+// passed over: a later run would take the output for one a killed run left.
 template <typename Accept>
 std::string firstAcceptedName(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                               int formatItem, Accept accept) {
     const std::string extension = OutputExtension(formatItem);
-    const std::string base =
-        OutputFolderFor(job, outputFolder, settings) + fitFileName(OutputBaseName(job, settings), extension);
+    const std::string folder = OutputFolderFor(job, outputFolder, settings);
+    const std::string base = fitFileName(OutputBaseName(job, settings), extension);
     for (int number = 0;; ++number) {
-        std::string candidate = numberedPath(base, extension, number);
+        const std::string name = numberedPath(base, extension, number);
+        if (PartialOutput::IsPartialName(name)) continue;
+        std::string candidate = folder + name;
         if (accept(candidate)) return candidate;
     }
 }

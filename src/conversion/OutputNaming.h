@@ -14,7 +14,8 @@ namespace sonvera {
 std::string OutputExtension(int formatItem);
 
 // The base name of an output: the source's file name without its last
-// extension, or composed from the tags when renaming is on.
+// extension, or composed from the tags when renaming is on (then without
+// control characters, and never starting with a dot).
 std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings);
 
 // The folder a job's output goes to: the output folder text, and below it
@@ -23,7 +24,7 @@ std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings
 std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings);
 
 // OutputFolderFor + base name + extension, numbered _1, _2, ... past
-// every name that is already taken.
+// every name that is already taken, and past a name a temporary could have.
 std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                             int formatItem);
 

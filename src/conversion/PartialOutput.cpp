@@ -132,7 +132,18 @@ std::string PartialOutput::Publish(std::string finalPath, const NextName &nextNa
 }
 
 bool PartialOutput::IsPartialName(const std::string &fileName) {
-    return !fileName.empty() && fileName[0] == '.' && fileName.find(kMark) != std::string::npos;
+    // "." <stem> kMark <process> "-" <counter> <extension>, as the constructor makes them.
+    const auto mark = fileName.rfind(kMark);
+    if (fileName.empty() || fileName[0] != '.' || mark == std::string::npos || mark == 0) return false;
+    std::size_t at = mark + std::strlen(kMark);
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < fileName.size() && fileName[at] >= '0' && fileName[at] <= '9') ++at;
+        return at > start;
+    };
+    if (!digits() || at >= fileName.size() || fileName[at++] != '-' || !digits()) return false;
+    const std::string extension = fileName.substr(at);
+    return extension.empty() || (extension[0] == '.' && extension.find('.', 1) == std::string::npos);
 }
 
 void PartialOutput::RemoveStale(const std::string &folder) {

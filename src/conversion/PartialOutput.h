@@ -41,7 +41,8 @@ public:
     // Removes the hidden files of outputs that no process is writing (runs
     // that were killed) from the folder.
     static void RemoveStale(const std::string &folder);
-    // True for a name this class gives its hidden files.
+    // True for a name this class gives its hidden files, and for no other:
+    // ".<name>.sonvera-part-<digits>-<digits>" and an extension without a dot.
     static bool IsPartialName(const std::string &fileName);
 
 private:

@@ -227,7 +227,24 @@ TEST_F(ConversionRunTest, RenamedOutputsStayInsideTheOutputFolder) {
     host.item = 3;
     Convert();
     EXPECT_EQ(status(0), "OK");
-    EXPECT_TRUE(fs::exists(host.folder + ".._up_and_out - Band.ogg"));
+    EXPECT_TRUE(fs::exists(host.folder + "_._up_and_out - Band.ogg")) << "not a hidden file either";
+}
+
+// A title that looks like the name of a temporary gives a visible output,
+// and the next run into the folder takes neither it nor a hidden file that
+// merely looks like a temporary for what a killed run left.
+TEST_F(ConversionRunTest, AnOutputNamedLikeATemporarySurvivesTheNextRun) {
+    addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, ".my.sonvera-part-1-2");
+    settings.OutputFileNameIndex = 1;
+    fs::create_directories(host.folder);
+    test::WriteBytes(host.folder + ".my.sonvera-part-song.mp3", "an output an earlier version made");
+    Convert();
+    ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
+    jobs.SetChecked(0, true);
+    Convert();
+    ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
+    EXPECT_EQ(FilesIn(host.folder), (std::vector<std::string>{".my.sonvera-part-song.mp3", "_my.sonvera-part-1-2.mp3",
+                                                              "_my.sonvera-part-1-2_1.mp3"}));
 }
 
 TEST_F(ConversionRunTest, CreatesMissingOutputFoldersOrRefuses) {

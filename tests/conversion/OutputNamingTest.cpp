@@ -44,12 +44,21 @@ TEST(OutputNaming, BaseNameFromTheTags) {
         const char *title, *artist, *base;
     };
     const Case cases[] = {
-        {0, "Song", "Band", "Song"},          {1, "Song", "Band", "Song(Band)"},
-        {2, "Song", "Band", "Song - Band"},   {3, "Song", "Band", "Band - Song"},
-        {1, "Song", "", "Song()"},            {3, "Song", "", " - Song"},
-        {4, "Song", "Band", ""},              {-1, "Song", "Band", ""},
+        {0, "Song", "Band", "Song"},
+        {1, "Song", "Band", "Song(Band)"},
+        {2, "Song", "Band", "Song - Band"},
+        {3, "Song", "Band", "Band - Song"},
+        {1, "Song", "", "Song()"},
+        {3, "Song", "", " - Song"},
+        {4, "Song", "Band", ""},
+        {-1, "Song", "Band", ""},
         {0, "a/b:c*d?e\"f<g>h|i\\j", "", "a_b_c_d_e_f_g_h_i_j"},
-        {2, "../..", "x/y", ".._.. - x_y"},
+        // Never a hidden file, and no control character.
+        {2, "../..", "x/y", "_._.. - x_y"},
+        {0, ".my.sonvera-part-1-2", "", "_my.sonvera-part-1-2"},
+        {3, "Song", ".Band", "_Band - Song"},
+        {0, "line\nbreak\ttab\x1b[31mred\x7f", "", "line_break_tab_[31mred_"},
+        {0, "caf\xc3\xa9 .dots.", "", "caf\xc3\xa9 .dots."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OutputBaseName(jobFor("/m/src.mp3", c.title, c.artist), renameWith(c.rule)), c.base)
@@ -89,9 +98,14 @@ TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
     EXPECT_EQ(BuildOutputPath(jobFor("/in/b.mp3"), folder, keep, 3), folder + "b_1.ogg");
     // No base name: the extension alone, then numbered.
     EXPECT_EQ(BuildOutputPath(jobFor("/in/noext"), folder, keep, 2), folder + ".wav");
+    // A hidden source's name that a temporary could have is passed over, as if taken.
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/.x.sonvera-part-12-3.wav"), folder, keep, 0),
+              folder + ".x.sonvera-part-12-3_1.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/.x.sonvera-part-song.wav"), folder, keep, 0),
+              folder + ".x.sonvera-part-song.mp3");
 }
 
-TEST(OutputNaming, ReservedNamesArePassedOverUntilReleased) {
+TEST(OutputNaming, ReservedNamesArePassedOverForTheWholeRun) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/";
     const OutputSettings keep;

@@ -143,5 +143,43 @@ TEST(PartialOutputNames, StaleTemporariesAreRemovedAndLiveOnesKept) {
     EXPECT_TRUE(fs::is_symlink(folder + ".b.sonvera-part-99999-2.mp3")) << "a link is nobody's temporary";
 }
 
+// Only the names the program gives its temporaries are taken for them: a
+// finished output or a user's file that merely looks alike stays.
+TEST(PartialOutputNames, OnlyTheExactNamesOfTemporariesAreRecognised) {
+    const std::pair<const char *, bool> cases[] = {
+        {".a.sonvera-part-99999-1.mp3", true},
+        {".a.sonvera-part-1-22", true},
+        {"..sonvera-part-1-2.ogg", true},
+        {".a.sonvera-part-1-2.sonvera-part-3-4.wav", true},
+        {".my.sonvera-part-song.mp3", false},
+        {".my.sonvera-part-song", false},
+        {"my.sonvera-part-1-2.mp3", false},
+        {".a.sonvera-part-1.mp3", false},
+        {".a.sonvera-part--2.mp3", false},
+        {".a.sonvera-part-1-.mp3", false},
+        {".a.sonvera-part-1-2x.mp3", false},
+        {".a.sonvera-part-1-2_1.mp3", false},
+        {".a.sonvera-part-1-2.tar.gz", false},
+        {".sonvera-part-1-2.mp3", false},
+        {"", false},
+    };
+    for (const auto &[name, partial] : cases) EXPECT_EQ(PartialOutput::IsPartialName(name), partial) << name;
+
+    // Every name the program makes is recognised.
+    QTemporaryDir dir;
+    for (const char *finalName : {"a.mp3", "no extension", ".hidden.wav", "x.sonvera-part-1-2.ogg", "a.b.c.flac"}) {
+        PartialOutput output(dir.path().toStdString() + "/" + finalName);
+        ASSERT_TRUE(output.ok()) << output.error();
+        EXPECT_TRUE(PartialOutput::IsPartialName(fs::path(output.path()).filename().string())) << output.path();
+    }
+
+    const std::string folder = dir.path().toStdString() + "/";
+    test::WriteBytes(folder + ".my.sonvera-part-song.mp3", "a finished output");
+    test::WriteBytes(folder + ".a.sonvera-part-7-7.mp3", "left by a killed run");
+    PartialOutput::RemoveStale(folder);
+    EXPECT_TRUE(fs::exists(folder + ".my.sonvera-part-song.mp3"));
+    EXPECT_FALSE(fs::exists(folder + ".a.sonvera-part-7-7.mp3"));
+}
+
 }  // namespace
 }  // namespace sonvera
