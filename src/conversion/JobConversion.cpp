@@ -55,21 +55,16 @@ int JobConversion::FormatCode(int formatItem) {
 }
 
 JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
-    std::string reserved = reservedPath;
-    JobResult result;
     try {
         components_.reader = CreateInstance<AudioFile2>(classes_.reader);
         components_.writer = CreateInstance<AudioFile2>(classes_.writer);
         components_.wmaFile = CreateInstance<WMAFile2>(classes_.wmaFile);
         components_.lameEnc = CreateInstance<AudioFile2LameEnc>(classes_.lameEnc);
         components_.tags = CreateInstance<DuvuvAraruruzeze2>(classes_.tags);
-        result = Convert(job, reserved, progress);
+        return Convert(job, reservedPath, progress);
     } catch (const ComponentError &e) {
-        result = finished(job, "X", e.what());
+        return finished(job, "X", e.what());
     }
-    names_.Release(reserved);
-    if (!result.outputPath.empty()) names_.Release(result.outputPath);
-    return result;
 }
 
 JobResult JobConversion::Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
@@ -192,8 +187,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
 
     try {
         const ConvertJob named = NamingInputs(job);
-        const std::string placed = partial.Publish(reservedPath, [&](const std::string &taken) {
-            names_.Release(taken);
+        const std::string placed = partial.Publish(reservedPath, [&](const std::string &) {
             return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
         });
         // What could be decoded of a cut-off source is kept, but the job did not succeed.

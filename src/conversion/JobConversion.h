@@ -22,7 +22,7 @@ public:
                   const std::atomic<bool> &stop);
 
     // Converts into the output name reserved for the job, creating its folder
-    // when missing; the reservation ends with the job.
+    // when missing. The name stays reserved for the rest of the run.
     JobResult Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
 
     // CreateOutput's format code for a format selector item, 0 for none.

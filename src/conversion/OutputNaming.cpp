@@ -139,11 +139,6 @@ std::string OutputReservations::Reserve(const ConvertJob &job, const std::string
     return path;
 }
 
-void OutputReservations::Release(const std::string &path) {
-    std::lock_guard lock(mutex_);
-    reserved_.erase(path);
-}
-
 bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings) {
     if (!renaming(settings) || !job.tags.title.empty()) return true;
     userMessages().Show("The title of " + job.sourcePath +

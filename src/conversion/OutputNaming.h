@@ -28,17 +28,18 @@ std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFold
 std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                             int formatItem);
 
-// The names that the jobs of a run have chosen but not yet written under,
-// shared by the run's workers: a name is taken when a file has it or a job
-// has reserved it, so that jobs running at once never choose the same name
-// and numbering follows the order in which jobs reserve.
+// The names that the jobs of a run have chosen, shared by the run's
+// workers: a name is taken when a file has it or a job of the run has
+// reserved it. A reservation lasts as long as the run, whether its job
+// succeeds or not: jobs running at once never choose the same name, and a
+// job that fails early frees no name for a later one, so the names follow
+// list order alone, however many jobs run at once.
 class OutputReservations {
 public:
     // The name BuildOutputPath would give if reserved names were files too;
-    // it stays reserved until released.
+    // it stays reserved from then on.
     std::string Reserve(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
                         int formatItem);
-    void Release(const std::string &path);
 
 private:
     std::mutex mutex_;

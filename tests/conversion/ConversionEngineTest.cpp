@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -15,6 +16,15 @@ namespace sonvera {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every file below the folder, as paths relative to it.
+std::vector<std::string> Tree(const std::string &folder) {
+    std::vector<std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 class ConversionEngineTest : public ::testing::Test {
 protected:
@@ -29,12 +39,15 @@ protected:
         QObject::connect(&engine, &ConversionEngine::jobFinished,
                          [this](const JobResult &result) { results[result.id] = result; });
     }
-    void TearDown() override { held.Release(); }
+    void TearDown() override {
+        held.Release();
+        for (test::Checkpoint &gate : gates) gate.Release();
+    }
     std::string base() const { return dir.path().toStdString(); }
 
     // A WAV source of that length in a folder of its own, as the next job.
-    void AddJob(const std::string &folder, double seconds) {
-        const std::string path = base() + "/in/" + folder + "/same.wav";
+    void AddJob(const std::string &folder, double seconds, const std::string &name = "same.wav") {
+        const std::string path = base() + "/in/" + folder + "/" + name;
         fs::create_directories(fs::path(path).parent_path());
         test::MakeTone(path, seconds, 44100, 2, {"-c:a", "pcm_s16le"});
         EngineJob job;
@@ -60,6 +73,7 @@ protected:
     ConversionEngine engine;
     RunRequest request;
     test::Checkpoint held;
+    test::Checkpoint gates[2];
     std::vector<std::uint64_t> started;
     std::map<std::uint64_t, JobResult> results;
 };
@@ -112,6 +126,44 @@ TEST_F(ConversionEngineTest, AStopEndsEveryRunningJobAfterItsBlockAndStartsNoOth
         EXPECT_EQ(results[id].status, "X") << id;
         EXPECT_EQ(results[id].reason, "Stopped by the user") << id;
     }
+}
+
+// A job that fails keeps its name taken: the names follow the list order
+// alone, however many jobs run at once and whenever the failure comes.
+TEST_F(ConversionEngineTest, OutputNamesAreTheSameWhateverTheJobsAtOnce) {
+    AddJob("x", 1.0, "a.wav");
+    test::WriteBytes(request.jobs[0].sourcePath, "");  // fails as soon as it is opened
+    AddJob("y", 1.0, "a.wav");
+    AddJob("z", 1.5, "a.wav");
+    const auto namesWith = [this](int jobsAtOnce) {
+        request.jobsAtOnce = jobsAtOnce;
+        request.outputFolder = base() + "/out" + std::to_string(jobsAtOnce) + "/";
+        fs::create_directories(request.outputFolder);
+        results.clear();
+        EXPECT_TRUE(engine.Start(request));
+        test::WaitUntilIdle(engine);
+        std::vector<std::string> names;
+        for (const EngineJob &job : request.jobs) {
+            const JobResult &result = results[job.id];
+            names.push_back(result.status + " " + fs::path(result.outputPath).filename().string());
+        }
+        EXPECT_EQ(Tree(request.outputFolder), (std::vector<std::string>{"a_1.mp3", "a_2.mp3"}));
+        return names;
+    };
+    const std::vector<std::string> oneAtOnce = namesWith(1);
+
+    // Two at once: the first job fails only once the second has its name,
+    // and the second goes on only once the third has its name too.
+    hooked.hooks.beforeOpen = [this](const std::string &source) {
+        if (source == request.jobs[0].sourcePath) gates[0].Arrive();
+        if (source == request.jobs[1].sourcePath) gates[0].Release();
+        if (source == request.jobs[2].sourcePath) gates[1].Release();
+    };
+    hooked.hooks.beforeRead = [this](const std::string &source, int block) {
+        if (block == 0 && source == request.jobs[1].sourcePath) gates[1].Arrive();
+    };
+    EXPECT_EQ(namesWith(2), oneAtOnce);
+    EXPECT_EQ(oneAtOnce, (std::vector<std::string>{"X ", "OK a_1.mp3", "OK a_2.mp3"}));
 }
 
 TEST_F(ConversionEngineTest, ARunWithoutJobsEndsAtOnce) {

@@ -115,11 +115,13 @@ TEST(OutputNaming, ReservedNamesArePassedOverForTheWholeRun) {
     EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
     EXPECT_EQ(names.Reserve(jobFor("/x/a.mp3"), folder, keep, 0), folder + "a_1.mp3");
     EXPECT_TRUE(fs::is_empty(folder));
-    // A file counts as much as a reservation; a released name is free again.
+    // A file counts as much as a reservation.
     std::ofstream(folder + "a_2.mp3") << "x";
     EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_3.mp3");
-    names.Release(folder + "a.mp3");
-    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
+    // Whatever came of the jobs, their names stay taken.
+    fs::remove(folder + "a_2.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_2.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_4.mp3");
 
     // A dangling link is taken, and its target is never created.
     fs::create_symlink(folder + "elsewhere.ogg", folder + "b.ogg");
