@@ -1,7 +1,6 @@
 #include "CommandLineConverter.h"
 
 #include <QEventLoop>
-#include <algorithm>
 #include <filesystem>
 
 #include "app/ComponentLibraries.h"
@@ -89,20 +88,11 @@ int CommandLineConverter::Run() {
 
     ConversionRun run(jobs, settings, *this);
     run_ = &run;
-    jobCount_ = jobs.Count();
     ConversionEngine &engine = run.engine();
-    // Connected after the run's own handlers, so the job list already holds the result.
-    QObject::connect(&engine, &ConversionEngine::jobStarted, &engine, [&](std::uint64_t id) {
-        percents_[id] = 0;
-        ShowProgress();
-    });
-    QObject::connect(&engine, &ConversionEngine::jobProgress, &engine, [&](std::uint64_t id, int percent) {
-        percents_[id] = percent;
-        ShowProgress();
-    });
+    // Connected after the run's own handlers, so the job list and the run's progress already hold the report.
+    QObject::connect(&engine, &ConversionEngine::jobStarted, &engine, [&](std::uint64_t) { ShowProgress(); });
+    QObject::connect(&engine, &ConversionEngine::jobProgress, &engine, [&](std::uint64_t, int) { ShowProgress(); });
     QObject::connect(&engine, &ConversionEngine::jobFinished, &engine, [&](const JobResult &result) {
-        percents_[result.id] = 100;
-        ++jobsDone_;
         const int index = jobs.IndexOfId(result.id);
         const std::string source = index >= 0 ? jobs.At(index)->sourcePath : std::string();
         PrintResult(result.status, source, result.status == "OK" ? result.outputPath : result.reason);
@@ -168,9 +158,7 @@ void CommandLineConverter::PrintResult(const std::string &status, const std::str
 }
 
 void CommandLineConverter::ShowProgress() {
-    double sum = 0;
-    for (const auto &[id, percent] : percents_) sum += percent;
-    progress_.Show(sum / (100.0 * std::max(jobCount_, 1)), jobsDone_, jobCount_);
+    if (run_) progress_.Show(run_->progress(), run_->ElapsedSeconds());
 }
 
 }  // namespace sonvera

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "ConvertArguments.h"
@@ -46,9 +45,6 @@ private:
     ConversionRun *run_ = nullptr;
     AddingEngine *adding_ = nullptr;
     bool stopRequested_ = false;
-    std::map<std::uint64_t, int> percents_;  // of the jobs started so far
-    int jobsDone_ = 0;
-    int jobCount_ = 0;
 };
 
 }  // namespace sonvera

@@ -27,10 +27,10 @@ QString progressLineText(double fraction, int jobsDone, int jobCount, double sec
 
 ProgressLine::ProgressLine(std::FILE *stream, bool terminal) : stream_(stream), terminal_(terminal) {}
 
-void ProgressLine::Show(double fraction, int jobsDone, int jobCount) {
+void ProgressLine::Show(const RunProgress &progress, double elapsedSeconds) {
     if (!terminal_) return;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    const QString text = progressLineText(fraction, jobsDone, jobCount, EstimatedSecondsLeft(fraction, elapsed));
+    const QString text = progressLineText(progress.Fraction(), progress.finishedCount(), progress.jobCount(),
+                                          progress.SecondsLeft(elapsedSeconds));
     std::fprintf(stream_, "\r\033[K%s", text.toLocal8Bit().constData());
     std::fflush(stream_);
     shown_ = true;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <chrono>
 #include <cstdio>
 
 namespace sonvera {
+
+class RunProgress;
 
 // The run's progress as one line: a bar, the percentage, the jobs done and the
 // time left, e.g. "[#######.............]  35 %  3 of 12  01:23 left".
@@ -16,7 +17,8 @@ class ProgressLine {
 public:
     ProgressLine(std::FILE *stream, bool terminal);
 
-    void Show(double fraction, int jobsDone, int jobCount);
+    // The run's progress and time left as the window shows them.
+    void Show(const RunProgress &progress, double elapsedSeconds);
     // Takes the line away before a result line is printed, and at the end.
     void Clear();
 
@@ -24,7 +26,6 @@ private:
     std::FILE *stream_;
     bool terminal_;
     bool shown_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace sonvera

@@ -19,6 +19,7 @@ struct EngineJob {
     std::string sourcePath;
     JobTags tags;
     std::string relativeFolder;  // as ConvertJob's
+    std::int64_t durationMs = -1;  // as ConvertJob's
 };
 
 // What the naming rule reads of a job, in the form the naming functions take.

@@ -54,7 +54,6 @@ void ConversionRun::OnConvert() {
     }
 
     RunRequest request;
-    std::vector<std::uint64_t> ids;
     request.settings = settings_;
     request.formatItem = formatItem;
     request.outputFolder = folder;
@@ -62,14 +61,13 @@ void ConversionRun::OnConvert() {
     for (int i = 0; i < jobs_.Count(); ++i) {
         const ConvertJob &job = *jobs_.At(i);
         if (!job.checked) continue;
-        request.jobs.push_back({job.id, job.sourcePath, job.tags, job.relativeFolder});
-        ids.push_back(job.id);
+        request.jobs.push_back({job.id, job.sourcePath, job.tags, job.relativeFolder, job.durationMs});
     }
 
     host_.SetConvertButtonText("Stop");
     host_.SetControlsEnabled(false);
     host_.StopPreview();
-    progress_.Start(ids);
+    progress_.Start(request.jobs);
     started_ = std::chrono::steady_clock::now();
     outputFolder_ = folder;
     engine_.Start(std::move(request));
@@ -82,10 +80,13 @@ void ConversionRun::RequestStop() {
     host_.ShowRunProgress("Stopping\u2026");
 }
 
+double ConversionRun::ElapsedSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
 void ConversionRun::ShowProgress() {
     if (engine_.state() != ConversionEngine::State::Running) return;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    host_.ShowRunProgress(progress_.ProgressText(elapsed));
+    host_.ShowRunProgress(progress_.ProgressText(ElapsedSeconds()));
 }
 
 bool ConversionRun::FormatAccepted(int formatItem) {
@@ -129,7 +130,10 @@ void ConversionRun::OnJobFinished(const JobResult &result) {
     jobs_.SetChecked(index, false);
     jobs_.At(index)->statusReason = result.reason;
     jobs_.SetStatusText(index, result.status);
-    if (result.sourceLengthMs >= 0) jobs_.SetDurationText(index, FormatDuration(result.sourceLengthMs / 1000.0));
+    if (result.sourceLengthMs >= 0) {
+        jobs_.At(index)->durationMs = result.sourceLengthMs;
+        jobs_.SetDurationText(index, FormatDuration(result.sourceLengthMs / 1000.0));
+    }
 }
 
 void ConversionRun::OnRunEnded() {

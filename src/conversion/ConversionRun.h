@@ -27,6 +27,9 @@ public:
     // From the start of a run until it has completely ended, stop or not.
     bool busy() const { return !engine_.idle(); }
     ConversionEngine &engine() { return engine_; }
+    // The last run's progress, and the time since it started.
+    const RunProgress &progress() const { return progress_; }
+    double ElapsedSeconds() const;
 
 private:
     // Whether a job's writer can produce the format's settings; a refusal is shown.

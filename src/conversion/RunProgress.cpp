@@ -12,9 +12,21 @@ constexpr double kLeastFractionForTimeLeft = 0.01;
 
 }  // namespace
 
-void RunProgress::Start(const std::vector<std::uint64_t> &ids) {
+void RunProgress::Start(const std::vector<EngineJob> &jobs) {
     *this = RunProgress();
-    for (std::uint64_t id : ids) jobs_[id] = Job();
+    double known = 0;
+    int knownCount = 0;
+    for (const EngineJob &job : jobs)
+        if (job.durationMs > 0) {
+            known += static_cast<double>(job.durationMs);
+            ++knownCount;
+        }
+    const double unknownWeight = knownCount > 0 ? known / knownCount : 1.0;
+    for (const EngineJob &job : jobs) {
+        Job &entry = jobs_[job.id];
+        entry.weight = job.durationMs > 0 ? static_cast<double>(job.durationMs) : unknownWeight;
+    }
+    for (const auto &[id, job] : jobs_) totalWeight_ += job.weight;
 }
 
 void RunProgress::JobProgress(std::uint64_t id, int percent) {
@@ -38,15 +50,19 @@ void RunProgress::JobFinished(const JobResult &result) {
 }
 
 double RunProgress::Fraction() const {
-    if (jobs_.empty()) return 1.0;
-    double sum = 0;
-    for (const auto &[id, job] : jobs_) sum += job.percent;
-    return sum / (100.0 * static_cast<double>(jobs_.size()));
+    if (jobs_.empty() || totalWeight_ <= 0) return 1.0;
+    double done = 0;
+    for (const auto &[id, job] : jobs_) done += job.weight * job.percent;
+    return std::min(1.0, done / (100.0 * totalWeight_));
+}
+
+double RunProgress::SecondsLeft(double elapsedSeconds) const {
+    return EstimatedSecondsLeft(Fraction(), elapsedSeconds);
 }
 
 std::string RunProgress::ProgressText(double elapsedSeconds) const {
     std::string text = std::to_string(finished_) + " of " + std::to_string(jobs_.size());
-    const double left = EstimatedSecondsLeft(Fraction(), elapsedSeconds);
+    const double left = SecondsLeft(elapsedSeconds);
     if (left >= 0) text += " \u00b7 " + FormatTimeLeft(left) + " left";
     return text;
 }

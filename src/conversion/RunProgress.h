@@ -11,11 +11,16 @@ namespace sonvera {
 
 // Follows one run through the engine's reports and puts it in words: how far
 // it is while it runs ("3 of 12 · 01:23 left"), how it ended afterwards
-// ("11 converted, 1 failed"). The caller measures the time.
+// ("11 converted, 1 failed"). The window and sonvera-convert both show its
+// estimate. The caller measures the time.
 class RunProgress {
 public:
-    // A new run of these jobs, each counting alike.
-    void Start(const std::vector<std::uint64_t> &ids);
+    // A new run of these jobs (their ids and source lengths). A job weighs
+    // as much as its source is long, so that the time left does not jump when
+    // a short job ends beside a long one; a job of unknown or zero length
+    // weighs as much as the known ones on average (all alike when none is
+    // known).
+    void Start(const std::vector<EngineJob> &jobs);
     void JobProgress(std::uint64_t id, int percent);
     void JobFinished(const JobResult &result);
 
@@ -27,13 +32,19 @@ public:
 
     // 0 to 1: how much of the run's work is done.
     double Fraction() const;
+    // The time the rest will take at the pace so far; -1 until enough is done.
+    double SecondsLeft(double elapsedSeconds) const;
+    int finishedCount() const { return finished_; }
+    int jobCount() const { return static_cast<int>(jobs_.size()); }
 
 private:
     struct Job {
+        double weight = 1;
         int percent = 0;
         bool finished = false;
     };
     std::map<std::uint64_t, Job> jobs_;
+    double totalWeight_ = 0;
     int finished_ = 0;
     int converted_ = 0;
     int failed_ = 0;

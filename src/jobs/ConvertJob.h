@@ -36,6 +36,8 @@ struct ConvertJob {
     // empty for a file added on its own or lying directly in that folder.
     std::string relativeFolder;
     std::string durationText;
+    // The source's length as probed when it was added; -1 when unknown.
+    std::int64_t durationMs = -1;
     std::string sizeText;
     std::string statusText = "--";
     std::string statusReason;  // why the last run failed this job; shown as the Status cell's tip

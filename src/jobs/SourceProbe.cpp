@@ -53,6 +53,7 @@ std::optional<ConvertJob> ProbeSource(AudioComponents &components, const std::st
     ConvertJob job;
     job.sourcePath = path;
     job.durationText = FormatDuration(static_cast<double>(durationMs / 1000));
+    job.durationMs = durationMs;
     job.sizeText = FormatSizeMB(GetSourceFileSize(path));
     job.tags = ReadTags(components, path);
     return job;

@@ -247,6 +247,26 @@ TEST_F(ConversionRunTest, AnOutputNamedLikeATemporarySurvivesTheNextRun) {
                                                               "_my.sonvera-part-1-2_1.mp3"}));
 }
 
+// The time left weighs each job by the length its source was added with: a
+// short job done before a long one is a tenth of the run, not half of it.
+TEST_F(ConversionRunTest, TheProgressWeighsEachJobByItsSourcesLength) {
+    addSource("short.wav", 1.0, {"-c:a", "pcm_s16le"});
+    const std::string longer = addSource("long.wav", 9.0, {"-c:a", "pcm_s16le"});
+    settings.JobsAtOnce = 1;
+    test::Checkpoint longStarted;
+    hooked.hooks.beforeRead = [&](const std::string &source, int block) {
+        if (source == longer && block == 0) longStarted.Arrive();
+    };
+    run.OnConvert();
+    ASSERT_TRUE(longStarted.WaitForArrivals());
+    QCoreApplication::processEvents();  // the first job's end
+    EXPECT_EQ(run.progress().finishedCount(), 1);
+    EXPECT_NEAR(run.progress().Fraction(), 0.1, 0.001);
+    longStarted.Release();
+    test::WaitUntilIdle(run.engine());
+    EXPECT_EQ(run.progress().Fraction(), 1.0);
+}
+
 TEST_F(ConversionRunTest, CreatesMissingOutputFoldersOrRefuses) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
     host.folder = base() + "/new/deeper/";

@@ -12,11 +12,16 @@ struct Report {
     int percent = 0;
 };
 
-RunProgress Replay(int jobs, const std::vector<Report> &reports) {
-    std::vector<std::uint64_t> ids;
-    for (int i = 1; i <= jobs; ++i) ids.push_back(static_cast<std::uint64_t>(i));
+// The jobs' sources are as long as `durationsMs` says (ids 1, 2, ...).
+RunProgress Replay(const std::vector<std::int64_t> &durationsMs, const std::vector<Report> &reports) {
+    std::vector<EngineJob> jobs;
+    for (std::size_t i = 0; i < durationsMs.size(); ++i) {
+        jobs.emplace_back();
+        jobs.back().id = i + 1;
+        jobs.back().durationMs = durationsMs[i];
+    }
     RunProgress progress;
-    progress.Start(ids);
+    progress.Start(jobs);
     for (const Report &report : reports) {
         if (report.kind == Report::Progress) {
             progress.JobProgress(report.id, report.percent);
@@ -29,6 +34,11 @@ RunProgress Replay(int jobs, const std::vector<Report> &reports) {
         progress.JobFinished(result);
     }
     return progress;
+}
+
+// Jobs of one length each.
+RunProgress Replay(int jobs, const std::vector<Report> &reports) {
+    return Replay(std::vector<std::int64_t>(static_cast<std::size_t>(jobs), 60000), reports);
 }
 
 TEST(RunProgressTest, ProgressTextCountsFinishedJobsAndEstimatesTheTimeLeft) {
@@ -57,6 +67,40 @@ TEST(RunProgressTest, ProgressTextCountsFinishedJobsAndEstimatesTheTimeLeft) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(Replay(c.jobs, c.reports).ProgressText(c.elapsed), c.text) << c.name;
+}
+
+// A job counts as much as its source is long; one of unknown or zero length
+// as much as the known ones on average.
+TEST(RunProgressTest, JobsWeighAsMuchAsTheirSourcesAreLong) {
+    using R = Report;
+    const struct {
+        const char *name;
+        std::vector<std::int64_t> durationsMs;
+        std::vector<Report> reports;
+        double elapsed;
+        const char *text;
+    } cases[] = {
+        {"a 26 s job done beside a 20 min one", {1200000, 26000}, {{R::Ok, 2}}, 30, "1 of 2 \u00b7 23:05 left"},
+        {"and the long one under way",
+         {1200000, 26000},
+         {{R::Ok, 2}, {R::Progress, 1, 2}},
+         30,
+         "1 of 2 \u00b7 11:46 left"},
+        {"the long one done first", {1200000, 26000}, {{R::Ok, 1}}, 600, "1 of 2 \u00b7 00:13 left"},
+        {"unknown and zero lengths weigh the average",
+         {-1, 0, 10000, 30000},
+         {{R::Ok, 1}},
+         10,
+         "1 of 4 \u00b7 00:30 left"},
+        {"the average of the known only", {10000, -1, 0}, {{R::Ok, 1}, {R::Failed, 3}}, 20, "2 of 3 \u00b7 00:10 left"},
+        {"no length known: all alike", {-1, 0}, {{R::Progress, 1, 50}}, 10, "0 of 2 \u00b7 00:30 left"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(Replay(c.durationsMs, c.reports).ProgressText(c.elapsed), c.text) << c.name;
+
+    const RunProgress shortAndLong = Replay({1200000, 26000}, {{R::Ok, 2}});
+    EXPECT_NEAR(shortAndLong.Fraction(), 26.0 / 1226.0, 1e-9);
+    EXPECT_EQ(shortAndLong.finishedCount(), 1);
+    EXPECT_EQ(shortAndLong.jobCount(), 2);
 }
 
 TEST(RunProgressTest, SummaryTellsHowTheJobsEnded) {
