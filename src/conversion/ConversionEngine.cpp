@@ -1,5 +1,7 @@
 #include "ConversionEngine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -54,7 +56,11 @@ bool ConversionEngine::Start(RunRequest request) {
         return true;
     }
     run->workersLeft = workers;
-    for (int i = 0; i < workers; ++i) run->workers.emplace_back([this, run] { Work(run); });
+    for (int i = 0; i < workers; ++i) {
+        run->workers.emplace_back([this, run] { Work(run); });
+        // Named, so that the process's threads (top -H, a debugger) tell the workers apart.
+        pthread_setname_np(run->workers.back().native_handle(), kWorkerThreadName);
+    }
     return true;
 }
 

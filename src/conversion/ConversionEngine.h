@@ -45,6 +45,9 @@ struct JobResult {
     std::int64_t sourceLengthMs = -1;
 };
 
+// The name of each worker thread of a run.
+inline constexpr const char *kWorkerThreadName = "sonvera-job";
+
 // Converts the jobs of a run on worker threads, in list order, as many at
 // once as the request allows. It lives on the thread that created it and
 // reports there through its signals, which the workers post as queued

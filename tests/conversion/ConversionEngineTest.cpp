@@ -2,6 +2,7 @@
 // which order, how many at once, and how a stop ends them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,17 @@ namespace sonvera {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How many threads of this process have that name.
+int ThreadsNamed(const std::string &name) {
+    int count = 0;
+    for (const auto &task : fs::directory_iterator("/proc/self/task")) {
+        std::string comm = test::ReadBytes(task.path().string() + "/comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        count += comm == name;
+    }
+    return count;
+}
 
 // Every file below the folder, as paths relative to it.
 std::vector<std::string> Tree(const std::string &folder) {
@@ -87,9 +99,13 @@ TEST_F(ConversionEngineTest, JobsRunSeveralAtOnceStartInListOrderAndAllFinish) {
     ASSERT_TRUE(engine.Start(request));
     EXPECT_EQ(engine.state(), ConversionEngine::State::Running);
     EXPECT_FALSE(engine.Start(request)) << "one run at a time";
-    // Two jobs reach their first block while neither has gone on: they run at once.
-    ASSERT_TRUE(held.WaitForArrivals(2));
-    EXPECT_EQ(held.arrivals(), 2) << "no more than two at once";
+    // Every worker takes a job and is held at its first block: the jobs
+    // started meanwhile are the jobs that run at once.
+    const int workers = ThreadsNamed(kWorkerThreadName);
+    ASSERT_TRUE(held.WaitForArrivals(workers));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(workers, 2);
+    EXPECT_EQ(started, Ids(2)) << "two at once, no more";
     held.Release();
     test::WaitUntilIdle(engine);
 
