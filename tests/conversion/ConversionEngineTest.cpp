@@ -182,6 +182,56 @@ TEST_F(ConversionEngineTest, OutputNamesAreTheSameWhateverTheJobsAtOnce) {
     EXPECT_EQ(oneAtOnce, (std::vector<std::string>{"X ", "OK a_1.mp3", "OK a_2.mp3"}));
 }
 
+// With the folder tree kept, each output goes to the folders its source lay
+// in below the added folder: made as the jobs come, rid of what a killed run
+// left there, numbered each on its own, and never outside the output folder.
+TEST_F(ConversionEngineTest, KeptFoldersAreMadeAsJobsComeAndNumberedEachOnItsOwn) {
+    request.settings.KeepFolderTree = 1;
+    request.jobsAtOnce = 2;
+    const struct {
+        const char *source;
+        const char *relative;
+        double seconds;
+        const char *output;
+    } cases[] = {
+        {"lib/A/One", "A/One", 0.5, "A/One/Intro.mp3"},
+        {"other/A/One", "A/One", 0.7, "A/One/Intro_1.mp3"},
+        {"lib/B", "B", 0.9, "B/Intro.mp3"},
+        {"lib", "", 1.1, "Intro.mp3"},
+        {"up", "../../up", 1.3, "Intro_1.mp3"},
+        {"lib/Blocked/Deep", "Blocked/Deep", 1.5, nullptr},
+    };
+    for (const auto &c : cases) {
+        AddJob(c.source, c.seconds, "Intro.wav");
+        request.jobs.back().relativeFolder = c.relative;
+    }
+    const std::string stale = request.outputFolder + "A/One/.Intro.sonvera-part-1-1.mp3";
+    fs::create_directories(request.outputFolder + "A/One");
+    test::WriteBytes(stale, "left by a killed run");
+    test::WriteBytes(request.outputFolder + "Blocked", "a file where a folder should go");
+
+    ASSERT_TRUE(engine.Start(request));
+    test::WaitUntilIdle(engine);
+
+    std::vector<std::string> outputs = {"Blocked"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const JobResult &result = results[request.jobs[i].id];
+        if (!cases[i].output) {
+            EXPECT_EQ(result.status, "X");
+            EXPECT_EQ(
+                result.reason.rfind("Cannot create the folder \"" + request.outputFolder + "Blocked/Deep/\": ", 0), 0u)
+                << result.reason;
+            continue;
+        }
+        ASSERT_EQ(result.status, "OK") << cases[i].source << ": " << result.reason;
+        EXPECT_EQ(result.outputPath, request.outputFolder + cases[i].output);
+        EXPECT_NEAR(test::Probe(result.outputPath).duration, cases[i].seconds, 0.1) << cases[i].output;
+        outputs.push_back(cases[i].output);
+    }
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(Tree(request.outputFolder), outputs) << "the temporary a killed run left is gone";
+}
+
 TEST_F(ConversionEngineTest, ARunWithoutJobsEndsAtOnce) {
     int ended = 0;
     QObject::connect(&engine, &ConversionEngine::runEnded, [&] { ++ended; });
