@@ -346,6 +346,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConvertCommandUsageTest,
                                            BadUsage{"OptionWithoutValue", {"SOURCE", "--out"}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A disk that fails part-way through a source, inside the converting process
+// (its reads fail through the preloaded library): that job's line says where,
+// the other job converts, and the exit status tells that one failed.
+TEST_F(ConvertCommandTest, AReadErrorOfTheDiskFailsItsJobAndSaysWhere) {
+    const std::string bad = Source("bad.wav", 4.0);
+    const std::string good = Source("good.wav");
+    const std::string bytes = test::ReadBytes(bad);
+    const auto data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    std::map<std::string, std::string> environment = {
+        {"SONVERA_READ_FAULT_PATH", bad},
+        // The first 2.5 s of 16-bit stereo read well.
+        {"SONVERA_READ_FAULT_AFTER", std::to_string(data + 8 + 44100 * 4 * 5 / 2)}};
+    for (const std::string &entry : test::environmentWithPreload(SONVERA_READ_FAULTS_PRELOAD)) {
+        const auto equals = entry.find('=');
+        if (entry.starts_with("LD_PRELOAD=") || entry.starts_with("ASAN_OPTIONS="))
+            environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+
+    const test::ProgramRun run = test::RunProgramCapturing(
+        program, {"--settings", settingsFile, "--format", "mp3", "--out", out, bad, good}, environment);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{"OK\t" + good + "\t" + out + "good.mp3",
+                                        "X\t" + bad + "\tRead error at 00:00:02.5: Input/output error"}));
+    EXPECT_EQ(Names(out), std::vector<std::string>{"good.mp3"});
+}
+
 // Ctrl-C while a job converts: the process stops that job after its current
 // block and leaves nothing in the output folder.
 TEST_F(ConvertCommandTest, CtrlCStopsTheRunAndLeavesNoOutput) {

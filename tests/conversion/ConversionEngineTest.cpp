@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HookedComponents.h"
+#include "ReadFaults.h"
 #include "TestSupport.h"
 #include "conversion/ConversionEngine.h"
 
@@ -230,6 +231,29 @@ TEST_F(ConversionEngineTest, KeptFoldersAreMadeAsJobsComeAndNumberedEachOnItsOwn
     }
     std::sort(outputs.begin(), outputs.end());
     EXPECT_EQ(Tree(request.outputFolder), outputs) << "the temporary a killed run left is gone";
+}
+
+// A disk that fails part-way through a source: the job ends "X" with the
+// place of the failure, nothing of it is left, and the next job converts.
+TEST_F(ConversionEngineTest, AReadErrorOfTheDiskFailsTheJobAndLeavesNothing) {
+    AddJob("bad", 4.0, "a.wav");
+    AddJob("good", 1.0, "b.wav");
+    const std::string bytes = test::ReadBytes(request.jobs[0].sourcePath);
+    const auto data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    // The first 2.5 s of 16-bit stereo read well.
+    test::ScopedReadFault fault(request.jobs[0].sourcePath, static_cast<std::int64_t>(data + 8 + 44100 * 4 * 5 / 2));
+
+    ASSERT_TRUE(engine.Start(request));
+    test::WaitUntilIdle(engine);
+
+    EXPECT_GT(fault.failedReads(), 0);
+    const JobResult &bad = results[request.jobs[0].id];
+    EXPECT_EQ(bad.status, "X");
+    EXPECT_EQ(bad.reason, "Read error at 00:00:02.5: Input/output error");
+    EXPECT_TRUE(bad.outputPath.empty());
+    EXPECT_EQ(results[request.jobs[1].id].status, "OK") << results[request.jobs[1].id].reason;
+    EXPECT_EQ(Tree(request.outputFolder), std::vector<std::string>{"b.mp3"});
 }
 
 TEST_F(ConversionEngineTest, ARunWithoutJobsEndsAtOnce) {

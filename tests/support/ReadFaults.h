@@ -13,7 +13,8 @@ namespace sonvera::test {
 //
 // It works by defining read() in the test program, in front of the C
 // library's; a test program that uses it links the library with
-// sonvera_use_read_faults(<target>) in CMake.
+// sonvera_use_read_faults(<target>) in CMake. A program that a test starts
+// gets it by preloading sonvera_read_faults_preload (ReadFaultPreload.cpp).
 class ScopedReadFault {
 public:
     ScopedReadFault(const std::string &path, std::int64_t goodBytes, int error = EIO);
