@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "HookedComponents.h"
 #include "TestSupport.h"
@@ -47,15 +48,26 @@ protected:
     void HoldAt(const std::string &name, test::Checkpoint &checkpoint) {
         holds.push_back({name, &checkpoint});
         hooked.hooks.beforeOpen = [this](const std::string &source) {
+            {
+                std::lock_guard lock(openedMutex);
+                opened.push_back(source);
+            }
             for (const auto &[ending, checkpoint] : holds)
                 if (test::EndsWith(source, ending)) checkpoint->Arrive();
         };
+    }
+    // Every file a probe opened so far (once HoldAt was called), in order.
+    std::vector<std::string> openedPaths() {
+        std::lock_guard lock(openedMutex);
+        return opened;
     }
 
     QTemporaryDir dir;
     std::string tone;
     test::HookedComponents hooked;
     std::vector<std::pair<std::string, test::Checkpoint *>> holds;
+    std::mutex openedMutex;
+    std::vector<std::string> opened;
     AddingEngine engine;
     std::vector<ConvertJob> added;
     std::vector<std::string> refused;
@@ -102,7 +114,9 @@ TEST_F(AddingEngineTest, CancelKeepsWhatWasDeliveredAndAddsNothingMore) {
     test::WaitUntilAdded(engine);
     EXPECT_EQ(addedPaths(), (std::vector<std::string>{files[0], files[1]}));
     EXPECT_TRUE(engine.cancelled());
-    EXPECT_EQ(third.arrivals(), 1) << "no file is opened after the cancel";
+    // A worker not told of the cancel goes on to the fourth file.
+    EXPECT_EQ(openedPaths(), (std::vector<std::string>{files[0], files[1], files[2]}))
+        << "no file is opened after the cancel";
 
     // The engine starts afresh afterwards.
     added.clear();
