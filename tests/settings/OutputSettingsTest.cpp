@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+
+#include <sched.h>
 
 #include <filesystem>
 #include <functional>
@@ -219,10 +220,28 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
               "[m4a]\r\nM4aFrequency=44100\r\nM4aChannels=2\r\nM4aBitrate=128\r\nM4aQuality=5\r\nM4aQualityEnabled=0\r\n");
 }
 
+// JobsAtOnceInEffect(stored) on a thread that the scheduler lets use only
+// the first `cores` of the cores this process may use; -1 when it has fewer.
+int InEffectOnCores(int stored, int cores) {
+    int used = -1;
+    std::thread([&] {
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < cores) return;
+        cpu_set_t chosen;
+        CPU_ZERO(&chosen);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &chosen), ++taken;
+        if (sched_setaffinity(0, sizeof chosen, &chosen) == 0) used = JobsAtOnceInEffect(stored);
+    }).join();
+    return used;
+}
+
 TEST(JobsAtOnce, ACountIsTakenAndZeroOrNoCountIsOnePerCore) {
-    const int cores = std::max(QThread::idealThreadCount(), 1);
-    const std::pair<int, int> cases[] = {{1, 1}, {3, 3}, {0, cores}, {-2, cores}, {5000, kMaxJobsAtOnce}};
-    for (const auto &[stored, used] : cases) EXPECT_EQ(JobsAtOnceInEffect(stored), used) << stored;
+    const std::pair<int, int> onOneCore[] = {{1, 1}, {3, 3}, {64, 64}, {5000, 64}, {0, 1}, {-2, 1}};
+    for (const auto &[stored, used] : onOneCore) EXPECT_EQ(InEffectOnCores(stored, 1), used) << stored;
+    if (InEffectOnCores(0, 2) < 0) GTEST_SKIP() << "one core only: the rule for more cannot be seen";
+    const std::pair<int, int> onTwoCores[] = {{0, 2}, {-2, 2}, {1, 1}, {5000, 64}};
+    for (const auto &[stored, used] : onTwoCores) EXPECT_EQ(InEffectOnCores(stored, 2), used) << stored;
 }
 
 struct HandEdit {
