@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <cstdio>
 #include <filesystem>
 
 #include "OpenSource.h"
@@ -22,18 +21,13 @@ struct FailingSource {
     const char *name;
     const char *fileName;
     std::vector<std::string> codec;
+    // Where the error is reported (tenths cut off), and the frames delivered
+    // before it: at least `from` and fewer than `to`, the tenth it names.
+    const char *at;
+    std::int64_t from, to;
 };
 
 void PrintTo(const FailingSource &c, std::ostream *os) { *os << c.name; }
-
-// HH:MM:SS.d of a frame, tenths cut off.
-std::string clockAt(std::int64_t frame) {
-    const long long tenths = frame * 10 / kRate;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%lld", tenths / 36000, tenths / 600 % 60, tenths / 10 % 60,
-                  tenths % 10);
-    return text;
-}
 
 // Reads blocks of one second until the end or an error; returns the frames
 // delivered and the error's reason (empty when the source simply ended).
@@ -68,9 +62,9 @@ TEST_P(ReadError, TheAudioBeforeTheFailureComesFirstThenTheErrorWithItsPosition)
 
     ASSERT_FALSE(reason.empty()) << "the failed read was taken for the end of the source after " << frames << " frames";
     EXPECT_GT(fault.failedReads(), 0);
-    EXPECT_EQ(reason, "Read error at " + clockAt(frames) + ": Input/output error")
-        << "the position is that of the first frame not delivered";
-    EXPECT_NEAR(static_cast<double>(frames) / kRate, kFailsAt, 2.0) << "the audio before the failure is delivered";
+    EXPECT_EQ(reason, std::string("Read error at ") + c.at + ": Input/output error");
+    EXPECT_GE(frames, c.from) << "the position is that of the first frame not delivered";
+    EXPECT_LT(frames, c.to) << "the position is that of the first frame not delivered";
     try {
         source.read(2LL * kRate);
         ADD_FAILURE() << "the error turned into an end";
@@ -90,11 +84,14 @@ TEST_P(ReadError, TheAudioBeforeTheFailureComesFirstThenTheErrorWithItsPosition)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SourceTypes, ReadError,
-                         ::testing::Values(FailingSource{"wav", "long.wav", {"-c:a", "pcm_s16le"}},
-                                           FailingSource{"mp3", "long.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
-                                           FailingSource{"ogg", "long.ogg", {"-c:a", "libvorbis", "-q:a", "2"}},
-                                           FailingSource{"wma", "long.wma", {"-c:a", "wmav2", "-b:a", "128k"}}),
+const FailingSource kFailingSources[] = {
+    {"wav", "long.wav", {"-c:a", "pcm_s16le"}, "00:00:44.9", 1980090, 1984500},
+    {"mp3", "long.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, "00:00:44.9", 1980090, 1984500},
+    {"ogg", "long.ogg", {"-c:a", "libvorbis", "-q:a", "2"}, "00:00:43.9", 1935990, 1940400},
+    {"wma", "long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, "00:00:44.9", 1980090, 1984500},
+};
+
+INSTANTIATE_TEST_SUITE_P(SourceTypes, ReadError, ::testing::ValuesIn(kFailingSources),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

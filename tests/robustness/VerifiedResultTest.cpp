@@ -162,9 +162,10 @@ void PrintTo(const TagWriteCase &c, std::ostream *os) { *os << c.name; }
 
 class FullDiskAtTagsTest : public VerifiedResultTest, public ::testing::WithParamInterface<TagWriteCase> {};
 
-// The disk fills up between the audio and the tags: the job either ends OK
-// with a whole, tagged file, or "X" with nothing left.
-TEST_P(FullDiskAtTagsTest, NeverLeavesABrokenFileOrReportsOne) {
+// The disk fills up between the audio and the tags, which need far more room
+// than the output has: the job ends "X" with the system's reason under the
+// output's own name, and nothing is left behind.
+TEST_P(FullDiskAtTagsTest, FailsWithTheReasonAndLeavesNothing) {
     const TagWriteCase &c = GetParam();
     fs::create_directories(host.folder);
     ScopedMount small = ScopedMount::Tmpfs(host.folder, 1024);
@@ -178,18 +179,10 @@ TEST_P(FullDiskAtTagsTest, NeverLeavesABrokenFileOrReportsOne) {
     Convert();
 
     fs::remove(host.folder + "filler");
-    const std::vector<std::string> left = FilesUnder(host.folder);
-    if (status(0) == "OK") {
-        ASSERT_EQ(left, std::vector<std::string>{std::string("song") + c.extension});
-        test::ProbeResult probe = test::Probe(host.folder + left[0]);
-        EXPECT_TRUE(probe.ok);
-        EXPECT_NEAR(probe.duration, 2.0, 0.1);
-        EXPECT_EQ(probe.tags["title"].rfind("A title long enough", 0), 0u);
-    } else {
-        EXPECT_EQ(status(0), "X");
-        EXPECT_FALSE(reason(0).empty());
-        EXPECT_TRUE(left.empty()) << left[0];
-    }
+    EXPECT_EQ(status(0), "X");
+    EXPECT_EQ(reason(0), "The tags could not be written: Cannot write the tags of \"" + host.folder + "song" +
+                             c.extension + "\": No space left on device");
+    EXPECT_EQ(FilesUnder(host.folder), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskAtTagsTest,
