@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -432,6 +434,70 @@ TEST_F(ConvertCommandTest, CtrlCStopsTheRunAndLeavesNoOutput) {
     EXPECT_EQ(Lines(printed), (std::vector<std::string>{"--\t" + later + "\tStopped before it started",
                                                         "X\t" + source + "\tStopped by the user"}));
     EXPECT_EQ(Names(out), std::vector<std::string>{}) << "nothing under a final name, no temporary left";
+}
+
+// On a terminal the progress line shows the run as the window does, each job
+// weighing as much as its source is long: with a 2 s job done and a 20 s one
+// at 55 %, the run is 59 % done, not 77 %.
+TEST_F(ConvertCommandTest, TheProgressLineWeighsEachJobByItsSourcesLength) {
+    const std::string shorter = Source("short.wav", 2.0);
+    const std::string longer = Source("long.wav", 20.0);  // 3.5 MB, 176400 bytes a second
+    int notify[2];
+    ASSERT_EQ(::pipe2(notify, O_CLOEXEC), 0);
+    ::fcntl(notify[1], F_SETFD, 0);  // the shim writes here
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+
+    // The long job's read stalls in its twelfth second, once eleven are reported.
+    std::vector<std::string> env = test::environmentWithPreload(SONVERA_READ_STALL_SHIM);
+    env.push_back("SONVERA_STALL_PATH=" + longer);
+    env.push_back("SONVERA_STALL_AFTER=2000000");
+    env.push_back("SONVERA_STALL_NOTIFY=" + std::to_string(notify[1]));
+    std::vector<char *> envp;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {program, "--settings", settingsFile, "--format", "wav", "--out",
+                                     out,     "--jobs",     "1",          shorter,    longer};
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ::ptsname(terminal), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(notify[1]);
+
+    // What the line shows once the reports before the stall are in (a hang is bounded).
+    const std::string expected = " 59 %  1 of 2";
+    bool stalled = false;
+    std::string shown;
+    while (!stalled || shown.find(expected) == std::string::npos) {
+        pollfd ready[] = {{notify[0], POLLIN, 0}, {terminal, POLLIN, 0}};
+        if (::poll(ready, 2, 60000) <= 0) break;
+        char buffer[256];
+        if (ready[0].revents != 0) {
+            if (::read(notify[0], buffer, 1) != 1) break;  // the program ended without stalling
+            stalled = true;
+        }
+        if (ready[1].revents & POLLIN) {
+            const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+            if (got <= 0) break;
+            shown.append(buffer, static_cast<std::size_t>(got));
+        } else if (ready[1].revents != 0) {
+            break;
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    for (int end : {notify[0], terminal}) ::close(end);
+
+    ASSERT_TRUE(stalled) << "the conversion never reached the stall";
+    EXPECT_NE(shown.find(expected), std::string::npos) << shown;
 }
 
 }  // namespace
