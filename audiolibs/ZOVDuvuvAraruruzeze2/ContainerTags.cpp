@@ -6,6 +6,8 @@
 #include <taglib/mpcfile.h>
 #include <taglib/wavpackfile.h>
 
+#include "VorbisCommentText.h"
+
 namespace sonvera {
 namespace {
 
@@ -18,27 +20,10 @@ TagLib::APE::Tag *apeTagOf(TagLib::File &file) {
 
 // Chunk text has no stated encoding: UTF-8 when it is valid UTF-8 (FFmpeg
 // writes that), else Latin-1.
-bool isUtf8(const TagLib::ByteVector &bytes) {
-    for (unsigned i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const unsigned follow = lead < 0x80           ? 0
-                                : (lead & 0xE0) == 0xC0 ? 1
-                                : (lead & 0xF0) == 0xE0 ? 2
-                                : (lead & 0xF8) == 0xF0 ? 3
-                                                        : 4;
-        if (follow > 3 || bytes.size() - i <= follow) return false;
-        for (unsigned k = 1; k <= follow; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        i += follow + 1;
-    }
-    return true;
-}
-
 std::string chunkText(TagLib::ByteVector bytes) {
     const int end = bytes.find('\0');
     if (end >= 0) bytes.resize(static_cast<unsigned>(end));
-    const TagLib::String text(bytes, isUtf8(bytes) ? TagLib::String::UTF8 : TagLib::String::Latin1);
-    return text.stripWhiteSpace().to8Bit(true);
+    return TextOfBytes(bytes).stripWhiteSpace().to8Bit(true);
 }
 
 // TagLib parses the chunks but keeps access to them for its subclasses.

@@ -29,6 +29,7 @@
 
 #include "CheckedFileStream.h"
 #include "ContainerTags.h"
+#include "VorbisCommentText.h"
 #include "components/ComponentRegistry.h"
 #include "components/OutputFormats.h"
 
@@ -146,6 +147,7 @@ void TagsImpl::Open(const std::string &path) {
     }
     TagLib::FileRef file(path.c_str(), false);
     if (file.isNull() || !file.file()->isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
+    RestoreLatin1VorbisComments(*file.file(), path);
     readFrom(file.tag());
     picture_ = ReadCoverArt(*file.file(), kMaxBytes);
     if (const auto *asf = dynamic_cast<TagLib::ASF::File *>(file.file())) values_.year = asfYear(*asf->tag());
