@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -29,6 +30,7 @@
 
 #include "CheckedFileStream.h"
 #include "ContainerTags.h"
+#include "Rf64Chunks.h"
 #include "VorbisCommentText.h"
 #include "components/ComponentRegistry.h"
 #include "components/OutputFormats.h"
@@ -385,12 +387,51 @@ TagFields fieldsOf(const TagLib::Tag *tag) {
     return {tag->title(), tag->album(), tag->artist(), tag->comment(), tag->genre(), tag->year(), tag->track()};
 }
 
+// The tags of an RF64 file as TagLib writes a RIFF file's: an INFO list,
+// which keeps the fields that are not ours (the encoder's name), and an ID3v2 chunk.
+WaveTagChunks renderWaveTags(const TagLib::ByteVector &oldInfo, const TagsImpl::Values &v,
+                             const TagLib::String &genre) {
+    TagLib::RIFF::Info::Tag info(oldInfo);
+    writeCommon(&info, v, genre);
+    TagLib::ID3v2::Tag id3;
+    writeCommon(&id3, v, genre);
+    return {info.render(), id3.isEmpty() ? TagLib::ByteVector() : id3.render(TagLib::ID3v2::v4)};
+}
+
+std::string saveFailure(const std::string &path) { return "Cannot write the tags of \"" + path + "\""; }
+std::string systemReason(const std::string &path, int error) {
+    return saveFailure(path) + ": " + std::generic_category().message(error);
+}
+
+// TagLib takes an RF64 file (a WAV over 4 GiB) for RIFF and writes chunks
+// that break it: its tag chunks are written here instead.
+void saveRf64Tags(const std::string &path, CheckedFileStream &stream, const TagsImpl::Values &v,
+                  const TagLib::String &genre) {
+    WaveTagChunks written;
+    try {
+        written = renderWaveTags(ReadRf64TagChunks(stream).info, v, genre);
+        WriteRf64TagChunks(stream, written);
+    } catch (const std::runtime_error &e) {
+        if (!stream.error()) fail(hr::E_FAIL_, saveFailure(path) + ": " + e.what());
+    }
+    if (stream.finish()) fail(hr::E_FAIL_, systemReason(path, stream.error()));
+
+    CheckedFileStream reread(path, CheckedFileStream::Mode::Read);
+    WaveTagChunks found;
+    try {
+        found = ReadRf64TagChunks(reread);
+    } catch (const std::runtime_error &) {
+        fail(hr::E_FAIL_, saveFailure(path) + ": the saved file does not read back as a whole audio file");
+    }
+    if (reread.error() || found.info != written.info || found.id3 != written.id3)
+        fail(hr::E_FAIL_, saveFailure(path) + ": they do not read back from the saved file");
+}
+
 }  // namespace
 
 void TagsImpl::SaveTo(const std::string &path) {
     checkReadable(path);
-    const std::string failure = "Cannot write the tags of \"" + path + "\"";
-    const auto systemReason = [&](int error) { return failure + ": " + std::generic_category().message(error); };
+    const std::string failure = saveFailure(path);
     const TagLib::String genre =
         values_.genre >= 0 && values_.genre < kGenreCount ? TagLib::ID3v1::genre(values_.genre) : TagLib::String();
 
@@ -399,13 +440,9 @@ void TagsImpl::SaveTo(const std::string &path) {
     TagFormat format;
     {
         CheckedFileStream stream(path, CheckedFileStream::Mode::ReadWrite);
-        if (stream.error()) fail(hr::E_FAIL_, systemReason(stream.error()));
+        if (stream.error()) fail(hr::E_FAIL_, systemReason(path, stream.error()));
+        if (IsRf64Wave(stream)) return saveRf64Tags(path, stream, values_, genre);
         format = formatOf(path, stream);
-        // TagLib takes an RF64 file (a WAV over 4 GiB) for RIFF and writes
-        // chunks that break it.
-        if (stream.readBlock(4) == "RF64")
-            fail(hr::E_FAIL_, failure + ": tags are not written into WAV files over 4 GiB (RF64)");
-        stream.seek(0);
         bool saved = false;
         {
             TaggedFile file(format, stream, false, true);
@@ -423,7 +460,7 @@ void TagsImpl::SaveTo(const std::string &path) {
         }
         if (saved && format == TagFormat::Asf) updateAsfFileSize(stream);
         // TagLib reports a short write as success; the stream knows better.
-        if (stream.finish()) fail(hr::E_FAIL_, systemReason(stream.error()));
+        if (stream.finish()) fail(hr::E_FAIL_, systemReason(path, stream.error()));
         if (!saved) fail(hr::E_FAIL_, failure);
     }
 

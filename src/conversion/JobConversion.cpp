@@ -43,6 +43,13 @@ std::string Renamed(std::string text, const std::string &from, const std::string
     return text;
 }
 
+// Whether saving the tags has anything to write.
+bool HasTags(const JobTags &tags) {
+    return !tags.title.empty() || !tags.album.empty() || !tags.artist.empty() || !tags.comments.empty() ||
+           (tags.genre >= 0 && tags.genre < DuvuvAraruruzeze2::kGenreCount) || tags.year > 0 ||
+           static_cast<std::int16_t>(tags.track) > 0 || !tags.picture.empty();
+}
+
 }  // namespace
 
 JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
@@ -157,27 +164,31 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
         !problem.empty())
         return finished(job, "X", problem);
 
-    // FFmpeg reads the chunks after an empty data chunk as audio: an empty WAV keeps no tags.
+    // A job without tags has nothing to write, and its output is never lost to a
+    // tag save. FFmpeg reads the chunks after an empty data chunk as audio: an
+    // empty WAV keeps no tags.
     const bool tagsFit = written > 0 || static_cast<OutputFormat>(run_.formatItem) != OutputFormat::Wav;
-    try {
-        DuvuvAraruruzeze2 &tags = *components_.tags.get();
-        tags.SetAlbum(job.tags.album);
-        tags.SetArtist(job.tags.artist);
-        tags.SetTitle(job.tags.title);
-        tags.SetComments(job.tags.comments);
-        tags.SetYear(job.tags.year);
-        tags.SetTrack(static_cast<std::int16_t>(job.tags.track));
-        tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
-        // The component is reused for the next job: a picture is set or cleared every time.
-        if (auto cover = queryInterface<CoverPicture>(&tags)) {
-            if (job.tags.picture.empty())
-                cover->ClearPicture();
-            else
-                cover->SetPicture(job.tags.picture.bytes, job.tags.picture.mimeType);
+    if (tagsFit && HasTags(job.tags)) {
+        try {
+            DuvuvAraruruzeze2 &tags = *components_.tags.get();
+            tags.SetAlbum(job.tags.album);
+            tags.SetArtist(job.tags.artist);
+            tags.SetTitle(job.tags.title);
+            tags.SetComments(job.tags.comments);
+            tags.SetYear(job.tags.year);
+            tags.SetTrack(static_cast<std::int16_t>(job.tags.track));
+            tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
+            // The component is reused for the next job: a picture is set or cleared every time.
+            if (auto cover = queryInterface<CoverPicture>(&tags)) {
+                if (job.tags.picture.empty())
+                    cover->ClearPicture();
+                else
+                    cover->SetPicture(job.tags.picture.bytes, job.tags.picture.mimeType);
+            }
+            tags.SaveTo(output);
+        } catch (const ComponentError &e) {
+            return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));
         }
-        if (tagsFit) tags.SaveTo(output);
-    } catch (const ComponentError &e) {
-        return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));
     }
 
     // Saving the tags rewrites the file: none of the audio may be lost on the way.

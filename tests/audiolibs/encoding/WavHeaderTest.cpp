@@ -135,18 +135,20 @@ TEST(WavSize, AnOutputOver4GiBIsRf64AndReadToItsEnd) {
     EXPECT_EQ(reader->ReadBlock(4000 * kChannels).elementCount(), 1000 * kChannels);
     reader->Close();
 
-    // The tag library would break the file; the tags are refused instead.
+    // TagLib would break the file; its tags are written by our own chunk writer, after the audio.
     const auto size = std::filesystem::file_size(path);
     auto tags = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
     tags->SetTitle("A title");
-    try {
-        tags->SaveTo(path);
-        ADD_FAILURE() << "tags were saved into an RF64 file";
-    } catch (const ComponentError &e) {
-        EXPECT_EQ(e.reason(),
-                  "Cannot write the tags of \"" + path + "\": tags are not written into WAV files over 4 GiB (RF64)");
-    }
-    EXPECT_EQ(std::filesystem::file_size(path), size);
+    tags->SaveTo(path);
+    EXPECT_LT(std::filesystem::file_size(path), size + 4096);
+    const ProbeResult tagged = Probe(path);
+    EXPECT_EQ(tagged.tags.count("title") ? tagged.tags.at("title") : "", "A title");
+    EXPECT_NEAR(tagged.duration, static_cast<double>(kFrames) / kRate, 0.001);
+    reader->Open(path, 0, 1);
+    EXPECT_EQ(reader->GetLength(), kFrames);
+    reader->Seek(kFrames - 1000, kSeekFromStart);
+    EXPECT_EQ(reader->ReadBlock(4000 * kChannels).elementCount(), 1000 * kChannels);
+    reader->Close();
     EXPECT_EQ(ReadChunks(path).riff, "RF64");
 }
 
