@@ -12,6 +12,7 @@
 #include "components/OutputLength.h"
 #include "components/SourceCutOff.h"
 #include "jobs/JobFormat.h"
+#include "jobs/PictureStore.h"
 #include "jobs/SourceReader.h"
 #include "settings/ApplyFormatSettings.h"
 
@@ -171,6 +172,8 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
     if (tagsFit && HasTags(job.tags)) {
         try {
             DuvuvAraruruzeze2 &tags = *components_.tags.get();
+            // Read first: opening the source for its picture fills every field of the component.
+            const JobPicture picture = LoadedPicture(tags, job.sourcePath, job.tags.picture);
             tags.SetAlbum(job.tags.album);
             tags.SetArtist(job.tags.artist);
             tags.SetTitle(job.tags.title);
@@ -180,10 +183,10 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
             tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
             // The component is reused for the next job: a picture is set or cleared every time.
             if (auto cover = queryInterface<CoverPicture>(&tags)) {
-                if (job.tags.picture.empty())
+                if (picture.empty())
                     cover->ClearPicture();
                 else
-                    cover->SetPicture(job.tags.picture.bytes, job.tags.picture.mimeType);
+                    cover->SetPicture(picture.bytes, picture.mimeType);
             }
             tags.SaveTo(output);
         } catch (const ComponentError &e) {

@@ -7,11 +7,15 @@
 namespace sonvera {
 
 // A picture carried from the source to the outputs (the image file's bytes).
-// The bytes are shared: jobs and their tags are copied between threads.
+// The source's own picture is not held: it is read from the source when the
+// job converts or the tag editor shows it, so that a long list does not keep
+// every cover in memory for the whole run. Bytes set for the job are held,
+// shared: jobs and their tags are copied between threads.
 struct JobPicture {
     std::shared_ptr<const std::string> bytes;
     std::string mimeType;
-    bool empty() const { return !bytes || bytes->empty(); }
+    bool inSource = false;  // the source's own picture, read when needed
+    bool empty() const { return !inSource && (!bytes || bytes->empty()); }
 };
 
 // The tag record of one job; what outputs receive and naming reads.

@@ -1,26 +1,29 @@
 #include "PictureStore.h"
 
-#include <functional>
-#include <mutex>
-#include <unordered_map>
+#include "components/CoverPicture.h"
 
 namespace sonvera {
 
-std::shared_ptr<const std::string> SharedPictureBytes(std::shared_ptr<const std::string> bytes) {
-    if (!bytes || bytes->empty()) return bytes;
-    static std::mutex mutex;
-    static std::unordered_multimap<std::size_t, std::weak_ptr<const std::string>> held;
-    static std::size_t added = 0;
+JobPicture LoadedPicture(DuvuvAraruruzeze2 &tags, const std::string &sourcePath, const JobPicture &picture) {
+    if (!picture.inSource) return picture;
+    tags.Open(sourcePath);
+    JobPicture loaded = picture;
+    loaded.inSource = false;
+    if (auto cover = queryInterface<CoverPicture>(&tags)) {
+        loaded.bytes = cover->Picture();
+        loaded.mimeType = cover->PictureMimeType();
+    }
+    return loaded;
+}
 
-    const std::size_t key = std::hash<std::string>{}(*bytes);
-    const std::lock_guard lock(mutex);
-    const auto [first, last] = held.equal_range(key);
-    for (auto it = first; it != last; ++it)
-        if (auto kept = it->second.lock(); kept && *kept == *bytes) return kept;
-    // Now and then, forget the pictures no job holds any more.
-    if (++added % 256 == 0) std::erase_if(held, [](const auto &entry) { return entry.second.expired(); });
-    held.emplace(key, bytes);
-    return bytes;
+JobPicture SourcePictureMark(DuvuvAraruruzeze2 &tags) {
+    JobPicture mark;
+    if (auto cover = queryInterface<CoverPicture>(&tags)) {
+        const auto bytes = cover->Picture();
+        mark.inSource = bytes && !bytes->empty();
+        mark.mimeType = cover->PictureMimeType();
+    }
+    return mark;
 }
 
 }  // namespace sonvera

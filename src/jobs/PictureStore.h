@@ -1,13 +1,19 @@
 #pragma once
 
-#include <memory>
 #include <string>
+
+#include "ConvertJob.h"
+#include "components/DuvuvAraruruzeze2.h"
 
 namespace sonvera {
 
-// The tracks of an album mostly carry the same cover: jobs whose pictures
-// hold the same bytes share one copy of them, for as long as any job holds it.
-// Safe to call from several threads.
-std::shared_ptr<const std::string> SharedPictureBytes(std::shared_ptr<const std::string> bytes);
+// A job's picture with its bytes: those it holds, or else the source's own
+// picture, read now with the tag component (which is left open on the source).
+// Raises ComponentError when the source's tags cannot be read.
+JobPicture LoadedPicture(DuvuvAraruruzeze2 &tags, const std::string &sourcePath, const JobPicture &picture);
+
+// What a job keeps of the picture the tag component found in a source: only
+// that there is one.
+JobPicture SourcePictureMark(DuvuvAraruruzeze2 &tags);
 
 }  // namespace sonvera

@@ -4,7 +4,6 @@
 #include "PictureStore.h"
 #include "SourceFailure.h"
 #include "SourceReader.h"
-#include "components/CoverPicture.h"
 
 namespace sonvera {
 namespace {
@@ -36,8 +35,7 @@ JobTags ReadTags(AudioComponents &components, const std::string &path) {
         tags.genre = t.Genre();
         tags.year = t.Year();
         tags.track = t.Track();
-        if (auto cover = queryInterface<CoverPicture>(&t))
-            tags.picture = {SharedPictureBytes(cover->Picture()), cover->PictureMimeType()};
+        tags.picture = SourcePictureMark(t);
     } catch (const ComponentError &) {
         // The audio is readable; the job goes in with empty tags.
         tags = JobTags{};

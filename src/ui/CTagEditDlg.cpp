@@ -12,6 +12,7 @@
 #include "app/UserMessages.h"
 #include "components/ComponentError.h"
 #include "components/DuvuvAraruruzeze2.h"
+#include "jobs/PictureStore.h"
 #include "resources/ids.h"
 
 namespace sonvera {
@@ -128,6 +129,15 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
         year_->setText(QString::number(job->tags.year));
         track_->setText(QString::number(job->tags.track));
         pictureEdit_ = TagPictureEdit(job->tags.picture);
+        shownPicture_ = job->tags.picture;
+        // The job does not hold the source's own picture: it is read to be shown, and only the thumbnail keeps it.
+        if (tags) {
+            try {
+                shownPicture_ = LoadedPicture(*tags, job->sourcePath, job->tags.picture);
+            } catch (const ComponentError &) {
+                // Shown as a picture that does not decode; it can still be removed.
+            }
+        }
     }
     ShowPicture();
     for (QCheckBox *box : {allAlbum_, allArtist_, allGenre_, allComments_, allYear_}) box->setChecked(true);
@@ -135,7 +145,8 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
 }
 
 void CTagEditDlg::ShowPicture() {
-    const QImage thumbnail = PictureThumbnail(pictureEdit_.Picture(), picture_->size() - QSize(4, 4));
+    const QImage thumbnail =
+        PictureThumbnail(pictureEdit_.HasPicture() ? shownPicture_ : JobPicture{}, picture_->size() - QSize(4, 4));
     if (thumbnail.isNull()) {
         picture_->setPixmap({});
         // A picture that does not decode is still the job's, and can still be removed.

@@ -52,6 +52,7 @@ private:
     QLabel *picture_;
     QPushButton *removePicture_;
     TagPictureEdit pictureEdit_{JobPicture{}};
+    JobPicture shownPicture_;  // with its bytes, read from the source while the dialog is open
 };
 
 }  // namespace sonvera

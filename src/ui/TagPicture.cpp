@@ -5,7 +5,7 @@
 namespace sonvera {
 
 QImage PictureThumbnail(const JobPicture &picture, const QSize &box) {
-    if (picture.empty() || box.isEmpty()) return {};
+    if (!picture.bytes || picture.bytes->empty() || box.isEmpty()) return {};
     const QImage image =
         QImage::fromData(QByteArray::fromRawData(picture.bytes->data(), static_cast<qsizetype>(picture.bytes->size())));
     if (image.isNull()) return {};

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "CoverArtSupport.h"
 #include "DialogTestSupport.h"
@@ -319,6 +320,26 @@ TEST_F(TagEditDlgTest, ThePictureIsShownAndItsRemovalLandsOnlyOnOk) {
         EXPECT_EQ(Tags(1).picture.empty(), closeWith == IDOK);
     }
     EXPECT_FALSE(Tags(2).picture.empty()) << "only the edited job loses its picture";
+}
+
+// A job marks its source's picture without holding it: the dialog reads it
+// to show it, and the job still holds nothing afterwards.
+TEST_F(TagEditDlgTest, TheSourcesPictureIsReadToBeShown) {
+    QTemporaryDir folder;
+    const std::string source = folder.path().toStdString() + "/song.flac";
+    MakeSourceWithPicture(source, {"-c:a", "flac"}, MakeImage("PNG", 60, 30));
+    jobs.At(1)->sourcePath = source;
+    jobs.At(1)->tags.picture = {nullptr, "image/png", true};
+    for (const int closeWith : {IDCANCEL, IDOK}) {
+        auto dialog = Open();
+        auto *picture = Control<QLabel>(dialog.get(), IDC_TAG_PICTURE);
+        ASSERT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(picture->pixmap().size(), QSize(60, 30));
+        if (closeWith == IDOK) Click(Button(dialog.get(), IDC_REMOVE_PICTURE));
+        Click(Button(dialog.get(), closeWith));
+        EXPECT_FALSE(Tags(1).picture.bytes) << "the job holds the picture it was shown";
+        EXPECT_EQ(Tags(1).picture.empty(), closeWith == IDOK);
+    }
 }
 
 TEST_F(TagEditDlgTest, AJobWithoutAPictureSaysSo) {

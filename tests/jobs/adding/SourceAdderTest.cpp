@@ -10,6 +10,7 @@
 #include "SourceFormats.h"
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
+#include "jobs/PictureStore.h"
 #include "jobs/SourceAdder.h"
 
 namespace sonvera {
@@ -45,19 +46,29 @@ protected:
     SourceAdder adder{jobs, components};
 };
 
-// The tracks of an album hold their cover once between them.
-TEST_F(SourceAdderTest, JobsWithTheSameCoverShareItsBytes) {
+// A job marks that its source has a cover but does not hold it: a long list
+// of sources with covers would keep them all in memory for the whole run.
+// The cover is read from the source when it is needed.
+TEST_F(SourceAdderTest, JobsMarkTheSourcesCoverAndReadItWhenNeeded) {
     const std::string cover = test::MakeImage("PNG", 32, 32), other = test::MakeImage("JPG", 32, 32);
     const std::string base = dir.path().toStdString();
     test::MakeSourceWithPicture(base + "/1.mp3", {"-c:a", "libmp3lame"}, cover);
-    test::MakeSourceWithPicture(base + "/2.flac", {"-c:a", "flac"}, cover);
-    test::MakeSourceWithPicture(base + "/3.mp3", {"-c:a", "libmp3lame"}, other);
+    test::MakeSourceWithPicture(base + "/2.flac", {"-c:a", "flac"}, other);
+    make("3.mp3", {"-c:a", "libmp3lame"});
     for (const char *name : {"/1.mp3", "/2.flac", "/3.mp3"}) ASSERT_TRUE(adder.AddSourceFile(base + name, false));
-    ASSERT_TRUE(jobs.At(0)->tags.picture.bytes && jobs.At(2)->tags.picture.bytes);
-    EXPECT_EQ(*jobs.At(0)->tags.picture.bytes, cover);
-    EXPECT_EQ(jobs.At(0)->tags.picture.bytes, jobs.At(1)->tags.picture.bytes);
-    EXPECT_EQ(*jobs.At(2)->tags.picture.bytes, other);
-    EXPECT_EQ(jobs.At(2)->tags.picture.mimeType, "image/jpeg");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(jobs.At(i)->tags.picture.bytes) << i << ": the job holds its cover";
+        EXPECT_EQ(jobs.At(i)->tags.picture.inSource, i < 2) << i;
+    }
+    const auto loaded = [&](int i) { return LoadedPicture(*components.tags.get(), paths()[i], jobs.At(i)->tags.picture); };
+    ASSERT_TRUE(loaded(0).bytes && loaded(1).bytes);
+    EXPECT_EQ(*loaded(0).bytes, cover);
+    EXPECT_EQ(*loaded(1).bytes, other);
+    EXPECT_EQ(loaded(1).mimeType, "image/jpeg");
+    EXPECT_TRUE(loaded(2).empty());
+    // A picture the job holds is its own, whatever the source has.
+    const JobPicture held{std::make_shared<const std::string>(other), "image/jpeg"};
+    EXPECT_EQ(LoadedPicture(*components.tags.get(), paths()[0], held).bytes, held.bytes);
 }
 
 TEST_F(SourceAdderTest, AJobCarriesTheFileFactsAndTags) {
