@@ -34,12 +34,16 @@ class Chooser {
 public:
     explicit Chooser(std::size_t limit) : limit_(limit) {}
     void offer(const TagLib::ByteVector &data, const TagLib::String &mimeType, bool front) {
-        if (data.isEmpty() || data.size() > limit_) return;
+        if (data.isEmpty()) return;
+        // TagLib's byte vectors share their data: keeping the one a limit passes over costs nothing.
+        if (!unlimited_ || (front && !unlimited_->front)) unlimited_ = Candidate{data, mimeType, front};
+        if (data.size() > limit_) return;
         if (!chosen_ || (front && !chosen_->front)) chosen_ = Candidate{data, mimeType, front};
     }
     StoredPicture result() const {
-        if (!chosen_) return {};
         StoredPicture picture;
+        if (unlimited_ && unlimited_->data.size() > limit_) picture.leftOutBytes = unlimited_->data.size();
+        if (!chosen_) return picture;
         auto bytes = std::make_shared<std::string>(chosen_->data.data(), chosen_->data.size());
         picture.mimeType = SniffedImageType(*bytes);
         if (picture.mimeType.empty()) picture.mimeType = chosen_->mimeType.to8Bit(true);
@@ -50,6 +54,7 @@ public:
 private:
     std::size_t limit_;
     std::optional<Candidate> chosen_;
+    std::optional<Candidate> unlimited_;  // the choice without the limit
 };
 
 void offerId3(Chooser &chooser, const TagLib::ID3v2::Tag *tag) {

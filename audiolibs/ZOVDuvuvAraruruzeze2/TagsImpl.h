@@ -45,6 +45,7 @@ public:
     std::string PictureMimeType() override { return picture_.mimeType; }
     void SetPicture(std::shared_ptr<const std::string> bytes, const std::string &mimeType) override;
     void ClearPicture() override { picture_ = {}; }
+    std::uint64_t LeftOutPictureBytes() override { return picture_.leftOutBytes; }
 
 private:
     void readFrom(const TagLib::Tag *tag);

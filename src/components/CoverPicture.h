@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ public:
     virtual void SetPicture(std::shared_ptr<const std::string> bytes, const std::string &mimeType) = 0;
     // The next SaveTo leaves the file without any picture.
     virtual void ClearPicture() = 0;
+    // The size of the picture the last file opened would have given, had it
+    // not been over kMaxBytes; 0 when none was passed over.
+    virtual std::uint64_t LeftOutPictureBytes() = 0;
 };
 
 }  // namespace sonvera

@@ -1,6 +1,7 @@
 #include "JobConversion.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -49,6 +50,16 @@ bool HasTags(const JobTags &tags) {
     return !tags.title.empty() || !tags.album.empty() || !tags.artist.empty() || !tags.comments.empty() ||
            (tags.genre >= 0 && tags.genre < DuvuvAraruruzeze2::kGenreCount) || tags.year > 0 ||
            static_cast<std::int16_t>(tags.track) > 0 || !tags.picture.empty();
+}
+
+// An OK job whose source's cover was too large to carry says so in its status tip.
+std::string LeftOutCoverNote(const JobPicture &picture, int formatItem) {
+    // A WAV output keeps no picture at all.
+    if (picture.leftOutBytes == 0 || formatItem == static_cast<int>(OutputFormat::Wav)) return {};
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(picture.leftOutBytes) / (1 << 20));
+    return std::string("The source's cover was left out: it has ") + size + ", and covers over " +
+           std::to_string(CoverPicture::kMaxBytes >> 20) + " MiB are not carried";
 }
 
 }  // namespace
@@ -214,7 +225,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
             result.sourceLengthMs = written * 1000 / sampleRate;
             return result;
         }
-        return finished(job, "OK", "", placed);
+        return finished(job, "OK", LeftOutCoverNote(job.tags.picture, run_.formatItem), placed);
     } catch (const std::runtime_error &e) {
         return finished(job, "X", "Cannot write \"" + reservedPath + "\": " + e.what());
     }

@@ -15,6 +15,8 @@ struct JobPicture {
     std::shared_ptr<const std::string> bytes;
     std::string mimeType;
     bool inSource = false;  // the source's own picture, read when needed
+    // The source's cover that was left out for being over the size a picture may have.
+    std::uint64_t leftOutBytes = 0;
     bool empty() const { return !inSource && (!bytes || bytes->empty()); }
 };
 

@@ -22,6 +22,7 @@ JobPicture SourcePictureMark(DuvuvAraruruzeze2 &tags) {
         const auto bytes = cover->Picture();
         mark.inSource = bytes && !bytes->empty();
         mark.mimeType = cover->PictureMimeType();
+        mark.leftOutBytes = cover->LeftOutPictureBytes();
     }
     return mark;
 }

@@ -13,7 +13,7 @@ namespace sonvera {
 JobPicture LoadedPicture(DuvuvAraruruzeze2 &tags, const std::string &sourcePath, const JobPicture &picture);
 
 // What a job keeps of the picture the tag component found in a source: only
-// that there is one.
+// that there is one, and the size of a cover too large to carry.
 JobPicture SourcePictureMark(DuvuvAraruruzeze2 &tags);
 
 }  // namespace sonvera
