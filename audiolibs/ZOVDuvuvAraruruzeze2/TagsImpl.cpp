@@ -24,6 +24,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/tag.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -127,6 +128,30 @@ void TagsImpl::readFrom(const TagLib::Tag *tag) {
     values_.track = static_cast<std::int16_t>(tag->track());
 }
 
+// TagLib cannot open an RF64 file (a WAV over 4 GiB): its tag chunks are read
+// here. Returns false when the file is no RF64 file.
+bool TagsImpl::readRf64(const std::string &path) {
+    CheckedFileStream stream(path, CheckedFileStream::Mode::Read);
+    if (stream.error() || !IsRf64Wave(stream)) return false;
+    WaveTagChunks chunks;
+    try {
+        chunks = ReadRf64TagChunks(stream);
+    } catch (const std::runtime_error &e) {
+        fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\": " + e.what());
+    }
+    // TagLib parses an ID3v2 tag only within a file: one made of the tag alone.
+    TagLib::ByteVectorStream id3Bytes(chunks.id3);
+    TagLib::MPEG::File id3(&id3Bytes, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (id3.hasID3v2Tag() && !id3.ID3v2Tag()->isEmpty()) {
+        readFrom(id3.ID3v2Tag());
+        picture_ = ReadCoverArt(id3, kMaxBytes);
+    } else {
+        const TagLib::RIFF::Info::Tag info(chunks.info);
+        readFrom(&info);
+    }
+    return true;
+}
+
 void TagsImpl::Open(const std::string &path) {
     picture_ = {};
     checkReadable(path);
@@ -137,6 +162,7 @@ void TagsImpl::Open(const std::string &path) {
         return;
     }
     if (ext == ".wav") {
+        if (readRf64(path)) return;
         TagLib::RIFF::WAV::File file(path.c_str(), false);
         if (!file.isValid()) fail(hr::E_FAIL_, "Cannot read the tags of \"" + path + "\"");
         // ID3v2 holds everything INFO does and more; prefer it when present.

@@ -49,6 +49,7 @@ public:
 
 private:
     void readFrom(const TagLib::Tag *tag);
+    bool readRf64(const std::string &path);
     Values values_;
     StoredPicture picture_;
 };

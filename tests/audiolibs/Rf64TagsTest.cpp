@@ -17,8 +17,9 @@ std::string AudioDigest(const std::string &path) {
     return out;
 }
 
-// A WAV output over 4 GiB is RF64, which TagLib cannot write. Its tags are
-// written by our own chunk writer; a small file made RF64 drives that path.
+// A WAV output over 4 GiB is RF64, which TagLib can neither read nor write.
+// Its tags are kept by our own chunk reader and writer; a small file made
+// RF64 drives that path.
 // A file that already has tags (ffmpeg's INFO list before the audio) gets
 // them replaced, and a second save replaces the first.
 TEST(Rf64Tags, AreWrittenAfterTheAudioAndReadBackByOtherReaders) {
@@ -57,6 +58,14 @@ TEST(Rf64Tags, AreWrittenAfterTheAudioAndReadBackByOtherReaders) {
             EXPECT_EQ(test::ReadBytes(path).substr(0, 4), "RF64");
             EXPECT_EQ(AudioDigest(path), audio) << "the audio changed";
             EXPECT_EQ(test::DecodedFrames(path), 44101);
+            // Read back as a source, too.
+            auto reader = CreateInstance<DuvuvAraruruzeze2>(clsid::DuvuvAraruruzeze2);
+            reader->Open(path);
+            EXPECT_EQ(reader->Title(), title);
+            EXPECT_EQ(reader->Artist(), "Ärtist");
+            EXPECT_EQ(reader->Track(), 7);
+            EXPECT_EQ(reader->Year(), 1999);
+            EXPECT_EQ(reader->Genre(), 8);
         }
     }
 }
