@@ -12,8 +12,9 @@ constexpr long long kHeaderSize = 12;      // "RF64", a size, "WAVE"
 constexpr long long kChunkHeadSize = 8;    // the id and a 32-bit size
 constexpr unsigned kDs64Sizes = 16;        // the RIFF size and the data size, 64 bits each
 constexpr unsigned kNoSize = 0xFFFFFFFFu;  // a 32-bit size that stands for the one in ds64
-// Chunks after the audio other than tags (cue points, ...) are small; more is no WAVE file of ours.
+// Chunks after the audio (cue points, tags, ...) are small; more is no WAVE file of ours.
 constexpr long long kMaxKeptBytes = 64ll << 20;
+constexpr std::size_t kMaxChunks = 4096;  // a damaged file of tiny chunks would take long to walk
 
 struct Chunk {
     TagLib::ByteVector id;
@@ -64,6 +65,7 @@ Layout layoutOf(TagLib::IOStream &stream) {
         // A pad byte missing after the last chunk is no harm.
         if (chunk.end() > length + 1) broken(chunk.id == "data" ? "holds less audio than it states" : "is cut off");
         layout.chunks.push_back(chunk);
+        if (layout.chunks.size() > kMaxChunks) broken("has too many chunks");
         at = chunk.end();
     }
     if (layout.ds64At < 0) broken("has no ds64 chunk");
@@ -90,7 +92,8 @@ bool IsRf64Wave(TagLib::IOStream &stream) {
 WaveTagChunks ReadRf64TagChunks(TagLib::IOStream &stream) {
     WaveTagChunks tags;
     for (const Chunk &chunk : layoutOf(stream).chunks) {
-        if (!chunk.isTag()) continue;
+        // Tags that size are no tags of ours, nor any that is read whole into memory.
+        if (!chunk.isTag() || chunk.size > kMaxKeptBytes) continue;
         const TagLib::ByteVector contents =
             readAt(stream, chunk.offset + kChunkHeadSize, static_cast<unsigned>(chunk.size));
         (chunk.id == "LIST" ? tags.info : tags.id3) = contents;
