@@ -24,7 +24,13 @@ seed 0 gsm.wav -c:a libgsm_ms -f wav 2>/dev/null || seed 0 ulaw.wav -c:a pcm_mul
 seed 1 cbr.mp3 -c:a libmp3lame -b:a 32k
 seed 1 vbr.mp3 -c:a libmp3lame -q:a 9
 seed 2 layer2.mp2 -c:a mp2 -b:a 64k
+seed 0 rf64.wav -c:a pcm_s16le -rf64 always
 seed 4 vorbis.ogg -c:a libvorbis -q:a 0
+# Comments in Latin-1, as older taggers wrote them: a metadata file keeps the bytes as they are.
+printf ';FFMETADATA1\ntitle=Caf\xe9\nartist=M\xfcller\n' >"$work/latin1.txt"
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=0.4:sample_rate=8000" -f ffmetadata -i "$work/latin1.txt" \
+  -map 0:a -map_metadata 1 -ac 1 -c:a libvorbis -q:a 0 "$work/latin1-comments.ogg"
+{ printf '\x04'; cat "$work/latin1-comments.ogg"; } >"$here/corpus/sources/latin1-comments.ogg"
 seed 5 wmav2.wma -c:a wmav2 -b:a 32k
 seed 6 audio.avi -c:a pcm_s16le
 seed 6 mp3audio.avi -c:a libmp3lame -b:a 32k
