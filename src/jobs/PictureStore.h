@@ -8,8 +8,8 @@
 namespace sonvera {
 
 // A job's picture with its bytes: those it holds, or else the source's own
-// picture, read now with the tag component (which is left open on the source).
-// Raises ComponentError when the source's tags cannot be read.
+// picture, read now with the tag component (whose fields are then the
+// source's). Raises ComponentError when the source's tags cannot be read.
 JobPicture LoadedPicture(DuvuvAraruruzeze2 &tags, const std::string &sourcePath, const JobPicture &picture);
 
 // What a job keeps of the picture the tag component found in a source: only
