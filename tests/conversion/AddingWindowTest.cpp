@@ -77,8 +77,10 @@ TEST_F(AddingWindowTest, AddFilesOffersTheOtherAudioTypesAfterTheClassicEntries)
               "Ogg Vorbis files(*.ogg)|*.ogg|"
               "AVI files(*.avi)|*.avi|"
               "MMPlus files(*.mpc, *.mp+)|*.mpc;*.mp+|"
-              "Other audio files(*.flac, *.oga, *.opus, *.m4a, *.mp4, *.wv, *.aif, *.aiff, *.aifc, *.ape)|"
-              "*.flac;*.oga;*.opus;*.m4a;*.mp4;*.wv;*.aif;*.aiff;*.aifc;*.ape|"
+              "Other audio files(*.flac, *.oga, *.opus, *.m4a, *.mp4, *.wv, *.aif, *.aiff, *.aifc, *.ape, *.mpga, "
+              "*.f4a, *.m4v, *.f4v, *.lrv, *.divx, *.avf, *.mpp, *.wvp, *.aiffc)|"
+              "*.flac;*.oga;*.opus;*.m4a;*.mp4;*.wv;*.aif;*.aiff;*.aifc;*.ape;*.mpga;*.f4a;*.m4v;*.f4v;*.lrv;*.divx;"
+              "*.avf;*.mpp;*.wvp;*.aiffc|"
               "|");
 }
 

@@ -258,6 +258,7 @@ TEST_F(ConversionWindowTest, ListCommandsDuringAStoppedRunsTagWriteChangeNothing
     const std::string dropped = addWav("c.wav", 1.0);
     window->jobs().SetChecked(0, false);
     window->jobs().SetChecked(2, false);
+    window->jobs().At(1)->tags.title = "b";  // a job without tags has none to write
     window->RefreshCommandStates();
     hooked.hooks.beforeSaveTags = [this](const std::string &) { held.Arrive(); };
     Button(IDC_CONVERT)->click();
