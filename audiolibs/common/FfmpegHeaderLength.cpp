@@ -178,6 +178,7 @@ bool OggEndsWithItsLastPage(const std::string &path) {
     File file = OpenFile(path);
     if (!file) return true;
     const std::int64_t fileSize = FileSize(file.get());
+    if (fileSize <= 0) return true;  // not a file that can be measured: nothing to say
     // A page is at most 65307 bytes: the tail holds the last whole one and more.
     const std::int64_t start = std::max<std::int64_t>(fileSize - 2 * 65536, 0);
     std::vector<unsigned char> tail(static_cast<std::size_t>(fileSize - start));
