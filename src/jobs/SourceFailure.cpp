@@ -96,7 +96,8 @@ std::string DescribeSourceFailure(const std::string &path, const ComponentError 
     const std::string type = ClassifySourceType(path);
     std::error_code ec;
     const std::uint64_t size = fs::file_size(path, ec);
-    if (!ec && (type == "M4A" || type == "MP4") && Mp4IndexMissing(path, size))
+    const bool mp4 = type == "M4A" || type == "MP4" || type == "F4A" || type == "M4V" || type == "F4V" || type == "LRV";
+    if (!ec && mp4 && Mp4IndexMissing(path, size))
         return "Index missing: the MP4 file has no \"moov\" box (its writing never finished)";
     const std::string detail = WithoutPath(readerError.reason(), path);
     // FFmpeg's own words for a format it does not know say little ("Invalid argument").
