@@ -67,6 +67,7 @@ CConverterDlg::CConverterDlg(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CConverterDlg"));
     BuildWindow();
     WireRoutes();
+    WirePreview();
     // Keys reach the focused control first; the menu keys are seen here whatever has the focus.
     qApp->installEventFilter(this);
 }
@@ -228,15 +229,11 @@ bool CConverterDlg::OnInitDialog() {
     SetUpJobListView();
     formatSelector_->setCurrentIndex(0);
 
-    previewState = PreviewState::Stopped;
-    seeking = false;
     slider_->SetRange(0, 100);
     slider_->SetPosition(0);
     playButton_->ShowStopped();
     playButton_->SetEnabled(false);
     slider_->SetEnabled(false);
-    previewPositionBase = 0;
-    previewIsWma = false;
 
     settings().Load();
     settingsLoaded_ = true;

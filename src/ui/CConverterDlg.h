@@ -3,12 +3,11 @@
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "PreviewController.h"
 #include "components/AudioComponents.h"
 #include "components/Controls.h"
 #include "controls/Choosers.h"
@@ -31,9 +30,6 @@ class AddingEngine;
 struct AddedBatch;
 struct AddPath;
 class StatusLine;
-
-// Where the preview is; other commands stop it unless it is stopped.
-enum class PreviewState { Playing, Paused, Stopped };
 
 // The main window: the job list, the command buttons, the format selector,
 // the output folder and the preview controls, with menu 129 and the job
@@ -78,10 +74,8 @@ public:
     void CancelAdding();
     // The engine that adds sources; tests give it their own components.
     AddingEngine &addingEngine();
-    PreviewState previewState = PreviewState::Stopped;
-    bool previewIsWma = false;
-    long long previewPositionBase = 0;
-    bool seeking = false;
+    // The preview of the selected job; the window forwards its controls' and the player's events.
+    const PreviewController &preview() const { return preview_; }
 
     void RefreshCommandStates();
     void SetControlsEnabled(bool enable);
@@ -143,17 +137,6 @@ public:
     void OnSliderPressed();
     void OnSliderReleased();
     void OnPlayerEvent(int dispId, long long argument);
-    void StartPreview();
-    void FeedPreviewBlock();
-    void PausePreview();
-    void StopPreview();
-    // Removing or clearing the previewed job stops its preview.
-    void StopPreviewOfRemovedJob();
-    void OnPlayerPosition(long long frames);
-    // Element count of one 200 ms block, asked from the player at each start.
-    long long previewBlockElements = 0;
-    // Plays on after a slider release, unless something stopped the player since.
-    void restartPreviewAfterSeek(unsigned restart);
 
     // Whether the window may close now: during a run the user is asked
     // whether to stop it; the window then closes once the run has ended.
@@ -199,18 +182,8 @@ private:
     void WireRoutes();
     void SetUpJobListView();
     void BuildPreviewTime(const DialogUnits &units, const QPoint &origin);
-    void showPreviewTime(long long position, std::int64_t length);
-    // The preview's way out of a failure: stop the player and close the source
-    // whatever fails (the first failure is returned), then show it stopped.
-    std::optional<ComponentError> haltPreview();
-    void showPreviewStopped();
-    // The sound output's news in the status line; cleared by the next start unless replaced meanwhile.
-    void showPreviewNotice(const QString &text);
-    void clearPreviewNotice();
-    void reportPreviewFailure(const ComponentError &error);
-    // Runs a preview step of an event handler; a component failure stops the
-    // preview and is shown instead of leaving the handler.
-    void runPreviewStep(const std::function<void()> &step);
+    // The play button, the slider, the time and the status line show what the preview reports.
+    void WirePreview();
 
     QMenuBar *menuBar_ = nullptr;
     CXListCtrl *list_ = nullptr;
@@ -233,14 +206,11 @@ private:
     QLabel *previewTime_ = nullptr;
     StatusLine *statusLine_ = nullptr;
     std::string previewControlFailure_;
-    int previewSampleRate_ = 0;
-    unsigned previewRestart_ = 0;  // the restart a slider release queued last
-    std::uint64_t previewJobId_ = 0;  // the job whose source the preview plays or paused
-    QString previewNotice_;
 
     AudioComponents components_;
     ComPtr<PlayerEventSink> playerSink_;
     JobList jobs_;
+    PreviewController preview_{components_, jobs_};
     PlatformChoosers platformChoosers_;
     Choosers *choosers_ = &platformChoosers_;
     // Adding sources and the conversion run (CConverterDlgAdding.cpp, CConverterDlgConversion.cpp).

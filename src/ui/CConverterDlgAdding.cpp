@@ -51,7 +51,7 @@ bool CConverterDlg::Adding() const { return adding_ && adding_->busy(); }
 
 void CConverterDlg::StartAdding(std::vector<AddPath> paths, bool selectLast) {
     if (Busy()) return;
-    if (previewState != PreviewState::Stopped) StopPreview();
+    preview_.Stop();
     selectLastAfterAdding_ = selectLast;
     addedCount_ = 0;
     notAdded_.clear();

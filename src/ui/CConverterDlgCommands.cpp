@@ -109,7 +109,7 @@ void CConverterDlg::RefreshCommandStates() {
     if (s == -1 || s == n - 1) moveDown_->setEnabled(false);
     editTag_->setEnabled(OutputItemCarriesTags(settings().OutputFormatIndex) && s != -1);
 
-    const bool preview = !(previewState == PreviewState::Stopped && s == -1);
+    const bool preview = !(preview_.state() == PreviewState::Stopped && s == -1);
     if (playButton_) playButton_->SetEnabled(preview);
     if (slider_) slider_->SetEnabled(preview);
 
@@ -218,7 +218,7 @@ void CConverterDlg::OnRemove() {
     if (!jobs_.At(i)) return;
     jobs_.RemoveAt(i);
     jobs_.setSelectedIndex(i == 0 ? 0 : i - 1);
-    StopPreviewOfRemovedJob();
+    preview_.StopIfJobRemoved();
     RefreshCommandStates();
 }
 
@@ -226,7 +226,7 @@ void CConverterDlg::OnClear() {
     if (Busy() || jobs_.Count() == 0) return;
     if (!userMessages().AskOkCancel("Remove all source files?   ", MessageIcon::Information)) return;
     jobs_.Clear();
-    StopPreviewOfRemovedJob();
+    preview_.StopIfJobRemoved();
     RefreshCommandStates();
 }
 

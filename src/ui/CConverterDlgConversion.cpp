@@ -18,16 +18,14 @@ const char *const kStopAndQuitQuestion = "A conversion is still running.\nStop i
 // The window's side of a run.
 class WindowConversionHost : public ConversionHost {
 public:
-    explicit WindowConversionHost(CConverterDlg &window) : window_(window) {}
+    WindowConversionHost(CConverterDlg &window, PreviewController &preview) : window_(window), preview_(preview) {}
     void SetConvertButtonText(const std::string &text) override {
         // Back to "Convert", the button keeps its mnemonic (Alt+V).
         window_.convertButton()->setText(text == "Convert" ? QStringLiteral("Con&vert") : QString::fromStdString(text));
     }
     void SetControlsEnabled(bool enabled) override { window_.SetControlsEnabled(enabled); }
     void RefreshCommandStates() override { window_.RefreshCommandStates(); }
-    void StopPreview() override {
-        if (window_.previewState != PreviewState::Stopped) window_.StopPreview();
-    }
+    void StopPreview() override { preview_.Stop(); }
     std::string OutputFolderText() override { return window_.OutputFolderText(); }
     int FormatSelectorItem() override { return window_.FormatSelectorIndex(); }
     void ShowRunProgress(const std::string &text) override { window_.ShowRunProgress(QString::fromStdString(text)); }
@@ -38,13 +36,14 @@ public:
 
 private:
     CConverterDlg &window_;
+    PreviewController &preview_;
 };
 
 }  // namespace
 
 ConversionRun &CConverterDlg::conversionRun() {
     if (!run_) {
-        conversionHost_ = std::make_shared<WindowConversionHost>(*this);
+        conversionHost_ = std::make_shared<WindowConversionHost>(*this, preview_);
         run_ = std::make_shared<ConversionRun>(jobs_, settings(), *conversionHost_);
     }
     return *run_;

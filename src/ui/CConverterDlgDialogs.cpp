@@ -15,7 +15,7 @@ namespace sonvera {
 
 void CConverterDlg::OnSetting() {
     if (Busy()) return;
-    if (previewState != PreviewState::Stopped) StopPreview();
+    preview_.Stop();
     {
         CSettingDlg::FormatChecker checkFormat;
         if (components_.writer && components_.lameEnc)

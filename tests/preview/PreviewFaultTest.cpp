@@ -41,10 +41,10 @@ protected:
     void expectANewPreviewStartsAtTheBeginning() {
         const std::size_t messagesBefore = messages.shown.size();
         play();
-        EXPECT_EQ(window->previewState, PreviewState::Playing);
-        EXPECT_EQ(window->previewPositionBase, 0);
+        EXPECT_EQ(window->preview().state(), PreviewState::Playing);
+        EXPECT_EQ(window->preview().positionBase(), 0);
         window->OnPlayButtonCommand(PlayCommand::Stop);
-        EXPECT_EQ(window->previewState, PreviewState::Stopped);
+        EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
         EXPECT_EQ(messages.shown.size(), messagesBefore);
     }
 
@@ -64,12 +64,12 @@ class HandlerFaultTest : public PreviewFaultTest, public ::testing::WithParamInt
 
 void playing(PreviewFaultTest &t) {
     t.dialog().OnPlayButtonCommand(PlayCommand::Play);
-    ASSERT_EQ(t.dialog().previewState, PreviewState::Playing);
+    ASSERT_EQ(t.dialog().preview().state(), PreviewState::Playing);
 }
 void paused(PreviewFaultTest &t) {
     playing(t);
     t.dialog().OnPlayButtonCommand(PlayCommand::Pause);
-    ASSERT_EQ(t.dialog().previewState, PreviewState::Paused);
+    ASSERT_EQ(t.dialog().preview().state(), PreviewState::Paused);
 }
 void holdingTheSlider(PreviewFaultTest &t) {
     playing(t);
@@ -91,8 +91,8 @@ TEST_P(HandlerFaultTest, StopsThePreviewAndSaysWhy) {
 
     EXPECT_NO_THROW(c.handler(*this)) << "a failure must not leave a control's or the player's handler";
     ASSERT_TRUE(log.failed()) << "the handler never reached " << c.failing;
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
-    EXPECT_FALSE(window->seeking) << "a held slider would keep the next preview silent";
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
+    EXPECT_FALSE(window->preview().seeking()) << "a held slider would keep the next preview silent";
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].find(std::string(c.failing) + " failed on purpose"), std::string::npos)
         << messages.shown[0];
@@ -127,7 +127,7 @@ TEST_P(StartFaultTest, AFailureAfterThePlayerStartedStopsItAgain) {
     play();
     ASSERT_TRUE(log.failed());
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Fail to open the audio file"});
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     EXPECT_TRUE(log.calledBeforeFailure("player.Start"));
     EXPECT_TRUE(log.calledSinceArmed("player.Stop")) << "the started player would play on into the next preview";
     EXPECT_TRUE(log.calledSinceArmed("reader.Close"));

@@ -85,8 +85,9 @@ protected:
     }
     void playToTheEnd() {
         window->OnPlayButtonCommand(PlayCommand::Play);
-        ASSERT_EQ(window->previewState, PreviewState::Playing);
-        ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; })) << "the end event stops the preview";
+        ASSERT_EQ(window->preview().state(), PreviewState::Playing);
+        ASSERT_TRUE(waitFor([&] { return window->preview().state() == PreviewState::Stopped; }))
+            << "the end event stops the preview";
     }
 
     PulseServer server;
@@ -148,7 +149,7 @@ TEST_F(PreviewSoundTest, TheEndComesSoonAfterTheLastSampleWithTheWholeTail) {
     ASSERT_EQ(DecodedFrames(path), kFrames);
 
     window->OnPlayButtonCommand(PlayCommand::Play);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
+    ASSERT_TRUE(waitFor([&] { return window->preview().state() == PreviewState::Stopped; }));
     const std::int64_t endedAt = recorder.frames();
     recordOn(0.1);
 
@@ -170,11 +171,11 @@ TEST_F(PreviewSoundTest, PauseAndPlayGoOnWhereThePreviewPaused) {
         return heard.frames() > kRate / 100 && toneFrequency(heard, heard.frames() - kRate / 100, heard.frames()) > 780;
     }));
     window->OnPlayButtonCommand(PlayCommand::Pause);
-    ASSERT_EQ(window->previewState, PreviewState::Paused);
+    ASSERT_EQ(window->preview().state(), PreviewState::Paused);
     recordOn(0.3);
     window->OnPlayButtonCommand(PlayCommand::Play);
-    ASSERT_EQ(window->previewState, PreviewState::Playing);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
+    ASSERT_EQ(window->preview().state(), PreviewState::Playing);
+    ASSERT_TRUE(waitFor([&] { return window->preview().state() == PreviewState::Stopped; }));
     recordOn(0.1);
 
     const StepTrack track = trackSteps(recording(), StepFrequencies(), kSilence);
@@ -204,9 +205,9 @@ TEST_F(PreviewSoundTest, ReleasingTheSliderPlaysFromThere) {
     const std::int64_t clickedAt = recorder.poll();
     QTest::mousePress(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
     QTest::mouseRelease(sliderWidget(), Qt::LeftButton, {}, sliderAt(0.75));
-    const long long target = window->previewPositionBase;
+    const long long target = window->preview().positionBase();
     ASSERT_GT(target, kRate);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
+    ASSERT_TRUE(waitFor([&] { return window->preview().state() == PreviewState::Stopped; }));
     recordOn(0.1);
 
     const auto stepFrames = static_cast<std::int64_t>(kStepSeconds * kRate);
@@ -249,10 +250,10 @@ TEST_F(PreviewSoundTest, QuickClicksOnTheSliderWhilePlayingAreSafe) {
     }
     const std::int64_t lastClick = recorder.poll();
     ASSERT_TRUE(waitFor([&] { return soundingSince(lastClick); })) << "the preview plays on after the clicks";
-    EXPECT_EQ(window->previewState, PreviewState::Playing);
-    EXPECT_FALSE(window->seeking);
+    EXPECT_EQ(window->preview().state(), PreviewState::Playing);
+    EXPECT_FALSE(window->preview().seeking());
     window->OnPlayButtonCommand(PlayCommand::Stop);
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -287,14 +288,15 @@ TEST_F(PreviewSoundTest, AStalledServerNeverBlocksTheWindow) {
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
     heartbeat.start(10);
-    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->previewState == PreviewState::Stopped; })) << "the preview goes on silently";
-    EXPECT_EQ(window->previewState, PreviewState::Playing);
+    EXPECT_TRUE(waitFor([&] { return slider() > 0 || window->preview().state() == PreviewState::Stopped; }))
+        << "the preview goes on silently";
+    EXPECT_EQ(window->preview().state(), PreviewState::Playing);
     EXPECT_GT(ticks, 0) << "the window's thread kept running its timers";
     EXPECT_EQ(statusText().toStdString(),
               "No sound output (the sound server did not answer): the preview plays silently.");
     EXPECT_TRUE(messages.shown.empty()) << "the status line tells it, no message box";
     window->OnPlayButtonCommand(PlayCommand::Stop);
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     server.thaw();
 }
 
@@ -340,7 +342,7 @@ TEST_P(PreviewServerFaultTest, AServerThatFailsWhilePlayingStopsThePreviewAndThe
     recorder.stop();
     (server.*c.breakServer)();
 
-    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }))
+    ASSERT_TRUE(waitFor([&] { return window->preview().state() == PreviewState::Stopped; }))
         << "the preview does not go on without its sound";
     EXPECT_EQ(statusText().toStdString(), c.notice);
     EXPECT_TRUE(messages.shown.empty()) << "the status line tells it, no message box";
@@ -350,8 +352,8 @@ TEST_P(PreviewServerFaultTest, AServerThatFailsWhilePlayingStopsThePreviewAndThe
 
     // The next preview starts anew, from the start of the file.
     window->OnPlayButtonCommand(PlayCommand::Play);
-    EXPECT_EQ(window->previewState, PreviewState::Playing);
-    EXPECT_EQ(window->previewPositionBase, 0);
+    EXPECT_EQ(window->preview().state(), PreviewState::Playing);
+    EXPECT_EQ(window->preview().positionBase(), 0);
     window->OnPlayButtonCommand(PlayCommand::Stop);
 }
 

@@ -43,10 +43,10 @@ TEST_F(PreviewTest, PlaysToTheEndThenStops) {
     addTone("a.mp3", 4.0, {"-c:a", "libmp3lame"});
     int highest = 0;
     window->OnPlayButtonCommand(PlayCommand::Play);
-    EXPECT_EQ(window->previewState, PreviewState::Playing);
+    EXPECT_EQ(window->preview().state(), PreviewState::Playing);
     ASSERT_TRUE(waitFor([&] {
         highest = std::max(highest, slider());
-        return window->previewState == PreviewState::Stopped;
+        return window->preview().state() == PreviewState::Stopped;
     })) << "the end event stops the preview";
     EXPECT_GE(highest, 80);
     EXPECT_EQ(slider(), 0);
@@ -67,8 +67,8 @@ TEST_F(PreviewTest, ASourceCutShortPlaysToWhereItEnds) {
     window->OnListClick();
 
     window->OnPlayButtonCommand(PlayCommand::Play);
-    ASSERT_EQ(window->previewState, PreviewState::Playing);
-    ASSERT_TRUE(waitFor([&] { return window->previewState == PreviewState::Stopped; }));
+    ASSERT_EQ(window->preview().state(), PreviewState::Playing);
+    ASSERT_TRUE(waitFor([&] { return window->preview().state() == PreviewState::Stopped; }));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(window->statusLine()->text().contains(QStringLiteral("stopped")))
         << window->statusLine()->text().toStdString();
@@ -79,8 +79,8 @@ TEST_F(PreviewTest, PauseThenPlayResumesWhereItWas) {
     window->OnPlayButtonCommand(PlayCommand::Play);
     ASSERT_TRUE(waitFor([&] { return slider() >= 25; }));
     window->OnPlayButtonCommand(PlayCommand::Pause);
-    EXPECT_EQ(window->previewState, PreviewState::Paused);
-    const long long pausedAt = window->previewPositionBase;
+    EXPECT_EQ(window->preview().state(), PreviewState::Paused);
+    const long long pausedAt = window->preview().positionBase();
     const int sliderAtPause = slider();
     EXPECT_GT(pausedAt, 44100LL * 8 / 5);
     QTest::qWait(300);
@@ -93,13 +93,13 @@ TEST_F(PreviewTest, PauseThenPlayResumesWhereItWas) {
     ASSERT_TRUE(sliderWidget);
     QSignalSpy moves(sliderWidget, &QAbstractSlider::valueChanged);
     window->OnPlayButtonCommand(PlayCommand::Play);
-    EXPECT_EQ(window->previewState, PreviewState::Playing);
+    EXPECT_EQ(window->preview().state(), PreviewState::Playing);
     ASSERT_TRUE(waitFor([&] { return !moves.isEmpty(); }));
     const int firstAfterResume = moves.first().first().toInt();
     EXPECT_GE(firstAfterResume, sliderAtPause) << "the slider continues from the paused place";
     EXPECT_LE(firstAfterResume, sliderAtPause + 13) << "the slider continues from the paused place";
     window->OnPlayButtonCommand(PlayCommand::Stop);
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     EXPECT_EQ(slider(), 0);
 }
 
@@ -108,13 +108,13 @@ TEST_F(PreviewTest, ReleasingTheSliderRestartsThereAndReportsWaitWhileHeld) {
     window->OnPlayButtonCommand(PlayCommand::Play);
     ASSERT_TRUE(waitFor([&] { return slider() >= 3; }));
     window->OnSliderPressed();
-    EXPECT_TRUE(window->seeking);
+    EXPECT_TRUE(window->preview().seeking());
     window->positionSlider()->SetPosition(50);
     window->OnPlayerEvent(playerevent::Position, 44100);  // a late report
     EXPECT_EQ(slider(), 50) << "reports are ignored while the slider is held";
     window->OnSliderReleased();
-    EXPECT_FALSE(window->seeking);
-    EXPECT_EQ(window->previewPositionBase, 220500) << "half of the length";
+    EXPECT_FALSE(window->preview().seeking());
+    EXPECT_EQ(window->preview().positionBase(), 220500) << "half of the length";
     ASSERT_TRUE(waitFor([&] { return slider() >= 55; }));
     window->OnPlayButtonCommand(PlayCommand::Stop);
 }
@@ -124,10 +124,10 @@ TEST_F(PreviewTest, UnlistedCommandsAreHarmless) {
     window->OnPlayButtonCommand(PlayCommand::Pause);  // pause while stopped
     window->OnPlayButtonCommand(PlayCommand::Stop);  // stop while stopped
     window->OnPlayButtonCommand(static_cast<PlayCommand>(7));
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     window->jobs().setSelectedIndex(-1);
     window->OnPlayButtonCommand(PlayCommand::Play);
-    EXPECT_EQ(window->previewState, PreviewState::Stopped) << "play without a selected job does nothing";
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped) << "play without a selected job does nothing";
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -136,15 +136,15 @@ TEST_F(PreviewTest, ASourceThatCannotBeOpenedSaysSo) {
     std::filesystem::remove(path);
     window->OnPlayButtonCommand(PlayCommand::Play);
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Fail to open the audio file"});
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
 }
 
 TEST_F(PreviewTest, AddingFilesStopsThePreviewFirst) {
     addTone("a.wav", 6.0, {"-c:a", "pcm_s16le"});
     window->OnPlayButtonCommand(PlayCommand::Play);
-    ASSERT_EQ(window->previewState, PreviewState::Playing);
+    ASSERT_EQ(window->preview().state(), PreviewState::Playing);
     addTone("b.wav", 1.0, {"-c:a", "pcm_s16le"});
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     EXPECT_EQ(window->jobs().Count(), 2);
 }
 
@@ -164,7 +164,7 @@ TEST_F(PreviewTest, TheTimeBesideTheSliderFollowsThePlayerAndClearsOnStop) {
     QStringList shown;
     ASSERT_TRUE(waitFor([&] {
         if (shown.isEmpty() || shown.last() != time()) shown << time();
-        return window->previewState == PreviewState::Stopped;
+        return window->preview().state() == PreviewState::Stopped;
     }));
     EXPECT_EQ(time(), QString()) << "the end of the preview clears it: " << shown.join(", ").toStdString();
 
@@ -199,10 +199,10 @@ protected:
         ASSERT_EQ(time().toStdString(), "00:00 / 00:08");
         ASSERT_TRUE(waitFor([&] { return slider() >= 10; }));
         if (state == PreviewState::Paused) window->OnPlayButtonCommand(PlayCommand::Pause);
-        ASSERT_EQ(window->previewState, state);
+        ASSERT_EQ(window->preview().state(), state);
     }
     void expectStopped() {
-        EXPECT_EQ(window->previewState, PreviewState::Stopped);
+        EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
         EXPECT_EQ(slider(), 0);
         EXPECT_EQ(time().toStdString(), "");
         const std::int64_t position = window->components().player->GetPosition();
@@ -229,7 +229,7 @@ TEST_P(RemovingThePreviewedJob, StopsThePreview) {
     if (window->jobs().Count() == 0) return;
     window->OnPlayButtonCommand(PlayCommand::Play);
     EXPECT_EQ(time().toStdString(), "00:00 / 00:03") << "the row left plays its own file from its start";
-    EXPECT_EQ(window->previewPositionBase, 0);
+    EXPECT_EQ(window->preview().positionBase(), 0);
     window->OnPlayButtonCommand(PlayCommand::Stop);
 }
 
@@ -247,7 +247,7 @@ TEST_F(PreviewFollowsItsJobTest, RemovingAnotherRowLeavesThePreviewPlaying) {
     select(1);
     window->OnCommand(IDC_REMOVE);
     ASSERT_EQ(window->jobs().Count(), 1);
-    EXPECT_EQ(window->previewState, PreviewState::Playing);
+    EXPECT_EQ(window->preview().state(), PreviewState::Playing);
     const int before = slider();
     ASSERT_TRUE(waitFor([&] { return slider() > before; })) << "it plays on";
     window->OnPlayButtonCommand(PlayCommand::Stop);
@@ -258,9 +258,9 @@ TEST_F(PreviewFollowsItsJobTest, PlayOnAnotherRowPlaysThatRowsFile) {
         previewTheFirstRow(state);
         select(1);
         window->OnPlayButtonCommand(PlayCommand::Play);
-        EXPECT_EQ(window->previewState, PreviewState::Playing);
+        EXPECT_EQ(window->preview().state(), PreviewState::Playing);
         EXPECT_EQ(time().toStdString(), "00:00 / 00:03") << "the selected row's file, from its start";
-        EXPECT_EQ(window->previewPositionBase, 0);
+        EXPECT_EQ(window->preview().positionBase(), 0);
         ASSERT_TRUE(waitFor([&] { return time().startsWith(QStringLiteral("00:01")); }));
         EXPECT_TRUE(time().endsWith(QStringLiteral(" / 00:03"))) << time().toStdString();
         window->OnPlayButtonCommand(PlayCommand::Stop);

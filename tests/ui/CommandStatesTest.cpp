@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
+#include "PlayerClockControl.h"
 
 namespace sonvera::test {
 namespace {
@@ -27,14 +28,38 @@ void PrintTo(const StateCase &c, std::ostream *os) {
         << c.formatIndex << ", preview " << static_cast<int>(c.previewState);
 }
 
-class CommandStates : public MainWindowTest, public ::testing::WithParamInterface<StateCase> {};
+class CommandStates : public MainWindowTest, public ::testing::WithParamInterface<StateCase> {
+protected:
+    // Leaves the preview playing or paused with no row of its own in the list: its
+    // row goes behind the window's back, so nothing else changes.
+    void previewARowThatIsGone(PreviewState state) {
+        if (state == Stopped) return;
+        auto clock = queryInterface<PlayerClockControl>(window->components().player.get());
+        ASSERT_TRUE(clock);
+        clock->UseSilentOutput(1.0);
+        const std::string path = folder.filePath(QStringLiteral("tone.wav")).toStdString();
+        MakeTone(path, 10.0, 44100, 2, {"-c:a", "pcm_s16le"});
+        ConvertJob job;
+        job.sourcePath = path;
+        window->jobs().setSelectedIndex(window->jobs().Append(job));
+        window->OnPlayButtonCommand(PlayCommand::Play);
+        if (state == Paused) window->OnPlayButtonCommand(PlayCommand::Pause);
+        window->jobs().RemoveAt(0);
+        window->jobs().setSelectedIndex(-1);
+        ASSERT_EQ(window->preview().state(), state);
+    }
+    void TearDown() override {
+        if (window) window->OnPlayButtonCommand(PlayCommand::Stop);
+        MainWindowTest::TearDown();
+    }
+};
 
 TEST_P(CommandStates, FollowTheRules) {
     const StateCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(previewARowThatIsGone(c.previewState));
     AddJobs(c.rows, c.checked);
     window->jobs().setSelectedIndex(c.selected);
     settings().OutputFormatIndex = c.formatIndex;
-    window->previewState = c.previewState;
     window->RefreshCommandStates();
 
     EXPECT_EQ(Button(IDC_REMOVE)->isEnabled(), c.remove);

@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
     EXPECT_TRUE(window->formatSelector()->isEnabled());
     EXPECT_FALSE(Control(IDC_PLAY_BUTTON)->isEnabled());
     EXPECT_FALSE(Control(IDC_POSITION_SLIDER)->isEnabled());
-    EXPECT_EQ(window->previewState, PreviewState::Stopped);
+    EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     EXPECT_FALSE(window->Converting());
     EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), HeaderImage::Unchecked);
     EXPECT_EQ(window->listView()->GetHeaderCheckImage(1), HeaderImage::Blank);
