@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "RobustnessSupport.h"
 
@@ -105,17 +104,24 @@ TEST_P(CutOffSourceTest, EndsXWithBothLengthsAndKeepsWhatCouldBeReadWhileTheWhol
     EXPECT_NEAR(test::Probe(host.folder + "whole.wav").duration, 10.0, 0.1);
     ASSERT_EQ(status(1), "X");
     const std::string kept = host.folder + "cut.wav";
-    const std::string ends =
-        c.headerStatesLength ? " of the 00:00:(..\\..) its header announces" : ", before the end of its stream";
     const std::string keptNote = "; what could be read is kept in \"" + kept + "\"";
     ASSERT_TRUE(test::EndsWith(reason(1), keptNote)) << reason(1);
+    // "The source ends at HH:MM:SS.T" and how it ends, then the note.
     const std::string head = reason(1).substr(0, reason(1).size() - keptNote.size());
-    std::smatch found;
-    ASSERT_TRUE(std::regex_match(head, found, std::regex("The source ends at (.{10})" + ends))) << reason(1);
-    EXPECT_EQ(found[1].str(), duration(1));
-    // WMA's decoder gives whole frames, less the one it holds back.
+    const std::string start = "The source ends at ";
+    ASSERT_EQ(head.rfind(start, 0), 0u) << reason(1);
+    ASSERT_GE(head.size(), start.size() + 10) << reason(1);
+    EXPECT_EQ(head.substr(start.size(), 10), duration(1));
+    const std::string rest = head.substr(start.size() + 10);
     if (c.headerStatesLength) {
-        EXPECT_NEAR(std::stod(found[2].str()), 10.0, 0.11) << "the length the header announces";
+        const std::string of = " of the 00:00:", announces = " its header announces";
+        ASSERT_EQ(rest.size(), of.size() + 4 + announces.size()) << reason(1);
+        EXPECT_EQ(rest.substr(0, of.size()), of);
+        EXPECT_EQ(rest.substr(of.size() + 4), announces);
+        // WMA's decoder gives whole frames, less the one it holds back.
+        EXPECT_NEAR(std::stod(rest.substr(of.size(), 4)), 10.0, 0.11) << "the length the header announces";
+    } else {
+        EXPECT_EQ(rest, ", before the end of its stream");
     }
     EXPECT_NEAR(test::Probe(kept).duration, readable, 0.1) << "what could be read is kept";
     EXPECT_LT(std::abs(Seconds(duration(1)) - readable), 0.15) << "the Duration cell shows the real length";
