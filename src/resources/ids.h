@@ -48,7 +48,7 @@ constexpr int ID_HOMEPAGE = 32785;
 // The about item of the window menu.
 constexpr int IDM_ABOUTBOX = 0x0010;
 
-// The about box (template 100).
+// The about box and its controls.
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDC_ABOUT_NAME = 1074;
 constexpr int IDC_ABOUT_HOMEPAGE = 1075;

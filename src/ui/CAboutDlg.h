@@ -10,7 +10,7 @@ namespace sonvera {
 
 class CLinkLabel;
 
-// The about box (template 100): the name and version line, the homepage and
+// The about box (IDD_ABOUTBOX): the name and version line, the homepage and
 // technical support links.
 class CAboutDlg : public QDialog {
     Q_OBJECT

@@ -80,7 +80,7 @@ void CConverterDlg::BuildWindow() {
     setAcceptDrops(true);
     setFont(DialogFont());
 
-    // Window creation: drop any skin, attach menu 129, skin with the "Dialog" scheme.
+    // Window creation: drop any skin, attach the main menu, skin with the "Dialog" scheme.
     skin::Remove(this);
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QString::number(IDR_MAINMENU));

@@ -32,8 +32,8 @@ struct AddPath;
 class StatusLine;
 
 // The main window: the job list, the command buttons, the format selector,
-// the output folder and the preview controls, with menu 129 and the job
-// list's context menu. Commands reach their handlers through one routing
+// the output folder and the preview controls, with the main menu
+// (IDR_MAINMENU) and the job list's context menu (IDR_CONTEXTMENU). Commands reach their handlers through one routing
 // table (WireRoutes).
 class CConverterDlg : public QDialog {
     Q_OBJECT
@@ -117,8 +117,10 @@ public:
     void OnListColumnClick(int column);
     void OnListRightClick(const QPoint &globalPosition);
 
-    // Handlers that the adding, conversion, settings, tags, preview and help
-    // commands fill in (CConverterDlgPending.cpp).
+    // The commands' handlers, kept by subject in CConverterDlgAdding.cpp,
+    // CConverterDlgCommands.cpp, CConverterDlgConversion.cpp,
+    // CConverterDlgDialogs.cpp, CConverterDlgHelp.cpp, CConverterDlgPreview.cpp and
+    // CConverterDlgStartup.cpp.
     void OnAddFiles();
     void OnAddFolder();
     // Dropped files and folders, in their order: files of a supported type are
