@@ -20,15 +20,6 @@
 namespace sonvera {
 namespace {
 
-// Closes a component on a path that is already failing; its own error adds nothing.
-template <typename F>
-void closeQuietly(F &&close) {
-    try {
-        close();
-    } catch (const ComponentError &) {
-    }
-}
-
 JobResult finished(const EngineJob &job, std::string status, std::string reason, std::string output = {}) {
     JobResult result;
     result.id = job.id;
@@ -52,6 +43,24 @@ bool HasTags(const JobTags &tags) {
            static_cast<std::int16_t>(tags.track) > 0 || !tags.picture.empty();
 }
 
+// Gives every field of the tag component the job's value.
+void SetTags(DuvuvAraruruzeze2 &tags, const JobTags &fields, const JobPicture &picture) {
+    tags.SetAlbum(fields.album);
+    tags.SetArtist(fields.artist);
+    tags.SetTitle(fields.title);
+    tags.SetComments(fields.comments);
+    tags.SetYear(fields.year);
+    tags.SetTrack(static_cast<std::int16_t>(fields.track));
+    tags.SetGenre(static_cast<std::int16_t>(fields.genre));
+    // The component is reused for the next job: a picture is set or cleared every time.
+    if (auto cover = queryInterface<CoverPicture>(&tags)) {
+        if (picture.empty())
+            cover->ClearPicture();
+        else
+            cover->SetPicture(picture.bytes, picture.mimeType);
+    }
+}
+
 // An OK job whose source's cover was too large to carry says so in its status tip.
 std::string LeftOutCoverNote(const JobPicture &picture, int formatItem) {
     // A WAV output keeps no picture at all.
@@ -63,6 +72,38 @@ std::string LeftOutCoverNote(const JobPicture &picture, int formatItem) {
 }
 
 }  // namespace
+
+struct JobConversion::JobFiles {
+    JobFiles(AudioComponents &components, const std::string &sourcePath, const std::string &reservedPath)
+        : source(SourceReader::ForPath(components, sourcePath)),
+          writer(*components.writer.get()),
+          reservedPath(reservedPath) {}
+    // Runs before `partial` goes, so that the output is closed when it is removed.
+    // Closing what a step has closed already does nothing, and on a failing way
+    // out a close's own error adds nothing.
+    ~JobFiles() {
+        try {
+            source.Close();
+        } catch (...) {
+        }
+        try {
+            writer.Close();
+        } catch (...) {
+        }
+    }
+    JobFiles(const JobFiles &) = delete;
+    JobFiles &operator=(const JobFiles &) = delete;
+
+    // Where the writer writes, once the plan has made it.
+    const std::string &output() const { return partial->path(); }
+    // A component's reason with the output under the name the user knows it by.
+    std::string Shown(const std::string &reason) const { return Renamed(reason, output(), reservedPath); }
+
+    SourceReader source;
+    AudioFile2 &writer;
+    const std::string &reservedPath;
+    std::optional<PartialOutput> partial;
+};
 
 JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
                              const std::atomic<bool> &stop)
@@ -87,152 +128,108 @@ JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPa
 }
 
 JobResult JobConversion::Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
-    SourceReader reader = SourceReader::ForPath(components_, job.sourcePath);
-    try {
-        reader.Open(job.sourcePath);
-    } catch (const ComponentError &e) {
-        reader.CloseQuietly();
-        return finished(job, "X", "Cannot open the source: " + e.reason());
-    }
+    const auto failed = [&](const Failure &failure) {
+        JobResult result = finished(job, "X", failure.reason);
+        result.stopped = failure.stopped;
+        return result;
+    };
+    JobFiles files(components_, job.sourcePath, reservedPath);
+    SourceFormat format;
+    Encoded encoded;
+    std::string placed;
+    if (StepResult failure = OpenSource(files, job.sourcePath)) return failed(*failure);
+    if (StepResult failure = PlanOutput(files, job, format)) return failed(*failure);
+    if (StepResult failure = EncodeAll(files, format, progress, encoded)) return failed(*failure);
+    // What the writer made is measured before the tags, which only have to keep it whole.
+    if (StepResult failure = VerifyOutput(files, format, encoded, Measure::Exactly)) return failed(*failure);
+    if (StepResult failure = WriteTags(files, job, encoded)) return failed(*failure);
+    // Saving the tags rewrites the file: none of the audio may be lost on the way.
+    if (StepResult failure = VerifyOutput(files, format, encoded, Measure::NoShorter)) return failed(*failure);
+    if (StepResult failure = Publish(files, job, placed)) return failed(*failure);
+    return PublishedResult(job, format, encoded, placed);
+}
 
+JobConversion::StepResult JobConversion::OpenSource(JobFiles &files, const std::string &sourcePath) {
+    try {
+        files.source.Open(sourcePath);
+    } catch (const ComponentError &e) {
+        return Failure{"Cannot open the source: " + e.reason()};
+    }
+    return {};
+}
+
+JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const EngineJob &job, SourceFormat &format) {
     // The run made the output folder; the folders kept below it come as their jobs do.
     if (const std::string folder = OutputFolderFor(NamingInputs(job), run_.outputFolder, run_.settings);
         folder != run_.outputFolder) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (!FolderExists(folder)) {
-            reader.CloseQuietly();
-            return finished(job, "X",
-                            "Cannot create the folder \"" + folder + "\": " +
-                                (error ? error.message() : std::string("a file has its name")));
-        }
+        if (!FolderExists(folder))
+            return Failure{"Cannot create the folder \"" + folder +
+                           "\": " + (error ? error.message() : std::string("a file has its name"))};
     }
 
     // Removed again, whatever happens below, unless it is published.
-    PartialOutput partial(reservedPath);
-    if (!partial.ok()) {
-        reader.CloseQuietly();
-        return finished(job, "X", "Cannot write \"" + reservedPath + "\": " + partial.error());
-    }
-    const std::string &output = partial.path();
-    AudioFile2 &writer = *components_.writer.get();
-    int sampleRate = 0;
-    std::int64_t announced = 0;
-    std::int64_t written = 0;
-    bool endsEarly = false;  // the source's stream lacks its end
+    const PartialOutput &partial = files.partial.emplace(files.reservedPath);
+    if (!partial.ok()) return Failure{"Cannot write \"" + files.reservedPath + "\": " + partial.error()};
     try {
-        const int channels = reader.Channels();
-        sampleRate = reader.SampleRate();
-        announced = reader.Length();
-        const std::int64_t blockSize = static_cast<std::int64_t>(sampleRate) * channels;
-        // A damaged header may state any length; keep the arithmetic in range.
-        const double total = static_cast<double>(announced) * channels;
-        ApplyFormatSettings(static_cast<OutputFormat>(run_.formatItem), run_.settings, writer,
+        format.channels = files.source.Channels();
+        format.sampleRate = files.source.SampleRate();
+        format.announcedFrames = files.source.Length();
+        ApplyFormatSettings(static_cast<OutputFormat>(run_.formatItem), run_.settings, files.writer,
                             *components_.lameEnc.get());
-        writer.CreateOutput(output, FormatCode(run_.formatItem));
-        writer.SetInputFormat(reader.Channels(), reader.SampleRate());
+        files.writer.CreateOutput(files.output(), FormatCode(run_.formatItem));
+        files.writer.SetInputFormat(format.channels, format.sampleRate);
+    } catch (const ComponentError &e) {
+        return Failure{files.Shown(e.reason())};
+    }
+    return {};
+}
 
+JobConversion::StepResult JobConversion::EncodeAll(JobFiles &files, const SourceFormat &format,
+                                                   const Progress &progress, Encoded &encoded) {
+    const std::int64_t blockSize = static_cast<std::int64_t>(format.sampleRate) * format.channels;
+    // A damaged header may state any length; keep the arithmetic in range.
+    const double total = static_cast<double>(format.announcedFrames) * format.channels;
+    std::int64_t written = 0;  // samples of all channels
+    try {
         int shown = -1;
         for (;;) {
             SampleBlock block;
             try {
-                block = reader.ReadBlock(blockSize);
+                block = files.source.ReadBlock(blockSize);
             } catch (const ComponentError &e) {
                 if (e.result() != hr::E_SOURCE_CUT_OFF_) throw;
-                endsEarly = true;
+                encoded.endsEarly = true;
             }
             if (block.empty()) break;
-            writer.WriteBlock(block);
+            files.writer.WriteBlock(block);
             written += static_cast<std::int64_t>(block.elementCount());
             block = {};
             const int percent = total > 0 ? static_cast<int>(std::min(100.0, written / total * 100.0)) : 0;
             if (percent != shown) progress(shown = percent);
-            if (stop_) {
-                reader.CloseQuietly();
-                closeQuietly([&] { writer.Close(); });
-                JobResult result = finished(job, "X", "Stopped by the user");
-                result.stopped = true;
-                return result;
-            }
+            if (stop_) return Failure{"Stopped by the user", true};
         }
-        reader.Close();
+        files.source.Close();
         // A damaged source can open yet yield nothing: only a header that announces
         // no audio (none beyond the cut-off margin: a Vorbis stream without audio
         // counts the frames its decoder needs to start) makes an empty output whole.
-        if (written == 0 && (announced > CutOffMargin(announced, sampleRate) || endsEarly))
+        if (written == 0 &&
+            (format.announcedFrames > CutOffMargin(format.announcedFrames, format.sampleRate) || encoded.endsEarly))
             throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
-        if (const auto format = static_cast<OutputFormat>(run_.formatItem); written == 0 && !OutputCanBeEmpty(format))
-            throw ComponentError(hr::E_FAIL_, "AudioFile2", EmptyOutputRefusal(format));
-        writer.Close();
-        written /= channels;
+        if (const auto output = static_cast<OutputFormat>(run_.formatItem); written == 0 && !OutputCanBeEmpty(output))
+            throw ComponentError(hr::E_FAIL_, "AudioFile2", EmptyOutputRefusal(output));
+        files.writer.Close();
     } catch (const ComponentError &e) {
-        reader.CloseQuietly();
-        closeQuietly([&] { writer.Close(); });
-        return finished(job, "X", Renamed(e.reason(), output, reservedPath));
+        return Failure{files.Shown(e.reason())};
     }
-
-    // What the writer made is measured before the tags, which only have to keep it whole.
-    if (std::string problem = CheckOutput(output, reservedPath, written, sampleRate, Measure::Exactly);
-        !problem.empty())
-        return finished(job, "X", problem);
-
-    // A job without tags has nothing to write, and its output is never lost to a
-    // tag save. FFmpeg reads the chunks after an empty data chunk as audio: an
-    // empty WAV keeps no tags.
-    const bool tagsFit = written > 0 || static_cast<OutputFormat>(run_.formatItem) != OutputFormat::Wav;
-    if (tagsFit && HasTags(job.tags)) {
-        try {
-            DuvuvAraruruzeze2 &tags = *components_.tags.get();
-            // Read first: opening the source for its picture fills every field of the component.
-            const JobPicture picture = LoadedPicture(tags, job.sourcePath, job.tags.picture);
-            tags.SetAlbum(job.tags.album);
-            tags.SetArtist(job.tags.artist);
-            tags.SetTitle(job.tags.title);
-            tags.SetComments(job.tags.comments);
-            tags.SetYear(job.tags.year);
-            tags.SetTrack(static_cast<std::int16_t>(job.tags.track));
-            tags.SetGenre(static_cast<std::int16_t>(job.tags.genre));
-            // The component is reused for the next job: a picture is set or cleared every time.
-            if (auto cover = queryInterface<CoverPicture>(&tags)) {
-                if (picture.empty())
-                    cover->ClearPicture();
-                else
-                    cover->SetPicture(picture.bytes, picture.mimeType);
-            }
-            tags.SaveTo(output);
-        } catch (const ComponentError &e) {
-            return finished(job, "X", "The tags could not be written: " + Renamed(e.reason(), output, reservedPath));
-        }
-    }
-
-    // Saving the tags rewrites the file: none of the audio may be lost on the way.
-    if (std::string problem = CheckOutput(output, reservedPath, written, sampleRate, Measure::NoShorter);
-        !problem.empty())
-        return finished(job, "X", problem);
-
-    try {
-        const ConvertJob named = NamingInputs(job);
-        const std::string placed = partial.Publish(reservedPath, [&](const std::string &) {
-            return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
-        });
-        // What could be decoded of a cut-off source is kept, but the job did not succeed.
-        const bool shortOfHeader = announced > 0 && written < announced - CutOffMargin(announced, sampleRate);
-        if (shortOfHeader || endsEarly) {
-            JobResult result = finished(job, "X",
-                                        shortOfHeader ? CutOffReason(written, announced, sampleRate, placed)
-                                                      : MissingEndReason(written, sampleRate, placed),
-                                        placed);
-            result.sourceLengthMs = written * 1000 / sampleRate;
-            return result;
-        }
-        return finished(job, "OK", LeftOutCoverNote(job.tags.picture, run_.formatItem), placed);
-    } catch (const std::runtime_error &e) {
-        return finished(job, "X", "Cannot write \"" + reservedPath + "\": " + e.what());
-    }
+    encoded.writtenFrames = written / format.channels;
+    return {};
 }
 
-std::string JobConversion::CheckOutput(const std::string &path, const std::string &shownPath,
-                                       std::int64_t writtenFrames, int sourceRate, Measure measure) {
+JobConversion::StepResult JobConversion::VerifyOutput(const JobFiles &files, const SourceFormat &format,
+                                                      const Encoded &encoded, Measure measure) {
+    const std::string &path = files.output();
     SourceReader reader = SourceReader::ForPath(components_, path);
     std::int64_t length = 0;
     int rate = 0;
@@ -243,7 +240,7 @@ std::string JobConversion::CheckOutput(const std::string &path, const std::strin
         // An empty output is whole when it decodes to nothing: containers may
         // count the frames a decoder needs to start (a Vorbis granule, WMA's
         // held-back frame) in their length.
-        if (writtenFrames == 0) {
+        if (encoded.writtenFrames == 0) {
             const int channels = reader.Channels();
             length =
                 static_cast<std::int64_t>(reader.ReadBlock(std::int64_t{4096} * channels).elementCount()) / channels;
@@ -251,16 +248,65 @@ std::string JobConversion::CheckOutput(const std::string &path, const std::strin
         reader.Close();
     } catch (const ComponentError &e) {
         reader.CloseQuietly();
-        return "The finished output cannot be read back: " + Renamed(e.reason(), path, shownPath);
+        return Failure{"The finished output cannot be read back: " + files.Shown(e.reason())};
     }
-    const std::int64_t expected = sourceRate > 0 ? writtenFrames * rate / sourceRate : 0;
+    const std::int64_t expected = format.sampleRate > 0 ? encoded.writtenFrames * rate / format.sampleRate : 0;
     const OutputLengthTolerance tolerance = FinishedOutputTolerance(FormatCode(run_.formatItem), rate);
-    const bool whole = measure == Measure::Exactly ? tolerance.Accepts(expected, length)
-                                                   : length >= expected - tolerance.fewer;
+    const bool whole =
+        measure == Measure::Exactly ? tolerance.Accepts(expected, length) : length >= expected - tolerance.fewer;
     if (rate > 0 && whole) return {};
     const double seconds = rate > 0 ? static_cast<double>(length) / rate : 0;
-    return "The finished output holds " + FormatDuration(seconds) + " of the " +
-           FormatDuration(static_cast<double>(expected) / std::max(rate, 1)) + " written to it";
+    return Failure{"The finished output holds " + FormatDuration(seconds) + " of the " +
+                   FormatDuration(static_cast<double>(expected) / std::max(rate, 1)) + " written to it"};
+}
+
+JobConversion::StepResult JobConversion::WriteTags(const JobFiles &files, const EngineJob &job,
+                                                   const Encoded &encoded) {
+    // A job without tags has nothing to write, and its output is never lost to a
+    // tag save. FFmpeg reads the chunks after an empty data chunk as audio: an
+    // empty WAV keeps no tags.
+    const bool tagsFit = encoded.writtenFrames > 0 || static_cast<OutputFormat>(run_.formatItem) != OutputFormat::Wav;
+    if (!tagsFit || !HasTags(job.tags)) return {};
+    try {
+        DuvuvAraruruzeze2 &tags = *components_.tags.get();
+        // Read first: opening the source for its picture fills every field of the component.
+        const JobPicture picture = LoadedPicture(tags, job.sourcePath, job.tags.picture);
+        SetTags(tags, job.tags, picture);
+        tags.SaveTo(files.output());
+    } catch (const ComponentError &e) {
+        return Failure{"The tags could not be written: " + files.Shown(e.reason())};
+    }
+    return {};
+}
+
+JobConversion::StepResult JobConversion::Publish(JobFiles &files, const EngineJob &job, std::string &placedPath) {
+    try {
+        const ConvertJob named = NamingInputs(job);
+        placedPath = files.partial->Publish(files.reservedPath, [&](const std::string &) {
+            return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
+        });
+    } catch (const std::runtime_error &e) {
+        return Failure{"Cannot write \"" + files.reservedPath + "\": " + e.what()};
+    }
+    return {};
+}
+
+JobResult JobConversion::PublishedResult(const EngineJob &job, const SourceFormat &format, const Encoded &encoded,
+                                         const std::string &placedPath) const {
+    const std::int64_t written = encoded.writtenFrames;
+    const std::int64_t announced = format.announcedFrames;
+    const int rate = format.sampleRate;
+    // What could be decoded of a cut-off source is kept, but the job did not succeed.
+    const bool shortOfHeader = announced > 0 && written < announced - CutOffMargin(announced, rate);
+    if (shortOfHeader || encoded.endsEarly) {
+        JobResult result = finished(job, "X",
+                                    shortOfHeader ? CutOffReason(written, announced, rate, placedPath)
+                                                  : MissingEndReason(written, rate, placedPath),
+                                    placedPath);
+        result.sourceLengthMs = written * 1000 / rate;
+        return result;
+    }
+    return finished(job, "OK", LeftOutCoverNote(job.tags.picture, run_.formatItem), placedPath);
 }
 
 }  // namespace sonvera

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ConversionEngine.h"
@@ -29,15 +30,48 @@ public:
     static int FormatCode(int formatItem);
 
 private:
-    JobResult Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
+    // The source, the writer and the hidden output of one job; closes the
+    // first two and removes an unpublished output on every way out.
+    struct JobFiles;
+    // Why a step ended the job; a step that went through gives none.
+    struct Failure {
+        std::string reason;
+        bool stopped = false;  // by the user
+    };
+    using StepResult = std::optional<Failure>;
+    // The source's audio as its reader states it.
+    struct SourceFormat {
+        int channels = 0;
+        int sampleRate = 0;
+        std::int64_t announcedFrames = 0;  // the header's length, maybe damaged
+    };
+    // What the encode loop wrote, in frames at the source's rate.
+    struct Encoded {
+        std::int64_t writtenFrames = 0;
+        bool endsEarly = false;  // the source's stream lacks its end
+    };
     // Exactly: within the format's padding either way. NoShorter: once the
     // tags are in, only a loss of audio counts (a length that a reader
     // estimates from the bitrate grows with the tags' room).
     enum class Measure { Exactly, NoShorter };
-    // Why the finished output at `path` cannot be read or does not hold the
-    // frames written to it (at the source's rate); empty when it does.
-    std::string CheckOutput(const std::string &path, const std::string &shownPath, std::int64_t writtenFrames,
-                            int sourceRate, Measure measure);
+
+    // Takes the steps below in order; the first that fails gives the result.
+    JobResult Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
+
+    StepResult OpenSource(JobFiles &files, const std::string &sourcePath);
+    // The job's output folder, its hidden output and the writer's settings.
+    StepResult PlanOutput(JobFiles &files, const EngineJob &job, SourceFormat &format);
+    // Source to output one second per block, until the end or a stop; closes both.
+    StepResult EncodeAll(JobFiles &files, const SourceFormat &format, const Progress &progress, Encoded &encoded);
+    // Why the finished output cannot be read or does not hold the frames
+    // written to it (at the source's rate); none when it does.
+    StepResult VerifyOutput(const JobFiles &files, const SourceFormat &format, const Encoded &encoded, Measure measure);
+    StepResult WriteTags(const JobFiles &files, const EngineJob &job, const Encoded &encoded);
+    // Gives the output its name: the reserved one, or the next free one.
+    StepResult Publish(JobFiles &files, const EngineJob &job, std::string &placedPath);
+    // The result of a job whose output was published.
+    JobResult PublishedResult(const EngineJob &job, const SourceFormat &format, const Encoded &encoded,
+                              const std::string &placedPath) const;
 
     const RunRequest &run_;
     const ComponentClasses &classes_;
