@@ -11,6 +11,7 @@
 
 #include "HookedComponents.h"
 #include "ReadFaults.h"
+#include "components/ComponentError.h"
 #include "TestSupport.h"
 #include "conversion/ConversionEngine.h"
 
@@ -142,6 +143,46 @@ TEST_F(ConversionEngineTest, AStopEndsEveryRunningJobAfterItsBlockAndStartsNoOth
     for (const std::uint64_t id : Ids(3)) {
         EXPECT_EQ(results[id].status, "X") << id;
         EXPECT_EQ(results[id].reason, "Stopped by the user") << id;
+    }
+}
+
+// However a job ends early, its output is closed while it is still there to
+// close, and then removed: nothing is left open, nothing half-written stays.
+TEST_F(ConversionEngineTest, AJobThatEndsEarlyClosesItsOutputBeforeRemovingIt) {
+    enum class End { Stopped, WriteFails, ReadFails };
+    for (const End end : {End::Stopped, End::WriteFails, End::ReadFails}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        request.jobs.clear();
+        results.clear();
+        started.clear();
+        AddJob("early" + std::to_string(static_cast<int>(end)), 3.0);
+        std::vector<bool> outputThereWhenClosed;
+        hooked.hooks.beforeClose = [&](const std::string &output) {
+            outputThereWhenClosed.push_back(fs::exists(output));
+        };
+        hooked.hooks.beforeWrite = [end](const std::string &, int block) {
+            if (end == End::WriteFails && block == 1)
+                throw ComponentError(hr::E_FAIL_, "AudioFile2", "the disk refuses the block");
+        };
+        test::Checkpoint atSecondBlock;
+        hooked.hooks.beforeRead = [&atSecondBlock, end](const std::string &, int block) {
+            if (block != 1) return;
+            if (end == End::ReadFails) throw ComponentError(hr::E_FAIL_, "AudioFile2", "the source refuses the block");
+            if (end == End::Stopped) atSecondBlock.Arrive();
+        };
+
+        ASSERT_TRUE(engine.Start(request));
+        if (end == End::Stopped) {
+            ASSERT_TRUE(atSecondBlock.WaitForArrivals());
+            engine.Stop();
+            atSecondBlock.Release();
+        }
+        test::WaitUntilIdle(engine);
+
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.begin()->second.status, "X");
+        EXPECT_EQ(outputThereWhenClosed, std::vector<bool>{true}) << "closed once, before it was removed";
+        EXPECT_EQ(Tree(request.outputFolder), std::vector<std::string>{}) << "nothing is left";
     }
 }
 
