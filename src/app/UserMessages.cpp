@@ -1,22 +1,26 @@
 #include "UserMessages.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace sonvera {
+
+StderrMessages::StderrMessages(std::string program, std::function<void()> beforeWrite)
+    : program_(std::move(program)), beforeWrite_(std::move(beforeWrite)) {}
+
+void StderrMessages::Show(const std::string &text, MessageIcon) {
+    if (beforeWrite_) beforeWrite_();
+    std::fprintf(stderr, "%s: %s\n", program_.c_str(), text.c_str());
+}
+
+bool StderrMessages::AskOkCancel(const std::string &text, MessageIcon icon) {
+    Show(text, icon);
+    return false;
+}
+
 namespace {
 
-class StderrMessages : public UserMessages {
-public:
-    void Show(const std::string &text, MessageIcon) override {
-        std::fprintf(stderr, "Sonvera: %s\n", text.c_str());
-    }
-    bool AskOkCancel(const std::string &text, MessageIcon icon) override {
-        Show(text, icon);
-        return false;
-    }
-};
-
-StderrMessages fallbackMessages;
+StderrMessages fallbackMessages("Sonvera");
 UserMessages *current = &fallbackMessages;
 
 }  // namespace

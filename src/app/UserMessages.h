@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace sonvera {
@@ -14,6 +15,20 @@ public:
     virtual void Show(const std::string &text, MessageIcon icon) = 0;
     // OK and Cancel; true for OK.
     virtual bool AskOkCancel(const std::string &text, MessageIcon icon) = 0;
+};
+
+// Writes each message as a line "PROGRAM: text" on standard error; nobody is
+// there to answer a question, so it is taken as Cancel. beforeWrite runs first
+// (a progress line clears itself there).
+class StderrMessages : public UserMessages {
+public:
+    explicit StderrMessages(std::string program, std::function<void()> beforeWrite = {});
+    void Show(const std::string &text, MessageIcon icon) override;
+    bool AskOkCancel(const std::string &text, MessageIcon icon) override;
+
+private:
+    std::string program_;
+    std::function<void()> beforeWrite_;
 };
 
 UserMessages &userMessages();

@@ -13,22 +13,6 @@
 namespace sonvera {
 namespace {
 
-// Messages go to standard error.
-class StderrMessages : public UserMessages {
-public:
-    explicit StderrMessages(ProgressLine &progress) : progress_(progress) {}
-    void Show(const std::string &text, MessageIcon) override {
-        progress_.Clear();
-        std::fprintf(stderr, "sonvera-convert: %s\n", text.c_str());
-    }
-    bool AskOkCancel(const std::string &text, MessageIcon icon) override {
-        Show(text, icon);
-        return false;  // nobody is there to answer
-    }
-private:
-    ProgressLine &progress_;
-};
-
 std::string OneLine(std::string text) {
     for (char &c : text)
         if (c == '\n' || c == '\t') c = ' ';
@@ -42,7 +26,7 @@ CommandLineConverter::CommandLineConverter(ConvertArguments arguments, std::FILE
     : arguments_(std::move(arguments)), results_(results), progress_(progress) {}
 
 int CommandLineConverter::Run() {
-    StderrMessages messages(progress_);
+    StderrMessages messages("sonvera-convert", [this] { progress_.Clear(); });
     setUserMessages(&messages);
     struct Restore {
         ~Restore() { setUserMessages(nullptr); }
