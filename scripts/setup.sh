@@ -13,6 +13,7 @@ packages=(
   libgtest-dev ffmpeg fonts-liberation
   dosfstools fusefat
   librsvg2-bin desktop-file-utils appstream dpkg-dev
+  clang-format-14
   lame twolame vorbis-tools sox libsox-fmt-mp3 musepack-tools
 )
 
