@@ -47,16 +47,6 @@ int AudioFile2Impl::GetChannels() { return reader_.Channels(); }
 int AudioFile2Impl::GetSampleRate() { return reader_.SampleRate(); }
 void AudioFile2Impl::SetWmaMode(int mode) { writer_.SetWmaMode(mode); }
 
-void AudioFile2Impl::SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) {
-    writer_.SetFlac(sampleRate, channels, bitsPerSample, compressionLevel);
-}
-
-void AudioFile2Impl::SetOpus(int bitrate, int channels, int mode, int complexity) {
-    writer_.SetOpus(bitrate, channels, mode, complexity);
-}
-
-void AudioFile2Impl::SetM4a(int sampleRate, int channels, int bitrate, int quality) {
-    writer_.SetM4a(sampleRate, channels, bitrate, quality);
-}
+void AudioFile2Impl::SetOutputParameters(const OutputParameters &parameters) { writer_.SetParameters(parameters); }
 
 }  // namespace sonvera

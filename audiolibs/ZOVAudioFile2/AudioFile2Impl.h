@@ -33,9 +33,7 @@ public:
     int GetChannels() override;
     int GetSampleRate() override;
     void SetWmaMode(int mode) override;
-    void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) override;
-    void SetOpus(int bitrate, int channels, int mode, int complexity) override;
-    void SetM4a(int sampleRate, int channels, int bitrate, int quality) override;
+    void SetOutputParameters(const OutputParameters &parameters) override;
 
 private:
     FfmpegReader reader_;

@@ -1,6 +1,8 @@
 #include "OutputPlan.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "PlanParts.h"
 #include "WmaProfiles.h"
@@ -51,6 +53,20 @@ std::string OutputPlan::FormatText() const {
     return text;
 }
 
+namespace {
+
+// Each format's planner, by the format's identifier.
+using Planner = void (*)(const OutputRequest &, OutputPlan &);
+constexpr std::pair<OutputFormat, Planner> kPlanners[] = {
+    {OutputFormat::Mp3, planparts::PlanMp3},   {OutputFormat::Wma, planparts::PlanWma},
+    {OutputFormat::Wav, planparts::PlanWav},   {OutputFormat::Ogg, planparts::PlanOgg},
+    {OutputFormat::Mp2, planparts::PlanMp2},   {OutputFormat::Flac, planparts::PlanFlac},
+    {OutputFormat::Opus, planparts::PlanOpus}, {OutputFormat::M4a, planparts::PlanM4a},
+};
+static_assert(std::size(kPlanners) == kOutputFormats.size(), "every output format has a planner");
+
+}  // namespace
+
 OutputPlan PlanOutput(const OutputRequest &request) {
     OutputPlan plan;
     if (!request.format) {
@@ -58,16 +74,8 @@ OutputPlan PlanOutput(const OutputRequest &request) {
         plan.unsupported = "no output parameters were set";
         return plan;
     }
-    switch (*request.format) {
-    case OutputFormat::Mp3: planparts::PlanMp3(request, plan); break;
-    case OutputFormat::Mp2: planparts::PlanMp2(request, plan); break;
-    case OutputFormat::Wav: planparts::PlanWav(request, plan); break;
-    case OutputFormat::Ogg: planparts::PlanOgg(request, plan); break;
-    case OutputFormat::Wma: planparts::PlanWma(request, plan); break;
-    case OutputFormat::Flac: planparts::PlanFlac(request, plan); break;
-    case OutputFormat::Opus: planparts::PlanOpus(request, plan); break;
-    case OutputFormat::M4a: planparts::PlanM4a(request, plan); break;
-    }
+    for (const auto &[format, planner] : kPlanners)
+        if (format == *request.format) planner(request, plan);
     return plan;
 }
 

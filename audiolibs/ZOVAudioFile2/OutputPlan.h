@@ -8,12 +8,13 @@
 #include "components/AudioFile2.h"
 #include "components/AudioFile2LameEnc.h"
 #include "components/OutputFormats.h"
+#include "components/OutputParameters.h"
 
 namespace sonvera {
 
 enum class WavEncoding { Pcm, Gsm, Dsp, Adpcm };
 
-// The parameters of the next output exactly as the Set* operations passed them.
+// The parameters of the next output exactly as they were passed.
 struct OutputRequest {
     std::optional<OutputFormat> format;  // none until a Set* operation
     int sampleRate = 0;
@@ -27,10 +28,7 @@ struct OutputRequest {
     LameSettings mp3;
     int wmaMode = 0;
     int wmaProfile = 0;  // 1-based
-    int compressionLevel = 0;  // FLAC
-    int opusMode = 0;          // 0 VBR, 1 constrained VBR, 2 CBR
-    int complexity = 0;        // Opus
-    int aacQuality = -1;       // M4A: 1..10, -1 = bitrate mode
+    OutputParameters parameters;  // the formats that take one record
 };
 
 // How an output is encoded: which library, which codec and container, and

@@ -107,28 +107,8 @@ void OutputWriter::SetOgg(int sampleRate, int channels, int nominal, int minimum
 void OutputWriter::SetWmaMode(int mode) { state_->Start(OutputFormat::Wma).wmaMode = mode; }
 void OutputWriter::SetWmaProfile(int profileNumber) { state_->Start(OutputFormat::Wma).wmaProfile = profileNumber; }
 
-void OutputWriter::SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) {
-    auto &r = state_->Start(OutputFormat::Flac);
-    r.sampleRate = sampleRate;
-    r.channels = channels;
-    r.bitsPerSample = bitsPerSample;
-    r.compressionLevel = compressionLevel;
-}
-
-void OutputWriter::SetOpus(int bitrate, int channels, int mode, int complexity) {
-    auto &r = state_->Start(OutputFormat::Opus);
-    r.bitrate = bitrate;
-    r.channels = channels;
-    r.opusMode = mode;
-    r.complexity = complexity;
-}
-
-void OutputWriter::SetM4a(int sampleRate, int channels, int bitrate, int quality) {
-    auto &r = state_->Start(OutputFormat::M4a);
-    r.sampleRate = sampleRate;
-    r.channels = channels;
-    r.bitrate = bitrate;
-    r.aacQuality = quality;
+void OutputWriter::SetParameters(const OutputParameters &parameters) {
+    state_->Start(parameters.format).parameters = parameters;
 }
 
 std::string OutputWriter::FormatText() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "components/AudioFile2LameEnc.h"
+#include "components/OutputParameters.h"
 #include "components/SampleBlock.h"
 
 namespace sonvera {
@@ -25,9 +26,8 @@ public:
     void SetOgg(int sampleRate, int channels, int nominal, int minimum, int maximum, int quality);
     void SetWmaMode(int mode);
     void SetWmaProfile(int profileNumber);
-    void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel);
-    void SetOpus(int bitrate, int channels, int mode, int complexity);
-    void SetM4a(int sampleRate, int channels, int bitrate, int quality);
+    // Every format that takes its parameters as one record.
+    void SetParameters(const OutputParameters &parameters);
 
     // One line with the effective parameters of the last format set.
     std::string FormatText() const;

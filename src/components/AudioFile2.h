@@ -5,6 +5,7 @@
 
 #include "ClassIds.h"
 #include "OutputFormats.h"
+#include "OutputParameters.h"
 #include "SampleBlock.h"
 
 namespace sonvera {
@@ -61,14 +62,10 @@ public:
     virtual int GetChannels() = 0;
     virtual int GetSampleRate() = 0;
     virtual void SetWmaMode(int mode) = 0;
-    // FLAC: 16 or 24 bits, compression level 0 (fastest) to 8 (smallest).
-    virtual void SetFlac(int sampleRate, int channels, int bitsPerSample, int compressionLevel) = 0;
-    // Opus, always at 48000 Hz: 6 to 510 kbps; mode 0 VBR, 1 constrained VBR,
-    // 2 CBR; complexity 0 (fastest) to 10 (best).
-    virtual void SetOpus(int bitrate, int channels, int mode, int complexity) = 0;
-    // AAC in M4A: a bitrate (kbps), or with quality 1 to 10 variable bitrate
-    // (-1 = bitrate mode).
-    virtual void SetM4a(int sampleRate, int channels, int bitrate, int quality) = 0;
+    // The parameters of every format that takes them as one record (FLAC, Opus,
+    // M4A and the formats added after them); the format's settings say what
+    // each key means.
+    virtual void SetOutputParameters(const OutputParameters &parameters) = 0;
 };
 
 }  // namespace sonvera

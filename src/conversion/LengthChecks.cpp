@@ -29,10 +29,7 @@ std::string MissingEndReason(std::int64_t readFrames, int sampleRate, const std:
     return "The source ends at " + TimeOf(readFrames, sampleRate) + ", before the end of its stream" + Kept(keptPath);
 }
 
-bool OutputCanBeEmpty(OutputFormat format) {
-    return format == OutputFormat::Wav || format == OutputFormat::Flac || format == OutputFormat::Ogg ||
-           format == OutputFormat::Wma;
-}
+bool OutputCanBeEmpty(OutputFormat format) { return InfoOf(format).canBeEmpty; }
 
 std::string EmptyOutputRefusal(OutputFormat format) {
     return std::string("The source holds no audio, and ") + InfoOf(format).name + " files cannot be empty";

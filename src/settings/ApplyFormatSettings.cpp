@@ -57,36 +57,21 @@ void ApplyOgg(const OutputSettings &s, AudioFile2 &writer) {
 
 void ApplyFormatSettings(OutputFormat format, const OutputSettings &s, AudioFile2 &writer,
                          AudioFile2LameEnc &lameEnc) {
+    // Leaving the writer with another format's parameters would produce the wrong file.
+    if (!OutputFormatAt(SelectorItemOf(format)))
+        throw ComponentError(hr::E_INVALIDARG_, AudioFile2::interfaceName(),
+                             "no output format " + std::to_string(static_cast<int>(format)));
     switch (format) {
-    case OutputFormat::Mp3:
-        ApplyMp3(s, writer, lameEnc);
-        return;
+    case OutputFormat::Mp3: return ApplyMp3(s, writer, lameEnc);
     case OutputFormat::Wma:
         writer.SetWmaMode(1);
         writer.SetWmaProfile(s.WmaProfileIndex);
         return;
-    case OutputFormat::Wav:
-        ApplyWav(s, writer);
-        return;
-    case OutputFormat::Ogg:
-        ApplyOgg(s, writer);
-        return;
-    case OutputFormat::Mp2:
-        writer.SetMp2(s.Mp2Frequency, s.Mp2Bitrate, s.Mp2Channels);
-        return;
-    case OutputFormat::Flac:
-        writer.SetFlac(s.FlacFrequency, s.FlacChannels, s.FlacBitsPerSample, s.FlacCompression);
-        return;
-    case OutputFormat::Opus:
-        writer.SetOpus(s.OpusBitrate, s.OpusChannels, s.OpusMode, s.OpusComplexity);
-        return;
-    case OutputFormat::M4a:
-        writer.SetM4a(s.M4aFrequency, s.M4aChannels, s.M4aBitrate, s.M4aQualityEnabled == 1 ? s.M4aQuality : -1);
-        return;
+    case OutputFormat::Wav: return ApplyWav(s, writer);
+    case OutputFormat::Ogg: return ApplyOgg(s, writer);
+    case OutputFormat::Mp2: return writer.SetMp2(s.Mp2Frequency, s.Mp2Bitrate, s.Mp2Channels);
+    default: return writer.SetOutputParameters(s.ParametersOf(format));
     }
-    // Leaving the writer with another format's parameters would produce the wrong file.
-    throw ComponentError(hr::E_INVALIDARG_, AudioFile2::interfaceName(),
-                         "no output format " + std::to_string(static_cast<int>(format)));
 }
 
 }  // namespace sonvera

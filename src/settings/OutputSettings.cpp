@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "IniFile.h"
 #include "SettingsPaths.h"
@@ -14,7 +15,8 @@ namespace sonvera {
 
 namespace {
 
-// One key of the settings file; field is null for the text key OutputPath.
+// One key of the [general] and [window] sections; field is null for the text
+// key OutputPath.
 struct SettingKey {
     const char *section;
     const char *name;
@@ -22,52 +24,63 @@ struct SettingKey {
     int defaultValue;
 };
 
-// In the order the file holds them.
-constexpr std::array<SettingKey, 43> kKeys{{
+constexpr SettingKey kGeneralKeys[] = {
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
     {"general", "OutputPath", nullptr, 0},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
     {"general", "RenameOutputFileIndex", &OutputSettings::RenameOutputFileIndex, 0},
     {"general", "JobsAtOnce", &OutputSettings::JobsAtOnce, 0},
     {"general", "KeepFolderTree", &OutputSettings::KeepFolderTree, 0},
-    {"mp3", "Mp3Frequency", &OutputSettings::Mp3Frequency, 44100},
-    {"mp3", "Mp3Channels", &OutputSettings::Mp3Channels, 2},
-    {"mp3", "Mp3Bitrate", &OutputSettings::Mp3Bitrate, 128},
-    {"mp3", "Mp3MaxBitrate", &OutputSettings::Mp3MaxBitrate, 192},
-    {"mp3", "Mp3Quality", &OutputSettings::Mp3Quality, 7},
-    {"mp3", "Mp3VbrEnabled", &OutputSettings::Mp3VbrEnabled, 0},
-    {"wma", "WmaProfileIndex", &OutputSettings::WmaProfileIndex, 39},
-    {"wav", "WavFrequency", &OutputSettings::WavFrequency, 44100},
-    {"wav", "WavChannels", &OutputSettings::WavChannels, 2},
-    {"wav", "WavBitsPerSample", &OutputSettings::WavBitsPerSample, 16},
-    {"wav", "WavFormat", &OutputSettings::WavFormat, 0},
-    {"ogg", "OggFrequency", &OutputSettings::OggFrequency, 44100},
-    {"ogg", "OggChannels", &OutputSettings::OggChannels, 2},
-    {"ogg", "OggNormalBitrate", &OutputSettings::OggNormalBitrate, 128},
-    {"ogg", "OggMinBitrate", &OutputSettings::OggMinBitrate, 128},
-    {"ogg", "OggMaxBitrate", &OutputSettings::OggMaxBitrate, 192},
-    {"ogg", "OggQuality", &OutputSettings::OggQuality, 500},
-    {"ogg", "OggVbrEnabled", &OutputSettings::OggVbrEnabled, 0},
-    {"ogg", "OggQualityEnabled", &OutputSettings::OggQualityEnabled, 0},
-    {"mp2", "Mp2Frequency", &OutputSettings::Mp2Frequency, 44100},
-    {"mp2", "Mp2Channels", &OutputSettings::Mp2Channels, 2},
-    {"mp2", "Mp2Bitrate", &OutputSettings::Mp2Bitrate, 128},
-    {"flac", "FlacFrequency", &OutputSettings::FlacFrequency, 44100},
-    {"flac", "FlacChannels", &OutputSettings::FlacChannels, 2},
-    {"flac", "FlacBitsPerSample", &OutputSettings::FlacBitsPerSample, 16},
-    {"flac", "FlacCompression", &OutputSettings::FlacCompression, 5},
-    {"opus", "OpusChannels", &OutputSettings::OpusChannels, 2},
-    {"opus", "OpusBitrate", &OutputSettings::OpusBitrate, 128},
-    {"opus", "OpusMode", &OutputSettings::OpusMode, 0},
-    {"opus", "OpusComplexity", &OutputSettings::OpusComplexity, 10},
-    {"m4a", "M4aFrequency", &OutputSettings::M4aFrequency, 44100},
-    {"m4a", "M4aChannels", &OutputSettings::M4aChannels, 2},
-    {"m4a", "M4aBitrate", &OutputSettings::M4aBitrate, 128},
-    {"m4a", "M4aQuality", &OutputSettings::M4aQuality, 5},
-    {"m4a", "M4aQualityEnabled", &OutputSettings::M4aQualityEnabled, 0},
+};
+constexpr SettingKey kWindowKeys[] = {
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},
     {"window", "WindowHeight", &OutputSettings::WindowHeight, 0},
-}};
+};
+
+// The format settings kept in fields of their own; the others are kept by key.
+constexpr std::pair<const char *, int OutputSettings::*> kFormatFields[] = {
+    {"Mp3Frequency", &OutputSettings::Mp3Frequency},
+    {"Mp3Channels", &OutputSettings::Mp3Channels},
+    {"Mp3Bitrate", &OutputSettings::Mp3Bitrate},
+    {"Mp3MaxBitrate", &OutputSettings::Mp3MaxBitrate},
+    {"Mp3Quality", &OutputSettings::Mp3Quality},
+    {"Mp3VbrEnabled", &OutputSettings::Mp3VbrEnabled},
+    {"WmaProfileIndex", &OutputSettings::WmaProfileIndex},
+    {"WavFrequency", &OutputSettings::WavFrequency},
+    {"WavChannels", &OutputSettings::WavChannels},
+    {"WavBitsPerSample", &OutputSettings::WavBitsPerSample},
+    {"WavFormat", &OutputSettings::WavFormat},
+    {"OggFrequency", &OutputSettings::OggFrequency},
+    {"OggChannels", &OutputSettings::OggChannels},
+    {"OggNormalBitrate", &OutputSettings::OggNormalBitrate},
+    {"OggMinBitrate", &OutputSettings::OggMinBitrate},
+    {"OggMaxBitrate", &OutputSettings::OggMaxBitrate},
+    {"OggQuality", &OutputSettings::OggQuality},
+    {"OggVbrEnabled", &OutputSettings::OggVbrEnabled},
+    {"OggQualityEnabled", &OutputSettings::OggQualityEnabled},
+    {"Mp2Frequency", &OutputSettings::Mp2Frequency},
+    {"Mp2Channels", &OutputSettings::Mp2Channels},
+    {"Mp2Bitrate", &OutputSettings::Mp2Bitrate},
+    {"FlacFrequency", &OutputSettings::FlacFrequency},
+    {"FlacChannels", &OutputSettings::FlacChannels},
+    {"FlacBitsPerSample", &OutputSettings::FlacBitsPerSample},
+    {"FlacCompression", &OutputSettings::FlacCompression},
+    {"OpusChannels", &OutputSettings::OpusChannels},
+    {"OpusBitrate", &OutputSettings::OpusBitrate},
+    {"OpusMode", &OutputSettings::OpusMode},
+    {"OpusComplexity", &OutputSettings::OpusComplexity},
+    {"M4aFrequency", &OutputSettings::M4aFrequency},
+    {"M4aChannels", &OutputSettings::M4aChannels},
+    {"M4aBitrate", &OutputSettings::M4aBitrate},
+    {"M4aQuality", &OutputSettings::M4aQuality},
+    {"M4aQualityEnabled", &OutputSettings::M4aQualityEnabled},
+};
+
+int OutputSettings::*FieldOf(std::string_view key) {
+    for (const auto &[name, field] : kFormatFields)
+        if (key == name) return field;
+    return nullptr;
+}
 
 constexpr std::size_t kMaxPathCharacters = 1023;
 
@@ -85,14 +98,19 @@ std::string CutToCharacters(const std::string &text, std::size_t maxCharacters) 
 
 void OutputSettings::Load() {
     const IniFile file = IniFile::Read(FilePath()).value_or(IniFile());
-    for (const SettingKey &key : kKeys) {
+    const auto load = [&](const SettingKey &key) {
         if (key.field) {
             this->*key.field = file.IntValue(key.section, key.name, key.defaultValue);
         } else {
             OutputPath = CutToCharacters(file.StringValue(key.section, key.name, DefaultOutputFolder()),
                                          kMaxPathCharacters);
         }
-    }
+    };
+    for (const SettingKey &key : kGeneralKeys) load(key);
+    for (const OutputFormatInfo &format : kOutputFormats)
+        for (const FormatSetting &setting : format.settings)
+            SetFormatValue(format.format, setting.key, file.IntValue(format.section, setting.key, setting.defaultValue));
+    for (const SettingKey &key : kWindowKeys) load(key);
 }
 
 void OutputSettings::Save() const {
@@ -101,10 +119,38 @@ void OutputSettings::Save() const {
     // A file that exists but cannot be read is left alone rather than replaced.
     auto file = IniFile::Read(path);
     if (!file) return;
-    for (const SettingKey &key : kKeys) {
+    const auto save = [&](const SettingKey &key) {
         file->SetValue(key.section, key.name, key.field ? std::to_string(this->*key.field) : OutputPath);
-    }
+    };
+    for (const SettingKey &key : kGeneralKeys) save(key);
+    for (const OutputFormatInfo &format : kOutputFormats)
+        for (const FormatSetting &setting : format.settings)
+            file->SetValue(format.section, setting.key, std::to_string(FormatValue(format.format, setting.key)));
+    for (const SettingKey &key : kWindowKeys) save(key);
     file->Write(path);
+}
+
+int OutputSettings::FormatValue(OutputFormat format, std::string_view key) const {
+    if (int OutputSettings::*field = FieldOf(key)) return this->*field;
+    const auto found = keyedValues_.find(std::string(key));
+    if (found != keyedValues_.end()) return found->second;
+    const FormatSetting *setting = SettingOf(format, key);
+    return setting ? setting->defaultValue : 0;
+}
+
+void OutputSettings::SetFormatValue(OutputFormat format, std::string_view key, int value) {
+    if (!SettingOf(format, key)) return;
+    if (int OutputSettings::*field = FieldOf(key))
+        this->*field = value;
+    else
+        keyedValues_[std::string(key)] = value;
+}
+
+OutputParameters OutputSettings::ParametersOf(OutputFormat format) const {
+    OutputParameters parameters{format, {}};
+    for (const FormatSetting &setting : InfoOf(format).settings)
+        parameters.values.emplace_back(setting.key, FormatValue(format, setting.key));
+    return parameters;
 }
 
 std::string OutputSettings::FilePath() const {

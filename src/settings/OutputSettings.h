@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "components/OutputFormats.h"
+#include "components/OutputParameters.h"
 
 namespace sonvera {
 
@@ -59,6 +62,14 @@ public:
     int WindowWidth = 0;
     int WindowHeight = 0;
 
+    // A format's setting by its key (the format's table lists them), whether
+    // it has a field above or is kept by key alone; a key the format does not
+    // have reads 0 and is not stored.
+    int FormatValue(OutputFormat format, std::string_view key) const;
+    void SetFormatValue(OutputFormat format, std::string_view key, int value);
+    // Every setting of a format, as the writer takes them.
+    OutputParameters ParametersOf(OutputFormat format) const;
+
     // Fills every field from the settings file, defaults for what it lacks.
     void Load();
     // Writes every field to the settings file; failures are silent.
@@ -72,6 +83,7 @@ public:
 
 private:
     std::string filePath_;
+    std::map<std::string, int, std::less<>> keyedValues_;
 };
 
 // The process-wide record.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "CFlacSettingPage.h"
+#include "CFormatSettingPage.h"
 #include "CM4aSettingPage.h"
 #include "CMp2SettingPage.h"
 #include "CMp3SettingPage.h"
@@ -51,8 +52,8 @@ CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMA
     case OutputFormat::Flac: return new CFlacSettingPage(settings, parent);
     case OutputFormat::Opus: return new COpusSettingPage(settings, parent);
     case OutputFormat::M4a: return new CM4aSettingPage(settings, parent);
+    default: return new CFormatSettingPage(format, settings, parent);
     }
-    return nullptr;
 }
 
 // The line below the page: empty when the settings are converted as they are.

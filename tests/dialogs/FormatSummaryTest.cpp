@@ -85,15 +85,7 @@ public:
     int GetChannels() override { return real_.GetChannels(); }
     int GetSampleRate() override { return real_.GetSampleRate(); }
     void SetWmaMode(int mode) override { real_.SetWmaMode(mode); }
-    void SetFlac(int rate, int channels, int bits, int level) override {
-        real_.SetFlac(rate, channels, bits, level);
-    }
-    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
-        real_.SetOpus(bitrate, channels, mode, complexity);
-    }
-    void SetM4a(int rate, int channels, int bitrate, int quality) override {
-        real_.SetM4a(rate, channels, bitrate, quality);
-    }
+    void SetOutputParameters(const OutputParameters &parameters) override { real_.SetOutputParameters(parameters); }
 
 private:
     AudioFile2 &real_;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 #include "RobustnessSupport.h"
 #include "components/ComponentRegistry.h"
@@ -35,9 +36,9 @@ const OutputCase kOutputs[] = {
     {"Mp2", ".mp2", outputcode::Mp2, [](auto &w, auto &) { w.SetMp2(44100, 384, 2); }},
     {"Wma", ".wma", outputcode::Wma, [](auto &w, auto &) { w.SetWmaMode(1), w.SetWmaProfile(39); }},
     {"Wav", ".wav", outputcode::Wav, [](auto &w, auto &) { w.SetWavPcm(44100, 2, 16); }},
-    {"Flac", ".flac", outputcode::Flac, [](auto &w, auto &) { w.SetFlac(44100, 2, 24, 0); }},
-    {"Opus", ".opus", outputcode::Opus, [](auto &w, auto &) { w.SetOpus(510, 2, 2, 0); }},
-    {"M4a", ".m4a", outputcode::M4a, [](auto &w, auto &) { w.SetM4a(48000, 2, 320, -1); }},
+    {"Flac", ".flac", outputcode::Flac, [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 24, 0); }},
+    {"Opus", ".opus", outputcode::Opus, [](auto &w, auto &) { test::SetOpus(w, 510, 2, 2, 0); }},
+    {"M4a", ".m4a", outputcode::M4a, [](auto &w, auto &) { test::SetM4a(w, 48000, 2, 320, -1); }},
 };
 
 // Takes every byte the file system has left.

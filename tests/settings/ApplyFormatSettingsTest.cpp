@@ -97,14 +97,10 @@ public:
         return 0;
     }
     void SetWmaMode(int mode) override { log_.Record("writer", "SetWmaMode", {mode}); }
-    void SetFlac(int rate, int channels, int bits, int level) override {
-        log_.Record("writer", "SetFlac", {rate, channels, bits, level});
-    }
-    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
-        log_.Record("writer", "SetOpus", {bitrate, channels, mode, complexity});
-    }
-    void SetM4a(int rate, int channels, int bitrate, int quality) override {
-        log_.Record("writer", "SetM4a", {rate, channels, bitrate, quality});
+    void SetOutputParameters(const OutputParameters &p) override {
+        std::vector<int> values;
+        for (const auto &value : p.values) values.push_back(value.second);
+        log_.Record("writer", std::string("SetOutputParameters[") + InfoOf(p.format).option + "]", values);
     }
 
 private:
@@ -279,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Mp2Channels = 1;
                   },
                   {"writer.SetMp2(48000, 192, 1)"}},
-        ApplyCase{"FlacFirstRun", OutputFormat::Flac, NoEdit, {"writer.SetFlac(44100, 2, 16, 5)"}},
+        ApplyCase{"FlacFirstRun", OutputFormat::Flac, NoEdit, {"writer.SetOutputParameters[flac](44100, 2, 16, 5)"}},
         ApplyCase{"Flac", OutputFormat::Flac,
                   [](OutputSettings &s) {
                       s.FlacFrequency = 96000;
@@ -287,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                       s.FlacBitsPerSample = 24;
                       s.FlacCompression = 8;
                   },
-                  {"writer.SetFlac(96000, 1, 24, 8)"}},
-        ApplyCase{"OpusFirstRun", OutputFormat::Opus, NoEdit, {"writer.SetOpus(128, 2, 0, 10)"}},
+                  {"writer.SetOutputParameters[flac](96000, 1, 24, 8)"}},
+        ApplyCase{"OpusFirstRun", OutputFormat::Opus, NoEdit, {"writer.SetOutputParameters[opus](2, 128, 0, 10)"}},
         ApplyCase{"Opus", OutputFormat::Opus,
                   [](OutputSettings &s) {
                       s.OpusBitrate = 6;
@@ -296,15 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
                       s.OpusMode = 2;
                       s.OpusComplexity = 0;
                   },
-                  {"writer.SetOpus(6, 1, 2, 0)"}},
-        ApplyCase{"M4aFirstRunIsBitrateMode", OutputFormat::M4a, NoEdit, {"writer.SetM4a(44100, 2, 128, -1)"}},
+                  {"writer.SetOutputParameters[opus](1, 6, 2, 0)"}},
+        ApplyCase{"M4aFirstRunIsBitrateMode", OutputFormat::M4a, NoEdit, {"writer.SetOutputParameters[m4a](44100, 2, 128, 5, 0)"}},
         ApplyCase{"M4aQuality", OutputFormat::M4a,
                   [](OutputSettings &s) {
                       s.M4aQualityEnabled = 1;
                       s.M4aQuality = 9;
                       s.M4aChannels = 1;
                   },
-                  {"writer.SetM4a(44100, 1, 128, 9)"}},
+                  {"writer.SetOutputParameters[m4a](44100, 1, 128, 9, 1)"}},
         ApplyCase{"FailingBitrateStopsMp3", OutputFormat::Mp3, NoEdit,
                   {"lame.SetSampleRate(44100)", "lame.SetBitrate(128)"}, "SetBitrate"},
         ApplyCase{"FailingChannelModeStopsMp3", OutputFormat::Mp3, [](OutputSettings &s) { s.Mp3VbrEnabled = 1; },

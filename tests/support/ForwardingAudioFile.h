@@ -7,8 +7,7 @@
 namespace sonvera::test {
 
 // The real AudioFile2 behind a test double: every call goes through to it,
-// and a double overrides only the calls it watches. A format that adds a
-// setter is forwarded here once for all doubles.
+// and a double overrides only the calls it watches.
 class ForwardingAudioFile : public RefCounted<AudioFile2> {
 public:
     explicit ForwardingAudioFile(ComPtr<AudioFile2> real) : real_(std::move(real)) {}
@@ -36,13 +35,7 @@ public:
     int GetChannels() override { return real_->GetChannels(); }
     int GetSampleRate() override { return real_->GetSampleRate(); }
     void SetWmaMode(int mode) override { real_->SetWmaMode(mode); }
-    void SetFlac(int rate, int channels, int bits, int level) override { real_->SetFlac(rate, channels, bits, level); }
-    void SetOpus(int bitrate, int channels, int mode, int complexity) override {
-        real_->SetOpus(bitrate, channels, mode, complexity);
-    }
-    void SetM4a(int rate, int channels, int bitrate, int quality) override {
-        real_->SetM4a(rate, channels, bitrate, quality);
-    }
+    void SetOutputParameters(const OutputParameters &parameters) override { real_->SetOutputParameters(parameters); }
 
 protected:
     ComPtr<AudioFile2> real_;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 #include "TestSupport.h"
 
@@ -30,7 +31,7 @@ TEST_P(FlacOutput, DecoderReadsBackTheParametersTheExactLengthAndTheTags) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("out.flac").toStdString();
     auto writer = MakeWriter();
-    writer->SetFlac(c.rate, c.channels, c.bits, c.level);
+    test::SetFlac(*writer.get(), c.rate, c.channels, c.bits, c.level);
     constexpr double kSeconds = 1.3;
     EncodeTone(*writer.get(), path, outputcode::Flac, kSeconds, 44100, 2);
     SaveSampleTags(path);
@@ -59,7 +60,7 @@ TEST(FlacEncoding, SixteenBitsDecodeToTheSamplesWritten) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("out.flac").toStdString();
     auto writer = MakeWriter();
-    writer->SetFlac(44100, 2, 16, 8);
+    test::SetFlac(*writer.get(), 44100, 2, 16, 8);
     writer->CreateOutput(path, outputcode::Flac);
     writer->SetInputFormat(2, 44100);
     SampleBlock block;

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 
 namespace sonvera::test {
@@ -45,11 +46,11 @@ const TextCase kTexts[] = {
      "44100 Hz, Stereo, quality 5, min 128 max 192 kbps"},
     {"Mp2", [](auto &w, auto &) { w.SetMp2(44100, 128, 2); }, "44100 Hz, Stereo, 128 kbps"},
     {"Mp2Mono", [](auto &w, auto &) { w.SetMp2(24000, 64, 1); }, "24000 Hz, Mono, 64 kbps"},
-    {"Flac", [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 5); }, "44100 Hz, Stereo, 16 bit, compression level 5"},
-    {"Flac24Mono", [](auto &w, auto &) { w.SetFlac(96000, 1, 24, 8); }, "96000 Hz, Mono, 24 bit, compression level 8"},
-    {"Opus", [](auto &w, auto &) { w.SetOpus(128, 2, 0, 10); }, "48000 Hz, Stereo, 128 kbps VBR, complexity 10"},
-    {"OpusCbrMono", [](auto &w, auto &) { w.SetOpus(6, 1, 2, 0); }, "48000 Hz, Mono, 6 kbps CBR, complexity 0"},
-    {"OpusConstrained", [](auto &w, auto &) { w.SetOpus(510, 2, 1, 5); },
+    {"Flac", [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 16, 5); }, "44100 Hz, Stereo, 16 bit, compression level 5"},
+    {"Flac24Mono", [](auto &w, auto &) { test::SetFlac(w, 96000, 1, 24, 8); }, "96000 Hz, Mono, 24 bit, compression level 8"},
+    {"Opus", [](auto &w, auto &) { test::SetOpus(w, 128, 2, 0, 10); }, "48000 Hz, Stereo, 128 kbps VBR, complexity 10"},
+    {"OpusCbrMono", [](auto &w, auto &) { test::SetOpus(w, 6, 1, 2, 0); }, "48000 Hz, Mono, 6 kbps CBR, complexity 0"},
+    {"OpusConstrained", [](auto &w, auto &) { test::SetOpus(w, 510, 2, 1, 5); },
      "48000 Hz, Stereo, 510 kbps constrained VBR, complexity 5"},
 };
 

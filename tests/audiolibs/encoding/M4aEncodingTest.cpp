@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 #include "TestSupport.h"
 
@@ -48,7 +49,7 @@ TEST_P(M4aOutput, DecoderReadsBackTheParametersTheSourcesLengthAndTheTags) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("out.m4a").toStdString();
     auto writer = MakeWriter();
-    writer->SetM4a(c.rate, c.channels, c.kbps, c.quality);
+    test::SetM4a(*writer.get(), c.rate, c.channels, c.kbps, c.quality);
     constexpr double kSeconds = 1.3;
     EncodeTone(*writer.get(), path, outputcode::M4a, kSeconds, 44100, 2);
     SaveSampleTags(path);
@@ -85,7 +86,7 @@ TEST(M4aEncoding, AHigherQualityMakesALargerFile) {
     auto writer = MakeWriter();
     const auto size = [&](int quality) {
         const std::string path = dir.filePath(QString("q%1.m4a").arg(quality)).toStdString();
-        writer->SetM4a(44100, 2, 128, quality);
+        test::SetM4a(*writer.get(), 44100, 2, 128, quality);
         EncodeTone(*writer.get(), path, outputcode::M4a, 1.0, 44100, 2, true);
         return ReadBytes(path).size();
     };

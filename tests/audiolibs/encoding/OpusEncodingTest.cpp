@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 #include "TestSupport.h"
 
@@ -32,7 +33,7 @@ TEST_P(OpusOutput, DecoderReadsBackTheParametersTheSourcesLengthAndTheTags) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("out.opus").toStdString();
     auto writer = MakeWriter();
-    writer->SetOpus(c.kbps, c.channels, c.mode, c.complexity);
+    test::SetOpus(*writer.get(), c.kbps, c.channels, c.mode, c.complexity);
     constexpr double kSeconds = 1.3;
     EncodeTone(*writer.get(), path, outputcode::Opus, kSeconds, c.sourceRate, 2);
     SaveSampleTags(path);

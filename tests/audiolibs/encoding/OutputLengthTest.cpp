@@ -8,6 +8,7 @@
 #include <functional>
 #include <tuple>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
@@ -128,12 +129,12 @@ const LengthCase kCases[] = {
         LengthCase{"MuLaw", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavDsp(); }},
         LengthCase{"AdpcmMono", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(44100, 1); }},
         LengthCase{"AdpcmStereo", ".wav", outputcode::Wav, 44100, [](auto &w, auto &) { w.SetWavAdpcm(22050, 2); }},
-        LengthCase{"Flac16", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 5); }},
-        LengthCase{"Flac24Resampled", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { w.SetFlac(48000, 1, 24, 8); }},
-        LengthCase{"OpusFrom44k", ".opus", outputcode::Opus, 44100, [](auto &w, auto &) { w.SetOpus(96, 2, 0, 10); }},
-        LengthCase{"OpusCbrMono", ".opus", outputcode::Opus, 48000, [](auto &w, auto &) { w.SetOpus(32, 1, 2, 5); }},
-        LengthCase{"M4aBitrate", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { w.SetM4a(44100, 2, 128, -1); }},
-        LengthCase{"M4aQualityResampled", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { w.SetM4a(22050, 1, 128, 5); }},
+        LengthCase{"Flac16", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 16, 5); }},
+        LengthCase{"Flac24Resampled", ".flac", outputcode::Flac, 44100, [](auto &w, auto &) { test::SetFlac(w, 48000, 1, 24, 8); }},
+        LengthCase{"OpusFrom44k", ".opus", outputcode::Opus, 44100, [](auto &w, auto &) { test::SetOpus(w, 96, 2, 0, 10); }},
+        LengthCase{"OpusCbrMono", ".opus", outputcode::Opus, 48000, [](auto &w, auto &) { test::SetOpus(w, 32, 1, 2, 5); }},
+        LengthCase{"M4aBitrate", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { test::SetM4a(w, 44100, 2, 128, -1); }},
+        LengthCase{"M4aQualityResampled", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { test::SetM4a(w, 22050, 1, 128, 5); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, OutputLengthTest,

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "RecordParameters.h"
 #include "EncodingSupport.h"
 #include "components/ComponentError.h"
 
@@ -83,21 +84,21 @@ const RefusalCase kRefused[] = {
      "WMA profile 52" + kMark + "there is no WMA profile 52 (1\u201351)"},
     {"WmaMode2", [](auto &w, auto &) { w.SetWmaMode(2), w.SetWmaProfile(39); }, outputcode::Wma,
      "128 kbps, 44 kHz, stereo (CBR)" + kMark + "WMA mode 2 is not known"},
-    {"Flac20Bits", [](auto &w, auto &) { w.SetFlac(44100, 2, 20, 5); }, outputcode::Flac,
+    {"Flac20Bits", [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 20, 5); }, outputcode::Flac,
      "44100 Hz, Stereo, 20 bit, compression level 5" + kMark + "FLAC is written with 16 or 24 bits per sample"},
-    {"FlacLevel9", [](auto &w, auto &) { w.SetFlac(44100, 2, 16, 9); }, outputcode::Flac,
+    {"FlacLevel9", [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 16, 9); }, outputcode::Flac,
      "44100 Hz, Stereo, 16 bit, compression level 9" + kMark + "compression level 9 is outside 0–8"},
-    {"FlacNineChannels", [](auto &w, auto &) { w.SetFlac(44100, 9, 16, 5); }, outputcode::Flac,
+    {"FlacNineChannels", [](auto &w, auto &) { test::SetFlac(w, 44100, 9, 16, 5); }, outputcode::Flac,
      "44100 Hz, 9 channels, 16 bit, compression level 5" + kMark + "FLAC has 1 to 8 channels"},
-    {"FlacAt700000Hz", [](auto &w, auto &) { w.SetFlac(700000, 2, 16, 5); }, outputcode::Flac,
+    {"FlacAt700000Hz", [](auto &w, auto &) { test::SetFlac(w, 700000, 2, 16, 5); }, outputcode::Flac,
      "700000 Hz, Stereo, 16 bit, compression level 5" + kMark + "700000 Hz is not a FLAC sample rate"},
-    {"OpusMonoAt320kbps", [](auto &w, auto &) { w.SetOpus(320, 1, 0, 10); }, outputcode::Opus,
+    {"OpusMonoAt320kbps", [](auto &w, auto &) { test::SetOpus(w, 320, 1, 0, 10); }, outputcode::Opus,
      "48000 Hz, Mono, 320 kbps VBR, complexity 10" + kMark + "Opus takes at most 256 kbps in mono"},
-    {"OpusAt4kbps", [](auto &w, auto &) { w.SetOpus(4, 2, 0, 10); }, outputcode::Opus,
+    {"OpusAt4kbps", [](auto &w, auto &) { test::SetOpus(w, 4, 2, 0, 10); }, outputcode::Opus,
      "48000 Hz, Stereo, 4 kbps VBR, complexity 10" + kMark + "4 kbps is outside Opus's 6\u2013510 kbps"},
-    {"OpusComplexity11", [](auto &w, auto &) { w.SetOpus(128, 2, 0, 11); }, outputcode::Opus,
+    {"OpusComplexity11", [](auto &w, auto &) { test::SetOpus(w, 128, 2, 0, 11); }, outputcode::Opus,
      "48000 Hz, Stereo, 128 kbps VBR, complexity 11" + kMark + "complexity 11 is outside 0\u201310"},
-    {"OpusMode3", [](auto &w, auto &) { w.SetOpus(128, 2, 3, 10); }, outputcode::Opus,
+    {"OpusMode3", [](auto &w, auto &) { test::SetOpus(w, 128, 2, 3, 10); }, outputcode::Opus,
      "48000 Hz, Stereo, 128 kbps mode 3, complexity 10" + kMark + "Opus mode 3 is not one of 0\u20132"},
 };
 
