@@ -1,12 +1,10 @@
 #include "BenchHost.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace sonvera::bench {
 
-BenchHost::BenchHost(std::string outputFolder, int formatItem)
-    : outputFolder_(std::move(outputFolder)), formatItem_(formatItem) {
+BenchHost::BenchHost() {
     ticker_.setInterval(1);
     ticker_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker_, &QTimer::timeout, [this] { NoteGap(); });

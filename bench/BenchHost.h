@@ -1,19 +1,16 @@
 #pragma once
 
 #include <QTimer>
-#include <string>
-
 #include "BenchClock.h"
-#include "conversion/ConversionHost.h"
 
 namespace sonvera::bench {
 
-// Stands in for the main window and measures the longest stretch its thread
+// Stands in for the main window's thread and measures the longest stretch it
 // spends away from its event loop while a run goes on: a fine timer notes
 // every pass through the loop.
-class BenchHost : public ConversionHost {
+class BenchHost {
 public:
-    BenchHost(std::string outputFolder, int formatItem);
+    BenchHost();
 
     // Starts the measurement; the first gap runs from here.
     void Start();
@@ -21,18 +18,9 @@ public:
     void Finish();
     double LargestGapSeconds() const { return largestGap_; }
 
-    void SetConvertButtonText(const std::string &) override {}
-    void SetControlsEnabled(bool) override {}
-    void RefreshCommandStates() override {}
-    void StopPreview() override {}
-    std::string OutputFolderText() override { return outputFolder_; }
-    int FormatSelectorItem() override { return formatItem_; }
-
 private:
     void NoteGap();
 
-    std::string outputFolder_;
-    int formatItem_;
     QTimer ticker_;
     Clock::time_point lastPass_{};
     double largestGap_ = 0;

@@ -10,7 +10,8 @@
 #include "BenchJobView.h"
 #include "app/ComponentLibraries.h"
 #include "components/OutputFormats.h"
-#include "conversion/ConversionRun.h"
+#include "app/UserMessages.h"
+#include "conversion/RunController.h"
 #include "jobs/SourceAdder.h"
 #include "jobs/SourceType.h"
 
@@ -21,15 +22,15 @@ namespace {
 struct ConvertOptions {
     std::string settingsPath;
     std::string outputFolder;
-    std::optional<int> formatItem;
+    std::optional<OutputFormat> format;
     std::optional<int> jobsAtOnce;  // the setting of the settings file when not given
     std::vector<std::string> files;
 };
 
-std::optional<int> FormatItemOf(const std::string &name) {
+std::optional<OutputFormat> FormatNamed(const std::string &name) {
     const OutputFormatInfo *format = OutputFormatWithOption(name);
     if (!format) return std::nullopt;
-    return static_cast<int>(format->format);
+    return format->format;
 }
 
 std::optional<ConvertOptions> ParseOptions(const std::vector<std::string> &args) {
@@ -42,8 +43,8 @@ std::optional<ConvertOptions> ParseOptions(const std::vector<std::string> &args)
         } else if (arg == "--out" && hasValue) {
             options.outputFolder = args[++i];
         } else if (arg == "--format" && hasValue) {
-            options.formatItem = FormatItemOf(args[++i]);
-            if (!options.formatItem) return std::nullopt;
+            options.format = FormatNamed(args[++i]);
+            if (!options.format) return std::nullopt;
         } else if (arg == "--jobs" && hasValue) {
             const int jobs = std::atoi(args[++i].c_str());
             if (jobs < 1 || jobs > kMaxJobsAtOnce) return std::nullopt;
@@ -90,7 +91,9 @@ int RunConvert(const std::vector<std::string> &args) {
     OutputSettings &outputSettings = settings();
     outputSettings.SetFilePath(options->settingsPath);
     outputSettings.Load();
-    const int formatItem = options->formatItem.value_or(outputSettings.OutputFormatIndex);
+    std::optional<OutputFormat> format = options->format;
+    if (const OutputFormatInfo *saved = OutputFormatAt(outputSettings.OutputFormatIndex); !format && saved)
+        format = saved->format;
     if (options->jobsAtOnce) outputSettings.JobsAtOnce = *options->jobsAtOnce;
 
     AudioComponents components;
@@ -113,26 +116,27 @@ int RunConvert(const std::vector<std::string> &args) {
     double audioSeconds = 0;
     for (int i = 0; i < jobs.Count(); ++i) audioSeconds += SourceSeconds(components, jobs.At(i)->sourcePath);
 
-    BenchHost host(options->outputFolder, formatItem);
-    ConversionRun run(jobs, outputSettings, host);
+    BenchHost host;
+    RunController run(jobs);
     // Where each job's output went and when it started, as the engine reports them.
     std::vector<std::string> outputs(static_cast<std::size_t>(jobs.Count()));
     std::vector<Clock::time_point> started(static_cast<std::size_t>(jobs.Count()));
-    QObject::connect(&run.engine(), &ConversionEngine::jobStarted, [&](std::uint64_t id) {
+    QObject::connect(&run, &RunController::jobStarted, [&](std::uint64_t id) {
         const int index = jobs.IndexOfId(id);
         if (index >= 0) started[static_cast<std::size_t>(index)] = Clock::now();
     });
-    QObject::connect(&run.engine(), &ConversionEngine::jobFinished, [&](const JobResult &result) {
+    QObject::connect(&run, &RunController::jobFinished, [&](const JobResult &result) {
         const int index = jobs.IndexOfId(result.id);
         if (index >= 0) outputs[static_cast<std::size_t>(index)] = result.outputPath;
     });
     QEventLoop loop;
-    QObject::connect(&run.engine(), &ConversionEngine::runEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&run, &RunController::runEnded, &loop, &QEventLoop::quit);
 
     host.Start();
     const double cpuAtRun = CpuSeconds();
     const Clock::time_point runStart = Clock::now();
-    run.OnConvert();
+    if (const auto refusal = run.Start({outputSettings, format, options->outputFolder}))
+        userMessages().Show(refusal->message, MessageIcon::Warning);
     if (run.busy()) loop.exec();
     const double wallSeconds = SecondsBetween(runStart, Clock::now());
     const double runCpuSeconds = CpuSeconds() - cpuAtRun;
@@ -142,9 +146,10 @@ int RunConvert(const std::vector<std::string> &args) {
     for (int i = 0; i < jobs.Count(); ++i) {
         const ConvertJob &job = *jobs.At(i);
         const auto index = static_cast<std::size_t>(i);
-        const bool ok = job.statusText == "OK";
+        const std::optional<JobOutcome> outcome = run.progress().OutcomeOf(job.id);
+        const bool ok = outcome == JobOutcome::Converted;
         everyJobOk = everyJobOk && ok;
-        const std::string status = ok ? "OK" : "X (" + job.statusReason + ")";
+        const std::string status = ok ? OutcomeText(*outcome) : std::string("X (") + job.statusReason + ")";
         const double seconds = view.FinishedAt(i) > started[index] ? SecondsBetween(started[index], view.FinishedAt(i)) : 0;
         std::printf("%s\t%s\t%s\t%.3f s\n", status.c_str(), job.sourcePath.c_str(), outputs[index].c_str(), seconds);
     }

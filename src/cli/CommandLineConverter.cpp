@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/ComponentLibraries.h"
-#include "app/UserMessages.h"
 #include "conversion/FolderHelpers.h"
 #include "jobs/AddingEngine.h"
 #include "settings/FormatCheck.h"
@@ -26,17 +25,13 @@ CommandLineConverter::CommandLineConverter(ConvertArguments arguments, std::FILE
     : arguments_(std::move(arguments)), results_(results), progress_(progress) {}
 
 int CommandLineConverter::Run() {
-    StderrMessages messages("sonvera-convert", [this] { progress_.Clear(); });
-    setUserMessages(&messages);
-    struct Restore {
-        ~Restore() { setUserMessages(nullptr); }
-    } restore;
-
     // A copy of the window's settings: nothing here is ever saved.
     OutputSettings settings;
     if (!arguments_.settingsPath.isEmpty()) settings.SetFilePath(arguments_.settingsPath.toStdString());
     settings.Load();
-    formatItem_ = arguments_.formatItem.value_or(settings.OutputFormatIndex);
+    std::optional<OutputFormat> format = arguments_.format;
+    if (const OutputFormatInfo *saved = OutputFormatAt(settings.OutputFormatIndex); !format && saved)
+        format = saved->format;
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;
     if (arguments_.keepFolderTree) settings.KeepFolderTree = *arguments_.keepFolderTree ? 1 : 0;
     outputFolder_ = arguments_.outputFolder.isEmpty() ? settings.OutputPath : arguments_.outputFolder.toStdString();
@@ -45,11 +40,10 @@ int CommandLineConverter::Run() {
     AudioComponents components;
     if (!CreateAudioComponents(components)) return 1;
     // Settings no encoder can produce are refused before any source is read.
-    if (const OutputFormatInfo *info = OutputFormatAt(formatItem_)) {
-        const OutputFormat format = info->format;
-        const FormatCheck check = CheckFormat(format, settings, *components.writer.get(), *components.lameEnc.get());
+    if (format) {
+        const FormatCheck check = CheckFormat(*format, settings, *components.writer.get(), *components.lameEnc.get());
         if (!check.accepted()) {
-            std::fprintf(stderr, "sonvera-convert: the %s settings cannot be converted: %s\n", InfoOf(format).name,
+            std::fprintf(stderr, "sonvera-convert: the %s settings cannot be converted: %s\n", InfoOf(*format).name,
                          check.refusal.c_str());
             return kRefusedSettings;
         }
@@ -70,21 +64,23 @@ int CommandLineConverter::Run() {
         return 1;
     }
 
-    ConversionRun run(jobs, settings, *this);
+    RunController run(jobs);
     run_ = &run;
-    ConversionEngine &engine = run.engine();
-    // Connected after the run's own handlers, so the job list and the run's progress already hold the report.
-    QObject::connect(&engine, &ConversionEngine::jobStarted, &engine, [&](std::uint64_t) { ShowProgress(); });
-    QObject::connect(&engine, &ConversionEngine::jobProgress, &engine, [&](std::uint64_t, int) { ShowProgress(); });
-    QObject::connect(&engine, &ConversionEngine::jobFinished, &engine, [&](const JobResult &result) {
+    QObject::connect(&run, &RunController::jobFinished, &run, [&](const JobResult &result) {
         const int index = jobs.IndexOfId(result.id);
         const std::string source = index >= 0 ? jobs.At(index)->sourcePath : std::string();
-        PrintResult(result.status, source, result.status == "OK" ? result.outputPath : result.reason);
-        ShowProgress();
+        const bool converted = result.outcome == JobOutcome::Converted;
+        PrintResult(OutcomeText(result.outcome), source, converted ? result.outputPath : result.reason);
     });
+    QObject::connect(&run, &RunController::progressChanged, &run, [&] { ShowProgress(); });
     QEventLoop loop;
-    QObject::connect(&engine, &ConversionEngine::runEnded, &loop, &QEventLoop::quit);
-    if (!stopRequested_) run.OnConvert();
+    QObject::connect(&run, &RunController::runEnded, &loop, &QEventLoop::quit);
+    if (!stopRequested_) {
+        if (const auto refusal = run.Start({settings, format, outputFolder_})) {
+            progress_.Clear();
+            std::fprintf(stderr, "sonvera-convert: %s\n", refusal->message.c_str());
+        }
+    }
     if (run.busy()) loop.exec();
     run_ = nullptr;
     progress_.Clear();
@@ -92,10 +88,11 @@ int CommandLineConverter::Run() {
     bool everyJobOk = everySourceAdded;
     for (int i = 0; i < jobs.Count(); ++i) {
         const ConvertJob &job = *jobs.At(i);
-        if (job.statusText == "OK") continue;
+        const std::optional<JobOutcome> outcome = run.progress().OutcomeOf(job.id);
+        if (outcome == JobOutcome::Converted) continue;
         everyJobOk = false;
         // Jobs that never started: the run was stopped, or refused to begin.
-        if (job.statusText != "X")
+        if (!outcome)
             PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
     }
     return everyJobOk ? 0 : 1;
@@ -105,7 +102,7 @@ void CommandLineConverter::RequestStop() {
     if (stopRequested_) return;
     stopRequested_ = true;
     if (adding_) adding_->Cancel();
-    if (run_) run_->RequestStop();
+    if (run_) run_->Stop();
     progress_.Clear();
     std::fputs("sonvera-convert: stopping: the running jobs end after their current block\n", stderr);
 }
@@ -142,7 +139,7 @@ void CommandLineConverter::PrintResult(const std::string &status, const std::str
 }
 
 void CommandLineConverter::ShowProgress() {
-    if (run_) progress_.Show(run_->progress(), run_->ElapsedSeconds());
+    if (run_) progress_.Show(*run_);
 }
 
 }  // namespace sonvera

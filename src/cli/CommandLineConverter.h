@@ -5,17 +5,17 @@
 
 #include "ConvertArguments.h"
 #include "ProgressLine.h"
-#include "conversion/ConversionHost.h"
-#include "conversion/ConversionRun.h"
+#include "conversion/RunController.h"
 #include "jobs/AddingEngine.h"
 #include "jobs/JobList.h"
 
 namespace sonvera {
 
 // The run of sonvera-convert: adds the sources as the window would, converts
-// them with the window's engine, settings and naming, and prints one result
-// line per job. A stop request (Ctrl-C) stops the run as the Stop button does.
-class CommandLineConverter : public ConversionHost {
+// them with the window's run controller, settings and naming, and prints one
+// result line per job. A stop request (Ctrl-C) stops the run as the Stop
+// button does.
+class CommandLineConverter {
 public:
     CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress);
 
@@ -24,13 +24,6 @@ public:
     int Run();
     static constexpr int kRefusedSettings = 2;
     void RequestStop();
-
-    void SetConvertButtonText(const std::string &) override {}
-    void SetControlsEnabled(bool) override {}
-    void RefreshCommandStates() override {}
-    void StopPreview() override {}
-    std::string OutputFolderText() override { return outputFolder_; }
-    int FormatSelectorItem() override { return formatItem_; }
 
 private:
     bool AddSources(JobList &jobs);
@@ -41,8 +34,7 @@ private:
     std::FILE *results_;
     ProgressLine &progress_;
     std::string outputFolder_;
-    int formatItem_ = 0;
-    ConversionRun *run_ = nullptr;
+    RunController *run_ = nullptr;
     AddingEngine *adding_ = nullptr;
     bool stopRequested_ = false;
 };

@@ -14,10 +14,10 @@ QString formatOptions() { return QString::fromStdString(OutputFormatOptions(", "
 
 }  // namespace
 
-std::optional<int> formatItemNamed(const QString &name) {
+std::optional<OutputFormat> outputFormatNamed(const QString &name) {
     const OutputFormatInfo *format = OutputFormatWithOption(name.toLower().toStdString());
     if (!format) return std::nullopt;
-    return static_cast<int>(format->format);
+    return format->format;
 }
 
 ConvertArguments parseConvertArguments(const QStringList &arguments, const QString &currentFolder) {
@@ -55,8 +55,8 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
             return refuse(QStringLiteral("no settings file \"%1\"").arg(result.settingsPath));
     }
     if (parser.isSet(format)) {
-        result.formatItem = formatItemNamed(parser.value(format));
-        if (!result.formatItem)
+        result.format = outputFormatNamed(parser.value(format));
+        if (!result.format)
             return refuse(
                 QStringLiteral("unknown format \"%1\" (%2)").arg(parser.value(format), formatOptions()));
     }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "components/OutputFormats.h"
+
 namespace sonvera {
 
 // What sonvera-convert was asked to do. Options override the saved settings
@@ -12,7 +14,7 @@ struct ConvertArguments {
     enum class Action { Convert, ShowHelp, ShowVersion, BadUsage };
     Action action = Action::Convert;
     QString settingsPath;  // empty: the window's param.ini
-    std::optional<int> formatItem;
+    std::optional<OutputFormat> format;  // unset: the saved format
     QString outputFolder;  // empty: the saved output folder
     std::optional<int> jobsAtOnce;
     std::optional<bool> keepFolderTree;  // unset: the saved setting
@@ -24,8 +26,8 @@ struct ConvertArguments {
 // taken from currentFolder.
 ConvertArguments parseConvertArguments(const QStringList &arguments, const QString &currentFolder);
 
-// The format selector's item for a format name ("mp3" -> 0), if there is one.
-std::optional<int> formatItemNamed(const QString &name);
+// The format of a --format value ("mp3"), if there is one.
+std::optional<OutputFormat> outputFormatNamed(const QString &name);
 
 QString convertUsageText();
 

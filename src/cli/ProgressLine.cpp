@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "conversion/RunProgress.h"
+#include "conversion/RunController.h"
 
 namespace sonvera {
 
@@ -27,10 +27,11 @@ QString progressLineText(double fraction, int jobsDone, int jobCount, double sec
 
 ProgressLine::ProgressLine(std::FILE *stream, bool terminal) : stream_(stream), terminal_(terminal) {}
 
-void ProgressLine::Show(const RunProgress &progress, double elapsedSeconds) {
+void ProgressLine::Show(const RunController &run) {
     if (!terminal_) return;
-    const QString text = progressLineText(progress.Fraction(), progress.finishedCount(), progress.jobCount(),
-                                          progress.SecondsLeft(elapsedSeconds));
+    const RunProgress &progress = run.progress();
+    const QString text =
+        progressLineText(progress.Fraction(), progress.finishedCount(), progress.jobCount(), run.SecondsLeft());
     std::fprintf(stream_, "\r\033[K%s", text.toLocal8Bit().constData());
     std::fflush(stream_);
     shown_ = true;

@@ -5,7 +5,7 @@
 
 namespace sonvera {
 
-class RunProgress;
+class RunController;
 
 // The run's progress as one line: a bar, the percentage, the jobs done and the
 // time left, e.g. "[#######.............]  35 %  3 of 12  01:23 left".
@@ -18,7 +18,7 @@ public:
     ProgressLine(std::FILE *stream, bool terminal);
 
     // The run's progress and time left as the window shows them.
-    void Show(const RunProgress &progress, double elapsedSeconds);
+    void Show(const RunController &run);
     // Takes the line away before a result line is printed, and at the end.
     void Clear();
 

@@ -9,6 +9,7 @@
 #include "app/StopSignals.h"
 #include "app/AppFolder.h"
 #include "app/ComponentLibraries.h"
+#include "app/UserMessages.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ int main(int argc, char **argv) {
     }
 
     sonvera::ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
+    // What the component layer reports (a component that cannot be made) goes out under this program's name.
+    sonvera::StderrMessages messages("sonvera-convert", [&progress] { progress.Clear(); });
+    sonvera::setUserMessages(&messages);
     sonvera::CommandLineConverter converter(arguments, stdout, progress);
     const sonvera::StopSignals stopSignals([&](int) { converter.RequestStop(); });
     return converter.Run();

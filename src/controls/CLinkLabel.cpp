@@ -8,7 +8,6 @@
 
 #include "SystemColours.h"
 #include "UrlOpener.h"
-#include "app/UserMessages.h"
 
 namespace sonvera {
 namespace {
@@ -175,7 +174,7 @@ void CLinkLabel::OnClicked() {
     }
     SetVisited(false);
     QApplication::beep();
-    ReportOpenError(result);
+    emit openFailed(QString::fromStdString(OpenErrorMessage(result)));
 }
 
 int CLinkLabel::OpenUrl(const QString &address) {
@@ -188,8 +187,6 @@ std::string CLinkLabel::OpenErrorText(int code) {
     return "Unknown Error (" + std::to_string(code) + ") occurred.";
 }
 
-void CLinkLabel::ReportOpenError(int code) {
-    userMessages().Show("Unable to open hyperlink:\n" + OpenErrorText(code), MessageIcon::Warning);
-}
+std::string CLinkLabel::OpenErrorMessage(int code) { return "Unable to open hyperlink:\n" + OpenErrorText(code); }
 
 }  // namespace sonvera

@@ -10,7 +10,8 @@ namespace sonvera {
 
 // A label that works as a hyperlink: link colours, red while the pointer is
 // over it, a hand cursor, its target as tool tip, sized to its text, and a
-// click that opens the target with the desktop's default handler.
+// click that opens the target with the desktop's default handler. A click
+// that opens nothing is reported by openFailed; the dialog shows it.
 class CLinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -44,11 +45,15 @@ public:
     static constexpr int kHoverCheckMs = 100;
 
     // Opens an address with the desktop's default handler. Above 32 means
-    // success; anything else is a code for ReportOpenError.
+    // success; anything else is a code for OpenErrorMessage.
     static int OpenUrl(const QString &address);
-    // "Unable to open hyperlink:\n" and the code's text, in a warning box.
-    static void ReportOpenError(int code);
+    // "Unable to open hyperlink:\n" and the code's text.
+    static std::string OpenErrorMessage(int code);
     static std::string OpenErrorText(int code);
+
+signals:
+    // A click opened nothing: why, as OpenErrorMessage says it.
+    void openFailed(const QString &message);
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

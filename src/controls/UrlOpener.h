@@ -5,7 +5,7 @@ class QUrl;
 namespace sonvera {
 
 // Hands an address to whatever opens it. The result follows the codes that
-// CLinkLabel::ReportOpenError explains: above 32 means the address was
+// CLinkLabel::OpenErrorMessage explains: above 32 means the address was
 // accepted.
 class UrlOpener {
 public:

@@ -14,14 +14,6 @@
 
 namespace sonvera {
 
-ConvertJob NamingInputs(const EngineJob &job) {
-    ConvertJob named;
-    named.sourcePath = job.sourcePath;
-    named.tags = job.tags;
-    named.relativeFolder = job.relativeFolder;
-    return named;
-}
-
 // What the workers of one run share.
 struct ConversionEngine::Run {
     RunRequest request;
@@ -80,12 +72,11 @@ void ConversionEngine::Work(const std::shared_ptr<Run> &run) {
             std::lock_guard lock(run->mutex);
             if (run->stop || run->next >= request.jobs.size()) break;
             job = request.jobs[run->next++];
-            const ConvertJob named = NamingInputs(job);
             // Each folder the run writes in, before its first name is chosen there.
-            if (const std::string folder = OutputFolderFor(named, request.outputFolder, request.settings);
+            if (const std::string folder = OutputFolderFor(job, request.outputFolder, request.settings);
                 run->cleaned.insert(folder).second)
                 PartialOutput::RemoveStale(folder);
-            output = run->names.Reserve(named, request.outputFolder, request.settings, request.formatItem);
+            output = run->names.Reserve(job, request.outputFolder, request.settings, request.format);
             QMetaObject::invokeMethod(this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
         }
         JobConversion conversion(request, run->classes, run->names, run->stop);

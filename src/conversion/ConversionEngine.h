@@ -6,43 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "EngineJob.h"
+#include "JobResult.h"
 #include "components/ComponentClasses.h"
-#include "jobs/ConvertJob.h"
+#include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 
-// One job as a run takes it: what a worker needs, copied, so that nothing a
-// worker reads belongs to the window.
-struct EngineJob {
-    std::uint64_t id = 0;
-    std::string sourcePath;
-    JobTags tags;
-    std::string relativeFolder;  // as ConvertJob's
-    std::int64_t durationMs = -1;  // as ConvertJob's
-};
-
-// What the naming rule reads of a job, in the form the naming functions take.
-ConvertJob NamingInputs(const EngineJob &job);
-
-// Everything a run works from, taken when Convert is clicked.
+// Everything a run works from, taken when it starts.
 struct RunRequest {
     std::vector<EngineJob> jobs;  // in list order
     OutputSettings settings;
-    int formatItem = 0;
+    OutputFormat format = OutputFormat::Mp3;
     std::string outputFolder;  // ends in '/'
     int jobsAtOnce = 1;
-};
-
-// How one job ended.
-struct JobResult {
-    std::uint64_t id = 0;
-    std::string status;      // "OK" or "X"
-    std::string reason;      // why it is "X"
-    bool stopped = false;    // "X" because a stop came before the job had ended
-    std::string outputPath;  // the output that was kept, empty when none was
-    // The source's real length when it ended well before its header said, else -1.
-    std::int64_t sourceLengthMs = -1;
 };
 
 // The name of each worker thread of a run.

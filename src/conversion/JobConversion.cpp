@@ -20,10 +20,10 @@
 namespace sonvera {
 namespace {
 
-JobResult finished(const EngineJob &job, std::string status, std::string reason, std::string output = {}) {
+JobResult finished(const EngineJob &job, JobOutcome outcome, std::string reason, std::string output = {}) {
     JobResult result;
     result.id = job.id;
-    result.status = std::move(status);
+    result.outcome = outcome;
     result.reason = std::move(reason);
     result.outputPath = std::move(output);
     return result;
@@ -62,9 +62,9 @@ void SetTags(DuvuvAraruruzeze2 &tags, const JobTags &fields, const JobPicture &p
 }
 
 // An OK job whose source's cover was too large to carry says so in its status tip.
-std::string LeftOutCoverNote(const JobPicture &picture, int formatItem) {
+std::string LeftOutCoverNote(const JobPicture &picture, OutputFormat format) {
     // A WAV output keeps no picture at all.
-    if (picture.leftOutBytes == 0 || formatItem == static_cast<int>(OutputFormat::Wav)) return {};
+    if (picture.leftOutBytes == 0 || format == OutputFormat::Wav) return {};
     char size[32];
     std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(picture.leftOutBytes) / (1 << 20));
     return std::string("The source's cover was left out: it has ") + size + ", and covers over " +
@@ -109,11 +109,6 @@ JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &clas
                              const std::atomic<bool> &stop)
     : run_(run), classes_(classes), names_(names), stop_(stop) {}
 
-int JobConversion::FormatCode(int formatItem) {
-    const OutputFormatInfo *format = OutputFormatAt(formatItem);
-    return format ? format->code : 0;
-}
-
 JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
     try {
         components_.reader = CreateInstance<AudioFile2>(classes_.reader);
@@ -123,15 +118,13 @@ JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPa
         components_.tags = CreateInstance<DuvuvAraruruzeze2>(classes_.tags);
         return Convert(job, reservedPath, progress);
     } catch (const ComponentError &e) {
-        return finished(job, "X", e.what());
+        return finished(job, JobOutcome::Failed, e.what());
     }
 }
 
 JobResult JobConversion::Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
     const auto failed = [&](const Failure &failure) {
-        JobResult result = finished(job, "X", failure.reason);
-        result.stopped = failure.stopped;
-        return result;
+        return finished(job, failure.stopped ? JobOutcome::Stopped : JobOutcome::Failed, failure.reason);
     };
     JobFiles files(components_, job.sourcePath, reservedPath);
     SourceFormat format;
@@ -160,7 +153,7 @@ JobConversion::StepResult JobConversion::OpenSource(JobFiles &files, const std::
 
 JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const EngineJob &job, SourceFormat &format) {
     // The run made the output folder; the folders kept below it come as their jobs do.
-    if (const std::string folder = OutputFolderFor(NamingInputs(job), run_.outputFolder, run_.settings);
+    if (const std::string folder = OutputFolderFor(job, run_.outputFolder, run_.settings);
         folder != run_.outputFolder) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
@@ -176,9 +169,9 @@ JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const Engin
         format.channels = files.source.Channels();
         format.sampleRate = files.source.SampleRate();
         format.announcedFrames = files.source.Length();
-        ApplyFormatSettings(static_cast<OutputFormat>(run_.formatItem), run_.settings, files.writer,
+        ApplyFormatSettings(run_.format, run_.settings, files.writer,
                             *components_.lameEnc.get());
-        files.writer.CreateOutput(files.output(), FormatCode(run_.formatItem));
+        files.writer.CreateOutput(files.output(), FormatCode(run_.format));
         files.writer.SetInputFormat(format.channels, format.sampleRate);
     } catch (const ComponentError &e) {
         return Failure{files.Shown(e.reason())};
@@ -217,7 +210,7 @@ JobConversion::StepResult JobConversion::EncodeAll(JobFiles &files, const Source
         if (written == 0 &&
             (format.announcedFrames > CutOffMargin(format.announcedFrames, format.sampleRate) || encoded.endsEarly))
             throw ComponentError(hr::E_FAIL_, "AudioFile2", "no audio could be decoded from the source");
-        if (const auto output = static_cast<OutputFormat>(run_.formatItem); written == 0 && !OutputCanBeEmpty(output))
+        if (const OutputFormat output = run_.format; written == 0 && !OutputCanBeEmpty(output))
             throw ComponentError(hr::E_FAIL_, "AudioFile2", EmptyOutputRefusal(output));
         files.writer.Close();
     } catch (const ComponentError &e) {
@@ -251,7 +244,7 @@ JobConversion::StepResult JobConversion::VerifyOutput(const JobFiles &files, con
         return Failure{"The finished output cannot be read back: " + files.Shown(e.reason())};
     }
     const std::int64_t expected = format.sampleRate > 0 ? encoded.writtenFrames * rate / format.sampleRate : 0;
-    const OutputLengthTolerance tolerance = FinishedOutputTolerance(FormatCode(run_.formatItem), rate);
+    const OutputLengthTolerance tolerance = FinishedOutputTolerance(FormatCode(run_.format), rate);
     const bool whole =
         measure == Measure::Exactly ? tolerance.Accepts(expected, length) : length >= expected - tolerance.fewer;
     if (rate > 0 && whole) return {};
@@ -265,7 +258,7 @@ JobConversion::StepResult JobConversion::WriteTags(const JobFiles &files, const 
     // A job without tags has nothing to write, and its output is never lost to a
     // tag save. FFmpeg reads the chunks after an empty data chunk as audio: an
     // empty WAV keeps no tags.
-    const bool tagsFit = encoded.writtenFrames > 0 || static_cast<OutputFormat>(run_.formatItem) != OutputFormat::Wav;
+    const bool tagsFit = encoded.writtenFrames > 0 || run_.format != OutputFormat::Wav;
     if (!tagsFit || !HasTags(job.tags)) return {};
     try {
         DuvuvAraruruzeze2 &tags = *components_.tags.get();
@@ -281,9 +274,8 @@ JobConversion::StepResult JobConversion::WriteTags(const JobFiles &files, const 
 
 JobConversion::StepResult JobConversion::Publish(JobFiles &files, const EngineJob &job, std::string &placedPath) {
     try {
-        const ConvertJob named = NamingInputs(job);
         placedPath = files.partial->Publish(files.reservedPath, [&](const std::string &) {
-            return names_.Reserve(named, run_.outputFolder, run_.settings, run_.formatItem);
+            return names_.Reserve(job, run_.outputFolder, run_.settings, run_.format);
         });
     } catch (const std::runtime_error &e) {
         return Failure{"Cannot write \"" + files.reservedPath + "\": " + e.what()};
@@ -299,14 +291,14 @@ JobResult JobConversion::PublishedResult(const EngineJob &job, const SourceForma
     // What could be decoded of a cut-off source is kept, but the job did not succeed.
     const bool shortOfHeader = announced > 0 && written < announced - CutOffMargin(announced, rate);
     if (shortOfHeader || encoded.endsEarly) {
-        JobResult result = finished(job, "X",
+        JobResult result = finished(job, JobOutcome::Failed,
                                     shortOfHeader ? CutOffReason(written, announced, rate, placedPath)
                                                   : MissingEndReason(written, rate, placedPath),
                                     placedPath);
         result.sourceLengthMs = written * 1000 / rate;
         return result;
     }
-    return finished(job, "OK", LeftOutCoverNote(job.tags.picture, run_.formatItem), placedPath);
+    return finished(job, JobOutcome::Converted, LeftOutCoverNote(job.tags.picture, run_.format), placedPath);
 }
 
 }  // namespace sonvera

@@ -26,8 +26,8 @@ public:
     // when missing. The name stays reserved for the rest of the run.
     JobResult Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
 
-    // CreateOutput's format code for a format selector item, 0 for none.
-    static int FormatCode(int formatItem);
+    // CreateOutput's format code.
+    static int FormatCode(OutputFormat format) { return InfoOf(format).code; }
 
 private:
     // The source, the writer and the hidden output of one job; closes the

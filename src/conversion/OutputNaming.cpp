@@ -4,7 +4,6 @@
 
 #include "FolderHelpers.h"
 #include "PartialOutput.h"
-#include "app/UserMessages.h"
 
 namespace sonvera {
 namespace {
@@ -71,7 +70,7 @@ std::string containedFolders(const std::string &relative) {
 
 }  // namespace
 
-std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings) {
+std::string OutputFolderFor(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings) {
     if (settings.KeepFolderTree != 1) return outputFolder;
     const std::string below = containedFolders(job.relativeFolder);
     if (below.empty()) return outputFolder;
@@ -79,12 +78,9 @@ std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFold
     return outputFolder + (separated ? "" : "/") + below + "/";
 }
 
-std::string OutputExtension(int formatItem) {
-    const OutputFormatInfo *format = OutputFormatAt(formatItem);
-    return (format ? *format : InfoOf(OutputFormat::Mp3)).extension;
-}
+std::string OutputExtension(OutputFormat format) { return InfoOf(format).extension; }
 
-std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings) {
+std::string OutputBaseName(const EngineJob &job, const OutputSettings &settings) {
     if (renaming(settings)) {
         const std::string title = cleanForFileName(job.tags.title);
         const std::string artist = cleanForFileName(job.tags.artist);
@@ -108,9 +104,9 @@ namespace {
 // name that a run's temporary could have (a hidden source's name can) is
 // passed over: a later run would take the output for one a killed run left.
 template <typename Accept>
-std::string firstAcceptedName(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                              int formatItem, Accept accept) {
-    const std::string extension = OutputExtension(formatItem);
+std::string firstAcceptedName(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                              OutputFormat format, Accept accept) {
+    const std::string extension = OutputExtension(format);
     const std::string folder = OutputFolderFor(job, outputFolder, settings);
     const std::string base = fitFileName(OutputBaseName(job, settings), extension);
     for (int number = 0;; ++number) {
@@ -123,28 +119,25 @@ std::string firstAcceptedName(const ConvertJob &job, const std::string &outputFo
 
 }  // namespace
 
-std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                            int formatItem) {
-    return firstAcceptedName(job, outputFolder, settings, formatItem,
+std::string BuildOutputPath(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                            OutputFormat format) {
+    return firstAcceptedName(job, outputFolder, settings, format,
                              [](const std::string &candidate) { return !FileExists(candidate); });
 }
 
-std::string OutputReservations::Reserve(const ConvertJob &job, const std::string &outputFolder,
-                                        const OutputSettings &settings, int formatItem) {
+std::string OutputReservations::Reserve(const EngineJob &job, const std::string &outputFolder,
+                                        const OutputSettings &settings, OutputFormat format) {
     std::lock_guard lock(mutex_);
-    std::string path = firstAcceptedName(job, outputFolder, settings, formatItem, [this](const std::string &candidate) {
+    std::string path = firstAcceptedName(job, outputFolder, settings, format, [this](const std::string &candidate) {
         return !reserved_.count(candidate) && !FileExists(candidate);
     });
     reserved_.insert(path);
     return path;
 }
 
-bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings) {
-    if (!renaming(settings) || !job.tags.title.empty()) return true;
-    userMessages().Show("The title of " + job.sourcePath +
-                            " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!",
-                        MessageIcon::Warning);
-    return false;
+std::optional<std::string> UntitledForRename(const EngineJob &job, const OutputSettings &settings) {
+    if (!renaming(settings) || !job.tags.title.empty()) return std::nullopt;
+    return "The title of " + job.sourcePath + " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!";
 }
 
 }  // namespace sonvera

@@ -1,32 +1,33 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
-#include "jobs/ConvertJob.h"
+#include "EngineJob.h"
+#include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
 
-// The extension of the format selector's item (".mp3", ".wma", ...); ".mp3"
-// for any other item, including none (-1).
-std::string OutputExtension(int formatItem);
+// The extension of the format's outputs (".mp3", ".wma", ...).
+std::string OutputExtension(OutputFormat format);
 
 // The base name of an output: the source's file name without its last
 // extension, or composed from the tags when renaming is on (then without
 // control characters, and never starting with a dot).
-std::string OutputBaseName(const ConvertJob &job, const OutputSettings &settings);
+std::string OutputBaseName(const EngineJob &job, const OutputSettings &settings);
 
 // The folder a job's output goes to: the output folder text, and below it
 // the folders the source lay in under the folder it was added with, when the
 // folder structure is kept. Those folders never lead out of the output folder.
-std::string OutputFolderFor(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings);
+std::string OutputFolderFor(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings);
 
 // OutputFolderFor + base name + extension, numbered _1, _2, ... past
 // every name that is already taken, and past a name a temporary could have.
-std::string BuildOutputPath(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                            int formatItem);
+std::string BuildOutputPath(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                            OutputFormat format);
 
 // The names that the jobs of a run have chosen, shared by the run's
 // workers: a name is taken when a file has it or a job of the run has
@@ -38,16 +39,16 @@ class OutputReservations {
 public:
     // The name BuildOutputPath would give if reserved names were files too;
     // it stays reserved from then on.
-    std::string Reserve(const ConvertJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                        int formatItem);
+    std::string Reserve(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                        OutputFormat format);
 
 private:
     std::mutex mutex_;
     std::set<std::string> reserved_;
 };
 
-// False, after telling the user, when renaming from tags is on and the job
-// has no title.
-bool CheckTitleForRename(const ConvertJob &job, const OutputSettings &settings);
+// Why the job cannot be named when renaming from tags is on and it has no
+// title; none when it can.
+std::optional<std::string> UntitledForRename(const EngineJob &job, const OutputSettings &settings);
 
 }  // namespace sonvera

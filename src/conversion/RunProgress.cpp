@@ -40,13 +40,19 @@ void RunProgress::JobFinished(const JobResult &result) {
     if (job == jobs_.end() || job->second.finished) return;
     job->second.finished = true;
     job->second.percent = 100;
+    job->second.outcome = result.outcome;
     ++finished_;
-    if (result.status == "OK")
-        ++converted_;
-    else if (result.stopped)
-        ++stopped_;
-    else
-        ++failed_;
+    switch (result.outcome) {
+    case JobOutcome::Converted: ++converted_; break;
+    case JobOutcome::Failed: ++failed_; break;
+    case JobOutcome::Stopped: ++stopped_; break;
+    }
+}
+
+std::optional<JobOutcome> RunProgress::OutcomeOf(std::uint64_t id) const {
+    const auto job = jobs_.find(id);
+    if (job == jobs_.end() || !job->second.finished) return std::nullopt;
+    return job->second.outcome;
 }
 
 double RunProgress::Fraction() const {

@@ -2,17 +2,18 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ConversionEngine.h"
+#include "EngineJob.h"
+#include "JobResult.h"
 
 namespace sonvera {
 
 // Follows one run through the engine's reports and puts it in words: how far
 // it is while it runs ("3 of 12 · 01:23 left"), how it ended afterwards
-// ("11 converted, 1 failed"). The window and sonvera-convert both show its
-// estimate. The caller measures the time.
+// ("11 converted, 1 failed"). The caller measures the time.
 class RunProgress {
 public:
     // A new run of these jobs (their ids and source lengths). A job weighs
@@ -36,12 +37,15 @@ public:
     double SecondsLeft(double elapsedSeconds) const;
     int finishedCount() const { return finished_; }
     int jobCount() const { return static_cast<int>(jobs_.size()); }
+    // How a job of the run ended; none while it has not, or when it is no job of the run.
+    std::optional<JobOutcome> OutcomeOf(std::uint64_t id) const;
 
 private:
     struct Job {
         double weight = 1;
         int percent = 0;
         bool finished = false;
+        JobOutcome outcome = JobOutcome::Failed;
     };
     std::map<std::uint64_t, Job> jobs_;
     double totalWeight_ = 0;

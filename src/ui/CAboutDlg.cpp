@@ -9,6 +9,7 @@
 #include "AppIcon.h"
 #include "DialogTemplate.h"
 #include "app/AppVersion.h"
+#include "app/UserMessages.h"
 #include "controls/CLinkLabel.h"
 #include "resources/ProductLinks.h"
 #include "resources/ids.h"
@@ -88,6 +89,8 @@ QWidget *CAboutDlg::CreateCustomControl(int index) {
     case Part::Link: {
         auto *link = new CLinkLabel(text, this);
         (control.id == IDC_ABOUT_HOMEPAGE ? homepage_ : support_) = link;
+        connect(link, &CLinkLabel::openFailed, this,
+                [](const QString &message) { userMessages().Show(message.toStdString(), MessageIcon::Warning); });
         return link;
     }
     case Part::Notice: {

@@ -25,6 +25,7 @@
 #include "app/ComponentLibraries.h"
 #include "app/UserMessages.h"
 #include "components/ComponentRegistry.h"
+#include "conversion/RunController.h"
 #include "controls/CXListCtrl.h"
 #include "controls/HeaderCheckImages.h"
 #include "jobs/AddingEngine.h"

@@ -24,8 +24,7 @@ namespace sonvera {
 
 class CXListCtrl;
 class DialogUnits;
-class ConversionRun;
-class ConversionHost;
+class RunController;
 class AddingEngine;
 struct AddedBatch;
 struct AddPath;
@@ -149,7 +148,10 @@ public:
     // output folder a click away, once it has ended.
     void ShowRunProgress(const QString &text);
     void ShowRunSummary(const QString &text, const std::string &outputFolder);
-    ConversionRun &conversionRun();
+    // The run of the jobs; the window shows what it reports.
+    RunController &conversionRun();
+    // Asks a running run to stop, and says so.
+    void StopRun();
 
 public slots:
     void reject() override;
@@ -228,8 +230,7 @@ private:
     QStringList notAdded_;  // "path — reason"
     bool selectLastAfterAdding_ = false;
     void SaveSettings();
-    std::shared_ptr<ConversionHost> conversionHost_;
-    std::shared_ptr<ConversionRun> run_;
+    std::unique_ptr<RunController> run_;
     // Where the source choosers open: the folder used last, else the music folder.
     std::string SourceChooserFolder() const;
     std::string lastSourceFolder_;

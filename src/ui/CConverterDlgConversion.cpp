@@ -7,7 +7,7 @@
 #include "StatusLine.h"
 #include "app/UserMessages.h"
 #include "controls/UrlOpener.h"
-#include "conversion/ConversionRun.h"
+#include "conversion/RunController.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
@@ -15,36 +15,34 @@ namespace {
 
 const char *const kStopAndQuitQuestion = "A conversion is still running.\nStop it and quit?";
 
-// The window's side of a run.
-class WindowConversionHost : public ConversionHost {
-public:
-    WindowConversionHost(CConverterDlg &window, PreviewController &preview) : window_(window), preview_(preview) {}
-    void SetConvertButtonText(const std::string &text) override {
-        // Back to "Convert", the button keeps its mnemonic (Alt+V).
-        window_.convertButton()->setText(text == "Convert" ? QStringLiteral("Con&vert") : QString::fromStdString(text));
-    }
-    void SetControlsEnabled(bool enabled) override { window_.SetControlsEnabled(enabled); }
-    void RefreshCommandStates() override { window_.RefreshCommandStates(); }
-    void StopPreview() override { preview_.Stop(); }
-    std::string OutputFolderText() override { return window_.OutputFolderText(); }
-    int FormatSelectorItem() override { return window_.FormatSelectorIndex(); }
-    void ShowRunProgress(const std::string &text) override { window_.ShowRunProgress(QString::fromStdString(text)); }
-    void ShowRunSummary(const std::string &text, const std::string &outputFolder) override {
-        window_.ShowRunSummary(QString::fromStdString(text), outputFolder);
-    }
-    void RunEnded() override { window_.OnRunEnded(); }
-
-private:
-    CConverterDlg &window_;
-    PreviewController &preview_;
-};
+// The format of a selector row; none for no row (-1).
+std::optional<OutputFormat> OutputFormatOfItem(int item) {
+    const OutputFormatInfo *info = OutputFormatAt(item);
+    return info ? std::optional<OutputFormat>(info->format) : std::nullopt;
+}
 
 }  // namespace
 
-ConversionRun &CConverterDlg::conversionRun() {
+RunController &CConverterDlg::conversionRun() {
     if (!run_) {
-        conversionHost_ = std::make_shared<WindowConversionHost>(*this, preview_);
-        run_ = std::make_shared<ConversionRun>(jobs_, settings(), *conversionHost_);
+        run_ = std::make_unique<RunController>(jobs_);
+        RunController &run = *run_;
+        QObject::connect(&run, &RunController::runStarted, this, [this] {
+            convertButton()->setText(QStringLiteral("Stop"));
+            SetControlsEnabled(false);
+            preview_.Stop();
+        });
+        QObject::connect(&run, &RunController::progressChanged, this, [this, &run] {
+            if (run.running()) ShowRunProgress(QString::fromStdString(run.ProgressText()));
+        });
+        QObject::connect(&run, &RunController::runEnded, this, [this, &run] {
+            SetControlsEnabled(true);
+            RefreshCommandStates();
+            // Back to "Convert", the button keeps its mnemonic (Alt+V).
+            convertButton()->setText(QStringLiteral("Con&vert"));
+            ShowRunSummary(QString::fromStdString(run.SummaryText()), run.outputFolder());
+            OnRunEnded();
+        });
     }
     return *run_;
 }
@@ -52,7 +50,29 @@ ConversionRun &CConverterDlg::conversionRun() {
 bool CConverterDlg::Converting() const { return run_ && run_->busy(); }
 
 void CConverterDlg::OnConvert() {
-    if (!Adding()) conversionRun().OnConvert();
+    if (Adding()) return;
+    RunController &run = conversionRun();
+    const std::string folder = OutputFolderText();
+    if (run.busy()) {
+        // The folder is checked on a click on "Stop" too.
+        if (const auto refusal = RunController::OutputFolderRefusal(folder)) {
+            userMessages().Show(refusal->message, MessageIcon::Warning);
+            return;
+        }
+        StopRun();
+        return;  // a stop that is pending already: never start a run inside the run
+    }
+    if (const auto refusal = run.Start({settings(), OutputFormatOfItem(FormatSelectorIndex()), folder})) {
+        userMessages().Show(refusal->message, MessageIcon::Warning);
+        return;
+    }
+    ShowRunProgress(QString::fromStdString(run.ProgressText()));
+}
+
+void CConverterDlg::StopRun() {
+    if (!run_ || !run_->running()) return;
+    run_->Stop();
+    ShowRunProgress(QString::fromStdString(run_->ProgressText()));
 }
 
 bool CConverterDlg::CanClose() {
@@ -66,7 +86,7 @@ bool CConverterDlg::CanClose() {
     // taken for the state now, and the pending close is that run's only.
     if (runsEnded_ != runAskedAbout) return !Converting();
     closeAfterRun_ = true;
-    run_->RequestStop();
+    StopRun();
     return false;
 }
 

@@ -117,7 +117,7 @@ TEST_F(ConversionEngineTest, JobsRunSeveralAtOnceStartInListOrderAndAllFinish) {
     const char *const names[] = {"same.mp3", "same_1.mp3", "same_2.mp3", "same_3.mp3", "same_4.mp3"};
     for (int i = 0; i < 5; ++i) {
         const JobResult &result = results[request.jobs[i].id];
-        EXPECT_EQ(result.status, "OK") << i << ": " << result.reason;
+        EXPECT_EQ(result.outcome, JobOutcome::Converted) << i << ": " << result.reason;
         EXPECT_EQ(result.outputPath, request.outputFolder + names[i]) << i;
         test::ProbeResult probe = test::Probe(result.outputPath);
         EXPECT_NEAR(probe.duration, seconds[i], 0.1) << i;
@@ -141,7 +141,7 @@ TEST_F(ConversionEngineTest, AStopEndsEveryRunningJobAfterItsBlockAndStartsNoOth
     EXPECT_EQ(started, Ids(3));
     ASSERT_EQ(results.size(), 3u);
     for (const std::uint64_t id : Ids(3)) {
-        EXPECT_EQ(results[id].status, "X") << id;
+        EXPECT_EQ(results[id].outcome, JobOutcome::Stopped) << id;
         EXPECT_EQ(results[id].reason, "Stopped by the user") << id;
     }
 }
@@ -180,7 +180,7 @@ TEST_F(ConversionEngineTest, AJobThatEndsEarlyClosesItsOutputBeforeRemovingIt) {
         test::WaitUntilIdle(engine);
 
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results.begin()->second.status, "X");
+        EXPECT_EQ(results.begin()->second.outcome, end == End::Stopped ? JobOutcome::Stopped : JobOutcome::Failed);
         EXPECT_EQ(outputThereWhenClosed, std::vector<bool>{true}) << "closed once, before it was removed";
         EXPECT_EQ(Tree(request.outputFolder), std::vector<std::string>{}) << "nothing is left";
     }
@@ -203,7 +203,7 @@ TEST_F(ConversionEngineTest, OutputNamesAreTheSameWhateverTheJobsAtOnce) {
         std::vector<std::string> names;
         for (const EngineJob &job : request.jobs) {
             const JobResult &result = results[job.id];
-            names.push_back(result.status + " " + fs::path(result.outputPath).filename().string());
+            names.push_back(OutcomeText(result.outcome) + std::string(" ") + fs::path(result.outputPath).filename().string());
         }
         EXPECT_EQ(Tree(request.outputFolder), (std::vector<std::string>{"a_1.mp3", "a_2.mp3"}));
         return names;
@@ -259,13 +259,13 @@ TEST_F(ConversionEngineTest, KeptFoldersAreMadeAsJobsComeAndNumberedEachOnItsOwn
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const JobResult &result = results[request.jobs[i].id];
         if (!cases[i].output) {
-            EXPECT_EQ(result.status, "X");
+            EXPECT_EQ(result.outcome, JobOutcome::Failed);
             EXPECT_EQ(
                 result.reason.rfind("Cannot create the folder \"" + request.outputFolder + "Blocked/Deep/\": ", 0), 0u)
                 << result.reason;
             continue;
         }
-        ASSERT_EQ(result.status, "OK") << cases[i].source << ": " << result.reason;
+        ASSERT_EQ(result.outcome, JobOutcome::Converted) << cases[i].source << ": " << result.reason;
         EXPECT_EQ(result.outputPath, request.outputFolder + cases[i].output);
         EXPECT_NEAR(test::Probe(result.outputPath).duration, cases[i].seconds, 0.1) << cases[i].output;
         outputs.push_back(cases[i].output);
@@ -290,10 +290,10 @@ TEST_F(ConversionEngineTest, AReadErrorOfTheDiskFailsTheJobAndLeavesNothing) {
 
     EXPECT_GT(fault.failedReads(), 0);
     const JobResult &bad = results[request.jobs[0].id];
-    EXPECT_EQ(bad.status, "X");
+    EXPECT_EQ(bad.outcome, JobOutcome::Failed);
     EXPECT_EQ(bad.reason, "Read error at 00:00:02.5: Input/output error");
     EXPECT_TRUE(bad.outputPath.empty());
-    EXPECT_EQ(results[request.jobs[1].id].status, "OK") << results[request.jobs[1].id].reason;
+    EXPECT_EQ(results[request.jobs[1].id].outcome, JobOutcome::Converted) << results[request.jobs[1].id].reason;
     EXPECT_EQ(Tree(request.outputFolder), std::vector<std::string>{"b.mp3"});
 }
 

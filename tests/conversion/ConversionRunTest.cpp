@@ -79,7 +79,7 @@ TEST_F(ConversionRunTest, ConvertsEveryCheckedJobNumberedAndTagged) {
 
 TEST_F(ConversionRunTest, StopDuringTheSecondJobEndsTheRun) {
     for (const char *name : {"a.wav", "b.wav", "c.wav"}) addSource(name, 3.0, {"-c:a", "pcm_s16le"});
-    host.item = 2;  // WAV
+    host.format = OutputFormat::Wav;
     settings.JobsAtOnce = 1;
     test::Checkpoint secondBlockOfB;
     hooked.hooks.beforeRead = [&](const std::string &source, int block) {
@@ -191,7 +191,7 @@ TEST_F(ConversionRunTest, SettingsTheEncoderRefusesStartNoJobAndSayWhy) {
     addSource("b.wav", 1.0, {"-c:a", "pcm_s16le"});
     jobs.SetStatusText(1, "X");
     settings.Mp2Frequency = 96000;
-    host.item = 4;
+    host.format = OutputFormat::Mp2;
     run.OnConvert();
     EXPECT_FALSE(run.busy());
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(ConversionRunTest, RenamedOutputsStayInsideTheOutputFolder) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"}, "../up/and:out");
     settings.OutputFileNameIndex = 1;
     settings.RenameOutputFileIndex = 2;
-    host.item = 3;
+    host.format = OutputFormat::Ogg;
     Convert();
     EXPECT_EQ(status(0), "OK");
     EXPECT_TRUE(fs::exists(host.folder + "_._up_and_out - Band.ogg")) << "not a hidden file either";
@@ -286,7 +286,7 @@ TEST_F(ConversionRunTest, CreatesMissingOutputFoldersOrRefuses) {
 
 TEST_F(ConversionRunTest, NoFormatChosenRefusesToStart) {
     addSource("a.wav", 1.0, {"-c:a", "pcm_s16le"});
-    host.item = -1;
+    host.format = std::nullopt;
     Convert();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(status(0), "--");
@@ -361,7 +361,7 @@ TEST_P(ConvertToEveryFormat, GivesAPlayableTaggedFile) {
     const OutputFormatInfo &format = GetParam();
     ASSERT_TRUE(kCodecOfExtension.count(format.extension)) << "no expected codec for " << format.extension;
     addSource("song.mp3", 2.0, {"-c:a", "libmp3lame"}, "Every Format");
-    host.item = static_cast<int>(format.format);
+    host.format = format.format;
     Convert();
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
     const auto probe = test::Probe(host.folder + "song" + format.extension);
@@ -398,7 +398,7 @@ TEST_P(ConvertOtherSourceTypes, GivesTheSourcesLengthAndTags) {
     const std::string path = base() + "/in/" + source.fileName;
     test::MakeSource(source, path, true);
     ASSERT_TRUE(adder.AddSourceFile(path, false));
-    host.item = static_cast<int>(output.format);
+    host.format = output.format;
     Convert();
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
 

@@ -7,7 +7,7 @@
 
 #include "../help/RecordingOpener.h"
 #include "MainWindowFixture.h"
-#include "conversion/ConversionRun.h"
+#include "conversion/RunController.h"
 #include "resources/ids.h"
 #include "ui/MessageBoxes.h"
 #include "ui/StatusLine.h"

@@ -45,7 +45,7 @@ TEST_P(CoverArtConversion, ThePictureOfTheJobIsTheOutputs) {
         ASSERT_TRUE(adder.AddSourceFile(source(name), false));
     ASSERT_FALSE(jobs.At(2)->tags.picture.empty());
     jobs.At(2)->tags.picture = {};
-    host.item = static_cast<int>(format.format);
+    host.format = format.format;
     Convert();
     for (int i = 0; i < jobs.Count(); ++i) EXPECT_EQ(status(i), "OK") << i << ": " << jobs.At(i)->statusReason;
 

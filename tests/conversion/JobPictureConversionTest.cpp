@@ -19,7 +19,7 @@ TEST_F(JobPictureConversion, APictureHeldByTheJobWinsOverTheSources) {
     test::MakeSourceWithPicture(base() + "/a.flac", {"-c:a", "flac"}, own);
     ASSERT_TRUE(adder.AddSourceFile(base() + "/a.flac", false));
     jobs.At(0)->tags.picture = {std::make_shared<const std::string>(other), "image/jpeg"};
-    host.item = static_cast<int>(OutputFormat::Mp3);
+    host.format = OutputFormat::Mp3;
     Convert();
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
     EXPECT_EQ(test::ProbeAttachedPicture(host.folder + "a.mp3").bytes, other);
@@ -35,7 +35,7 @@ TEST_F(JobPictureConversion, ACoverTooLargeToCarryIsToldOfInTheJobsStatus) {
         SCOPED_TRACE(OutputFormatAt(static_cast<int>(format))->option);
         jobs.Clear();
         ASSERT_TRUE(adder.AddSourceFile(base() + "/a.mp3", false));
-        host.item = static_cast<int>(format);
+        host.format = format;
         Convert();
         ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
         if (format == OutputFormat::Wav) {

@@ -38,7 +38,7 @@ TEST_P(Latin1Comments, AreReadAsLatin1AndReachTheOutput) {
     EXPECT_EQ(tags.album, "Ärger");
     EXPECT_EQ(tags.comments, "Grüß");
 
-    host.item = static_cast<int>(OutputFormat::Mp3);
+    host.format = OutputFormat::Mp3;
     Convert();
     ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
     const test::ProbeResult probe = test::Probe(host.folder + "a.mp3");

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ConvertJob jobFor(const std::string &path, const std::string &title = "", const std::string &artist = "") {
-    ConvertJob job;
+EngineJob jobFor(const std::string &path, const std::string &title = "", const std::string &artist = "") {
+    EngineJob job;
     job.sourcePath = path;
     job.tags.title = title;
     job.tags.artist = artist;
@@ -69,10 +69,13 @@ TEST(OutputNaming, BaseNameFromTheTags) {
     EXPECT_EQ(OutputBaseName(jobFor("/m/src.mp3", "Song"), noFormat), "src");
 }
 
-TEST(OutputNaming, ExtensionFollowsTheSelectorItem) {
-    const std::pair<int, const char *> cases[] = {{0, ".mp3"}, {1, ".wma"}, {2, ".wav"}, {3, ".ogg"},
-                                                  {4, ".mp2"}, {5, ".flac"}, {kOutputFormatCount, ".mp3"}, {-1, ".mp3"}};
-    for (const auto &[item, ext] : cases) EXPECT_EQ(OutputExtension(item), ext) << item;
+TEST(OutputNaming, ExtensionFollowsTheFormat) {
+    const std::pair<OutputFormat, const char *> cases[] = {
+        {OutputFormat::Mp3, ".mp3"},   {OutputFormat::Wma, ".wma"},   {OutputFormat::Wav, ".wav"},
+        {OutputFormat::Ogg, ".ogg"},   {OutputFormat::Mp2, ".mp2"},   {OutputFormat::Flac, ".flac"},
+        {OutputFormat::Opus, ".opus"}, {OutputFormat::M4a, ".m4a"},
+    };
+    for (const auto &[format, ext] : cases) EXPECT_EQ(OutputExtension(format), ext) << ext;
 }
 
 TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
@@ -81,27 +84,27 @@ TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
     const OutputSettings keep;
     auto touch = [&](const std::string &name) { std::ofstream(folder + name) << "x"; };
 
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a.mp3");
     touch("a_1.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3") << "a_1 alone takes no turn";
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a.mp3") << "a_1 alone takes no turn";
     touch("a.mp3");
     touch("a_2.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_3.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_3.mp3");
     fs::remove(folder + "a_1.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_1.mp3") << "lowest free number";
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_1.mp3") << "lowest free number";
 
     // The output folder is the source's folder: the source itself is taken.
     touch("song.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor(folder + "song.mp3"), folder, keep, 0), folder + "song_1.mp3");
+    EXPECT_EQ(BuildOutputPath(jobFor(folder + "song.mp3"), folder, keep, OutputFormat::Mp3), folder + "song_1.mp3");
     // A folder of that name counts as taken too.
     fs::create_directory(folder + "b.ogg");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/b.mp3"), folder, keep, 3), folder + "b_1.ogg");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/b.mp3"), folder, keep, OutputFormat::Ogg), folder + "b_1.ogg");
     // No base name: the extension alone, then numbered.
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/noext"), folder, keep, 2), folder + ".wav");
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/noext"), folder, keep, OutputFormat::Wav), folder + ".wav");
     // A hidden source's name that a temporary could have is passed over, as if taken.
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/.x.sonvera-part-12-3.wav"), folder, keep, 0),
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/.x.sonvera-part-12-3.wav"), folder, keep, OutputFormat::Mp3),
               folder + ".x.sonvera-part-12-3_1.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/.x.sonvera-part-song.wav"), folder, keep, 0),
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/.x.sonvera-part-song.wav"), folder, keep, OutputFormat::Mp3),
               folder + ".x.sonvera-part-song.mp3");
 }
 
@@ -112,32 +115,32 @@ TEST(OutputNaming, ReservedNamesArePassedOverForTheWholeRun) {
     OutputReservations names;
 
     // Jobs running at once never get one name, and nothing is created meanwhile.
-    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a.mp3");
-    EXPECT_EQ(names.Reserve(jobFor("/x/a.mp3"), folder, keep, 0), folder + "a_1.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/x/a.mp3"), folder, keep, OutputFormat::Mp3), folder + "a_1.mp3");
     EXPECT_TRUE(fs::is_empty(folder));
     // A file counts as much as a reservation.
     std::ofstream(folder + "a_2.mp3") << "x";
-    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_3.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_3.mp3");
     // Whatever came of the jobs, their names stay taken.
     fs::remove(folder + "a_2.mp3");
-    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_2.mp3");
-    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, 0), folder + "a_4.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_2.mp3");
+    EXPECT_EQ(names.Reserve(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_4.mp3");
 
     // A dangling link is taken, and its target is never created.
     fs::create_symlink(folder + "elsewhere.ogg", folder + "b.ogg");
-    EXPECT_EQ(names.Reserve(jobFor("/in/b.mp3"), folder, keep, 3), folder + "b_1.ogg");
+    EXPECT_EQ(names.Reserve(jobFor("/in/b.mp3"), folder, keep, OutputFormat::Ogg), folder + "b_1.ogg");
     EXPECT_FALSE(fs::exists(folder + "elsewhere.ogg"));
 }
 
 TEST(OutputNaming, TagsCannotLeaveTheOutputFolderOrExceedANameLength) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/out/";
-    const std::string path = BuildOutputPath(jobFor("/in/a.mp3", "../../etc/passwd: x"), folder, renameWith(0), 0);
+    const std::string path = BuildOutputPath(jobFor("/in/a.mp3", "../../etc/passwd: x"), folder, renameWith(0), OutputFormat::Mp3);
     EXPECT_EQ(fs::path(path).parent_path().string() + "/", folder);
 
     std::string longTitle;
     for (int i = 0; i < 200; ++i) longTitle += "é";  // 400 bytes
-    const std::string longPath = BuildOutputPath(jobFor("/in/a.mp3", longTitle), folder, renameWith(0), 0);
+    const std::string longPath = BuildOutputPath(jobFor("/in/a.mp3", longTitle), folder, renameWith(0), OutputFormat::Mp3);
     const std::string name = fs::path(longPath).filename().string();
     EXPECT_LE(name.size(), 255u);
     EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
@@ -163,15 +166,15 @@ TEST(OutputNaming, KeptFoldersStayBelowTheOutputFolder) {
         {"..hidden/a..b", "/out/..hidden/a..b/"},
     };
     for (const Case &c : cases) {
-        ConvertJob job = jobFor("/in/a.wav");
+        EngineJob job = jobFor("/in/a.wav");
         job.relativeFolder = c.relative;
         EXPECT_EQ(OutputFolderFor(job, "/out/", keepTree), c.folder) << c.relative;
         EXPECT_EQ(OutputFolderFor(job, "/out/", flat), "/out/") << c.relative;
     }
-    ConvertJob job = jobFor("/in/a.wav");
+    EngineJob job = jobFor("/in/a.wav");
     job.relativeFolder = "Artist";
     EXPECT_EQ(OutputFolderFor(job, "/out", keepTree), "/out/Artist/") << "a folder of its own, not a longer name";
-    EXPECT_EQ(BuildOutputPath(job, "/out/", keepTree, 3), "/out/Artist/a.ogg");
+    EXPECT_EQ(BuildOutputPath(job, "/out/", keepTree, OutputFormat::Ogg), "/out/Artist/a.ogg");
 }
 
 // Numbering counts the names of the job's own folder only.
@@ -182,11 +185,11 @@ TEST(OutputNaming, KeptFoldersAreNumberedEachOnItsOwn) {
     keepTree.KeepFolderTree = 1;
     OutputReservations names;
     const auto in = [](const std::string &relative, const std::string &path) {
-        ConvertJob job = jobFor(path);
+        EngineJob job = jobFor(path);
         job.relativeFolder = relative;
         return job;
     };
-    const std::pair<ConvertJob, std::string> cases[] = {
+    const std::pair<EngineJob, std::string> cases[] = {
         {in("A/One", "/lib/A/One/Intro.mp3"), "A/One/Intro.wav"},
         {in("A/One", "/lib/A/One/Intro.wav"), "A/One/Intro_1.wav"},
         {in("B/Two", "/lib/B/Two/Intro.wav"), "B/Two/Intro.wav"},
@@ -194,24 +197,22 @@ TEST(OutputNaming, KeptFoldersAreNumberedEachOnItsOwn) {
         {jobFor("/single/Intro.wav"), "Intro_1.wav"},
     };
     for (const auto &[job, expected] : cases)
-        EXPECT_EQ(names.Reserve(job, folder, keepTree, 2), folder + expected) << job.sourcePath;
+        EXPECT_EQ(names.Reserve(job, folder, keepTree, OutputFormat::Wav), folder + expected) << job.sourcePath;
     EXPECT_TRUE(fs::is_empty(folder)) << "naming creates no folder";
 }
 
 TEST(OutputNaming, TitleCheckOnlyWhileRenaming) {
     test::RecordingMessages messages;
-    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3"), OutputSettings{}));
-    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3", "T"), renameWith(0)));
-    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3", "T", ""), renameWith(3))) << "only the title is needed";
+    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3"), OutputSettings{}), std::nullopt);
+    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3", "T"), renameWith(0)), std::nullopt);
+    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3", "T", ""), renameWith(3)), std::nullopt) << "only the title is needed";
     OutputSettings beyond = renameWith(0);
     beyond.OutputFormatIndex = kOutputFormatCount;
-    EXPECT_TRUE(CheckTitleForRename(jobFor("/m/a.mp3"), beyond));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3"), beyond), std::nullopt);
 
-    EXPECT_FALSE(CheckTitleForRename(jobFor("/m/a.mp3"), renameWith(1)));
-    EXPECT_EQ(messages.shown,
-              std::vector<std::string>{"The title of /m/a.mp3 is empty.\n\nPlease cick \"Edit Tag\" button to edit "
-                                       "the title!"});
+    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3"), renameWith(1)),
+              "The title of /m/a.mp3 is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!");
+    EXPECT_TRUE(messages.shown.empty()) << "the caller shows it";
 }
 
 TEST(FolderHelpers, CreatesMissingLevelsAndRefusesFilesInTheWay) {

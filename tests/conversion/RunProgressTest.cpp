@@ -29,8 +29,9 @@ RunProgress Replay(const std::vector<std::int64_t> &durationsMs, const std::vect
         }
         JobResult result;
         result.id = report.id;
-        result.status = report.kind == Report::Ok ? "OK" : "X";
-        result.stopped = report.kind == Report::Stopped;
+        result.outcome = report.kind == Report::Ok       ? JobOutcome::Converted
+                         : report.kind == Report::Stopped ? JobOutcome::Stopped
+                                                          : JobOutcome::Failed;
         progress.JobFinished(result);
     }
     return progress;

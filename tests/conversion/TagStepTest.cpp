@@ -28,7 +28,7 @@ TEST_P(TagStep, FailsOnlyAJobWithTags) {
     hooked.hooks.beforeSaveTags = [](const std::string &) {
         throw ComponentError(hr::E_FAIL_, "DuvuvAraruruzeze2", "the tag library refuses this file");
     };
-    host.item = static_cast<int>(OutputFormat::Wav);
+    host.format = OutputFormat::Wav;
     Convert();
     EXPECT_EQ(status(0), GetParam().status) << jobs.At(0)->statusReason;
     if (GetParam().tagged) {

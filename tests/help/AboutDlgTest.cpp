@@ -131,6 +131,20 @@ TEST_F(AboutDlgTest, ClickingTheLinksOpensTheirTargets) {
     EXPECT_TRUE(dialog->isVisible()) << "a link leaves the box open";
 }
 
+// The box shows what a link could not open, and stays open.
+TEST_F(AboutDlgTest, ALinkThatOpensNothingIsReportedInAWarningBox) {
+    RecordingMessages messages;
+    RecordingOpener opener(2);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::mouseClick(dialog->SupportLink(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(messages.shown,
+              std::vector<std::string>{"Unable to open hyperlink:\nThe specified file was not found."});
+    EXPECT_FALSE(dialog->SupportLink()->IsVisited());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(AboutDlgTest, OkEnterAndEscapeCloseTheBox) {
     for (int key : {0, int(Qt::Key_Return), int(Qt::Key_Escape)}) {
         dialog->show();

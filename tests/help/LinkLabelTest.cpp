@@ -225,13 +225,17 @@ TEST_P(OpenErrorTest, AFailedClickIsReportedAndLeavesTheLinkUnvisited) {
     label->SetUrl(QStringLiteral("mailto:support@example.org"));
     label->Attach();
     label->SetVisited(true);
+    std::vector<std::string> reported;
+    QObject::connect(label, &CLinkLabel::openFailed,
+                     [&reported](const QString &message) { reported.push_back(message.toStdString()); });
     ShowWindow();
 
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("mailto:support@example.org")));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{std::string("Unable to open hyperlink:\n") + c.text});
+    EXPECT_EQ(reported, std::vector<std::string>{std::string("Unable to open hyperlink:\n") + c.text});
+    EXPECT_TRUE(messages.shown.empty()) << "the dialog shows it, not the label";
     EXPECT_FALSE(label->IsVisited());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), CLinkLabel::kLinkColour);
 }
@@ -264,6 +268,8 @@ TEST_F(LinkLabelTest, ASuccessfulClickMarksTheLinkVisitedWithoutAMessage) {
     MakeLabel(QStringLiteral("Visit Sonvera homepage"), QRect(20, 20, 300, 30));
     label->SetUrl(QStringLiteral("https://c.example.org/"));
     label->Attach();
+    int failures = 0;
+    QObject::connect(label, &CLinkLabel::openFailed, [&failures] { ++failures; });
     ShowWindow();
 
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
@@ -271,6 +277,7 @@ TEST_F(LinkLabelTest, ASuccessfulClickMarksTheLinkVisitedWithoutAMessage) {
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://c.example.org/")));
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(failures, 0);
     EXPECT_TRUE(label->IsVisited());
 }
 

@@ -96,7 +96,7 @@ TEST_P(CutOffSourceTest, EndsXWithBothLengthsAndKeepsWhatCouldBeReadWhileTheWhol
     if (c.headerStatesLength) {
         EXPECT_EQ(duration(1), duration(0)) << "adding shows the length the header announces";
     }
-    host.item = 2;  // WAV
+    host.format = OutputFormat::Wav;
 
     Convert();
 

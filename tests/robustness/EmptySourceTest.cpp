@@ -56,7 +56,7 @@ TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
     fs::resize_file(damaged, ReadBytes(damaged).find("data") + 8);
     for (const std::string &path : {wav, flac, ogg, tagged, damaged})
         ASSERT_TRUE(adder.AddSourceFile(path, false)) << path;
-    host.item = static_cast<int>(format.format);
+    host.format = format.format;
 
     Convert();
 

@@ -70,7 +70,7 @@ std::string LongComment() {
 
 struct TagFormat {
     const char *name;
-    int formatItem;
+    OutputFormat format;
     const char *extension;
     int maxUtf16Units;  // what the format's header can hold of a comment; 0 for no limit
 };
@@ -78,8 +78,9 @@ struct TagFormat {
 std::ostream &operator<<(std::ostream &out, const TagFormat &c) { return out << c.name; }
 
 const TagFormat kTagFormats[] = {
-    {"Mp3", 0, ".mp3", 0}, {"Wma", 1, ".wma", 32766}, {"Wav", 2, ".wav", 0}, {"Ogg", 3, ".ogg", 0},
-    {"Mp2", 4, ".mp2", 0},
+    {"Mp3", OutputFormat::Mp3, ".mp3", 0}, {"Wma", OutputFormat::Wma, ".wma", 32766},
+    {"Wav", OutputFormat::Wav, ".wav", 0},  {"Ogg", OutputFormat::Ogg, ".ogg", 0},
+    {"Mp2", OutputFormat::Mp2, ".mp2", 0},
 };
 
 // The longest start of the text that fits the limit, never half a character.
@@ -101,7 +102,7 @@ TEST_P(AwkwardTagsTest, TagsWithEveryCharacterAndALongCommentArriveWhole) {
     job.tags.artist = "Artist " + EveryAwkwardCharacter();
     job.tags.album = "Album " + EveryAwkwardCharacter();
     job.tags.comments = LongComment();
-    host.item = format.formatItem;
+    host.format = format.format;
 
     Convert();
 

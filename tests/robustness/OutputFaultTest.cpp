@@ -93,7 +93,7 @@ TEST_F(OutputFaultTest, AnOutputThatCannotTakeItsTagsSaysSo) {
 
 struct FullDiskCase {
     const char *name;
-    int formatItem;
+    OutputFormat format;
     const char *extension;
 };
 
@@ -101,7 +101,8 @@ std::ostream &operator<<(std::ostream &out, const FullDiskCase &c) { return out 
 
 // One case per way of writing a file: FFmpeg's muxers, LAME and Ogg Vorbis.
 const FullDiskCase kFullDiskCases[] = {
-    {"Wav", 2, ".wav"}, {"Mp3", 0, ".mp3"}, {"Ogg", 3, ".ogg"}, {"Wma", 1, ".wma"}, {"Mp2", 4, ".mp2"},
+    {"Wav", OutputFormat::Wav, ".wav"}, {"Mp3", OutputFormat::Mp3, ".mp3"}, {"Ogg", OutputFormat::Ogg, ".ogg"},
+    {"Wma", OutputFormat::Wma, ".wma"}, {"Mp2", OutputFormat::Mp2, ".mp2"},
 };
 
 class FullDiskTest : public RunFixture, public ::testing::WithParamInterface<FullDiskCase> {};
@@ -114,7 +115,7 @@ TEST_P(FullDiskTest, AnOutputThatFillsTheDiskFailsAndIsRemovedAndTheNextJobIsTri
     settings.Mp3Bitrate = 320;
     settings.Mp2Bitrate = 384;
     settings.OggNormalBitrate = 320;
-    host.item = c.formatItem;
+    host.format = c.format;
     settings.JobsAtOnce = 1;  // the short job must not share the disk with the long one
     AddTone("in/long.wav", 5.0, {"-c:a", "pcm_s16le"});
     AddTone("in/short.wav", 0.2, {"-c:a", "pcm_s16le"});

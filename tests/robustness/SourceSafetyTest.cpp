@@ -54,7 +54,7 @@ TEST_F(SourceSafetyTest, ASourceReplacedByAFolderFailsAlone) {
 
 struct SameTarget {
     const char *name;
-    int formatItem;
+    OutputFormat format;
     const char *source;        // relative to the test folder
     const char *outputFolder;  // the same folder, spelled another way
 };
@@ -62,11 +62,11 @@ struct SameTarget {
 std::ostream &operator<<(std::ostream &out, const SameTarget &c) { return out << c.name; }
 
 const SameTarget kSameTargets[] = {
-    {"Mp3InItsOwnFolder", 0, "music/song.mp3", "music/"},
-    {"WavInItsOwnFolder", 2, "music/song.wav", "music/"},
-    {"OggThroughADotFolder", 3, "music/song.ogg", "music/./"},
-    {"WmaThroughALinkedFolder", 1, "music/song.wma", "linked/"},
-    {"Mp2ThroughTheParent", 4, "music/song.mp2", "music/../music/"},
+    {"Mp3InItsOwnFolder", OutputFormat::Mp3, "music/song.mp3", "music/"},
+    {"WavInItsOwnFolder", OutputFormat::Wav, "music/song.wav", "music/"},
+    {"OggThroughADotFolder", OutputFormat::Ogg, "music/song.ogg", "music/./"},
+    {"WmaThroughALinkedFolder", OutputFormat::Wma, "music/song.wma", "linked/"},
+    {"Mp2ThroughTheParent", OutputFormat::Mp2, "music/song.mp2", "music/../music/"},
 };
 
 class SameTargetTest : public RunFixture, public ::testing::WithParamInterface<SameTarget> {};
@@ -78,7 +78,7 @@ TEST_P(SameTargetTest, TheSourceIsNeverOverwritten) {
     fs::create_directory_symlink(base() + "/music", base() + "/linked");
     const std::string before = ReadBytes(source);
     host.folder = base() + "/" + c.outputFolder;
-    host.item = c.formatItem;
+    host.format = c.format;
 
     Convert();
 
@@ -97,7 +97,7 @@ TEST_F(SourceSafetyTest, ALinkUnderTheOutputNameLeavesItsTargetAlone) {
     fs::create_directories(host.folder);
     fs::create_symlink(source, host.folder + "song.wav");
     const std::string before = ReadBytes(source);
-    host.item = 2;
+    host.format = OutputFormat::Wav;
 
     Convert();
 

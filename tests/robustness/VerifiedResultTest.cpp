@@ -34,7 +34,7 @@ TEST_F(VerifiedResultTest, ACutOffSourceEndsXKeepsWhatCouldBeDecodedAndShowsItsR
     ASSERT_LT(decodable, 2.0);
     ASSERT_TRUE(adder.AddSourceFile(mp3, false));
     ASSERT_EQ(duration(0), "00:00:20.0") << "what the header announces";
-    host.item = 2;  // WAV
+    host.format = OutputFormat::Wav;
 
     Convert();
 
@@ -86,7 +86,7 @@ TEST_P(EncoderTest, ARealFileConvertsWithoutAFalseAlarm) {
     for (const std::string &arg : c.args) args.push_back(arg == "IN" ? wav : arg == "OUT" ? made : arg);
     ASSERT_EQ(test::RunProgram(c.program, args), 0) << c.program << " is installed by setup.sh";
     ASSERT_TRUE(adder.AddSourceFile(made, false));
-    host.item = 3;  // OGG: its length is read from its last page
+    host.format = OutputFormat::Ogg;  // its length is read from its last page
 
     Convert();
 
@@ -128,7 +128,7 @@ void HalveWavData(const std::string &path) {
 TEST_F(VerifiedResultTest, AnOutputThatDoesNotHoldWhatWasWrittenIsNotOK) {
     AddTone("in/short.wav", 3.0, {"-c:a", "pcm_s16le"});
     AddTone("in/broken.wav", 3.0, {"-c:a", "pcm_s16le"});
-    host.item = 2;  // WAV, 16-bit PCM: its data chunk's size says how long it is
+    host.format = OutputFormat::Wav;  // 16-bit PCM: its data chunk's size says how long it is
     hooked.hooks.beforeOpen = [](const std::string &path) {
         if (path.find(".short.") != std::string::npos) HalveWavData(path);
         if (path.find(".broken.") != std::string::npos) test::WriteBytes(path, std::string(4096, 'x'));
@@ -154,7 +154,7 @@ void FillDisk(const std::string &path) {
 
 struct TagWriteCase {
     const char *name;
-    int formatItem;
+    OutputFormat format;
     const char *extension;
 };
 
@@ -173,7 +173,7 @@ TEST_P(FullDiskAtTagsTest, FailsWithTheReasonAndLeavesNothing) {
     AddTone("in/song.wav", 2.0, {"-c:a", "pcm_s16le"});
     jobs.At(0)->tags.title = "A title long enough to need room " + std::string(3000, 't');
     jobs.At(0)->tags.comments = std::string(20000, 'c');
-    host.item = c.formatItem;
+    host.format = c.format;
     hooked.hooks.beforeSaveTags = [this](const std::string &) { FillDisk(host.folder + "filler"); };
 
     Convert();
@@ -186,8 +186,10 @@ TEST_P(FullDiskAtTagsTest, FailsWithTheReasonAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FullDiskAtTagsTest,
-                         ::testing::Values(TagWriteCase{"Mp3", 0, ".mp3"}, TagWriteCase{"Wma", 1, ".wma"},
-                                           TagWriteCase{"Ogg", 3, ".ogg"}, TagWriteCase{"Mp2", 4, ".mp2"}),
+                         ::testing::Values(TagWriteCase{"Mp3", OutputFormat::Mp3, ".mp3"},
+                                           TagWriteCase{"Wma", OutputFormat::Wma, ".wma"},
+                                           TagWriteCase{"Ogg", OutputFormat::Ogg, ".ogg"},
+                                           TagWriteCase{"Mp2", OutputFormat::Mp2, ".mp2"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

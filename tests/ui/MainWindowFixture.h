@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "controls/CXListCtrl.h"
 #include "resources/ids.h"
-#include "conversion/ConversionRun.h"
+#include "conversion/RunController.h"
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
 
