@@ -12,7 +12,7 @@
 #include "FileSystemFaults.h"
 #include "TestSupport.h"
 #include "app/ComponentLibraries.h"
-#include "conversion/ConversionRun.h"
+#include "conversion/RunController.h"
 #include "jobs/SourceAdder.h"
 
 namespace sonvera::robust {
