@@ -63,8 +63,8 @@ void SetTags(DuvuvAraruruzeze2 &tags, const JobTags &fields, const JobPicture &p
 
 // An OK job whose source's cover was too large to carry says so in its status tip.
 std::string LeftOutCoverNote(const JobPicture &picture, OutputFormat format) {
-    // A WAV output keeps no picture at all.
-    if (picture.leftOutBytes == 0 || format == OutputFormat::Wav) return {};
+    // An output that keeps no picture at all has nothing to leave out.
+    if (picture.leftOutBytes == 0 || !InfoOf(format).covers) return {};
     char size[32];
     std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(picture.leftOutBytes) / (1 << 20));
     return std::string("The source's cover was left out: it has ") + size + ", and covers over " +
@@ -258,7 +258,7 @@ JobConversion::StepResult JobConversion::WriteTags(const JobFiles &files, const 
     // A job without tags has nothing to write, and its output is never lost to a
     // tag save. FFmpeg reads the chunks after an empty data chunk as audio: an
     // empty WAV keeps no tags.
-    const bool tagsFit = encoded.writtenFrames > 0 || run_.format != OutputFormat::Wav;
+    const bool tagsFit = encoded.writtenFrames > 0 || InfoOf(run_.format).emptyKeepsTags;
     if (!tagsFit || !HasTags(job.tags)) return {};
     try {
         DuvuvAraruruzeze2 &tags = *components_.tags.get();
