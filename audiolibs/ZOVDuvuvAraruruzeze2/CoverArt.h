@@ -1,14 +1,28 @@
 #pragma once
 
-// The picture a file carries, in each container's own form of it.
+// Pictures as the tag families keep them: the cover a file's pictures
+// yield, and the forms that several families share (ID3v2 APIC frames,
+// FLAC picture blocks, the APE tag's binary item).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <taglib/tbytevector.h>
+#include <taglib/tlist.h>
+#include <taglib/tstring.h>
+
 namespace TagLib {
-class File;
+namespace APE {
+class Tag;
 }
+namespace FLAC {
+class Picture;
+}
+namespace ID3v2 {
+class Tag;
+}
+}  // namespace TagLib
 
 namespace sonvera {
 
@@ -23,13 +37,38 @@ struct StoredPicture {
 // The MIME type the bytes' own signature shows (JPEG, PNG, GIF, BMP), else empty.
 std::string SniffedImageType(const std::string &bytes);
 
-// The file's front cover, or else its first picture; pictures over `limit`
-// bytes are passed over (and the one that would have been chosen is told).
-StoredPicture ReadCoverArt(TagLib::File &file, std::size_t limit);
+// Chooses among a file's pictures: its front cover, or else its first
+// picture; pictures over `limit` bytes are passed over (and the one that
+// would have been chosen is told).
+class CoverChooser {
+public:
+    explicit CoverChooser(std::size_t limit) : limit_(limit) {}
+    void offer(const TagLib::ByteVector &data, const TagLib::String &mimeType, bool front);
+    void offerId3(const TagLib::ID3v2::Tag *tag);
+    void offerFlac(const TagLib::List<TagLib::FLAC::Picture *> &pictures);
+    void offerApe(const TagLib::APE::Tag *tag);
+    StoredPicture result() const;
 
-// Replaces every picture of the file by `picture` as its front cover, or
-// removes them all when it is empty. Returns the picture the file holds now,
-// or nothing when its type holds none (nothing is changed then).
-std::optional<StoredPicture> WriteCoverArt(TagLib::File &file, const StoredPicture &picture);
+private:
+    struct Candidate {
+        TagLib::ByteVector data;
+        TagLib::String mimeType;
+        bool front = false;
+    };
+    std::size_t limit_;
+    std::optional<Candidate> chosen_;
+    std::optional<Candidate> unlimited_;  // the choice without the limit
+};
+
+TagLib::ByteVector BytesOf(const StoredPicture &picture);
+
+// Replaces the tag's APIC frames by the picture as its front cover (none when it is empty).
+void WriteId3Cover(TagLib::ID3v2::Tag *tag, const StoredPicture &picture);
+
+// The picture as a FLAC picture block, a front cover.
+TagLib::FLAC::Picture *NewFlacCover(const StoredPicture &picture);
+
+// Replaces the tag's cover items by the picture as its front cover (none when it is empty).
+void WriteApeCover(TagLib::APE::Tag *tag, const StoredPicture &picture);
 
 }  // namespace sonvera

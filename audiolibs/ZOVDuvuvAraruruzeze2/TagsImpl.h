@@ -1,25 +1,17 @@
 #pragma once
 
 #include "CoverArt.h"
+#include "TagFields.h"
 #include "components/CoverPicture.h"
 #include "components/DuvuvAraruruzeze2.h"
 #include "components/Unknown.h"
 
-namespace TagLib {
-class Tag;
-}
-
 namespace sonvera {
 
+// The component: the fields and cover of one file at a time, read from and
+// written into files through the tag family each file belongs to (TagFamily.h).
 class TagsImpl final : public RefCounted<DuvuvAraruruzeze2, CoverPicture> {
 public:
-    struct Values {
-        std::string title, album, artist, comments;
-        std::int16_t genre = -1;
-        std::int32_t year = 0;
-        std::int16_t track = 0;
-    };
-
     IUnknown *QueryInterface(const Guid &iid) override;
 
     void Open(const std::string &path) override;
@@ -48,9 +40,7 @@ public:
     std::uint64_t LeftOutPictureBytes() override { return picture_.leftOutBytes; }
 
 private:
-    void readFrom(const TagLib::Tag *tag);
-    bool readRf64(const std::string &path);
-    Values values_;
+    TagValues values_;
     StoredPicture picture_;
 };
 
