@@ -30,7 +30,8 @@ public:
     // Whether the content is the family's, for names that do not tell.
     virtual bool handlesContent(TagLib::IOStream &stream) const = 0;
     // The family's TagLib file on the stream, which must outlive it; null or
-    // invalid when the stream holds none of the family's files.
+    // invalid when the stream holds none of the family's files. The extension
+    // is empty when the family was chosen by the content.
     virtual TagLib::FileRef open(TagLib::IOStream &stream, const std::string &extension,
                                  bool readProperties) const = 0;
 

@@ -97,7 +97,7 @@ void TagsImpl::Open(const std::string &path) {
     if (family) file = family->open(stream, ext, false);
     if (file.isNull()) {
         family = &TagFamilyByContent(stream);
-        file = family->open(stream, ext, false);
+        file = family->open(stream, std::string(), false);
     }
     if (file.isNull()) fail(hr::E_FAIL_, readFailure(path));
     values_ = family->read(*file.file(), path);
@@ -109,7 +109,7 @@ void TagsImpl::SaveTo(const std::string &path) {
     const std::string failure = saveFailure(path);
     const TagLib::String genre =
         values_.genre >= 0 && values_.genre < kGenreCount ? TagLib::ID3v1::genre(values_.genre) : TagLib::String();
-    const std::string ext = LowerExtension(path);
+    std::string ext = LowerExtension(path);  // cleared when the content tells the family
 
     TagFields written;
     std::optional<StoredPicture> pictureWritten;
@@ -127,7 +127,10 @@ void TagsImpl::SaveTo(const std::string &path) {
         }
         // A name without a known extension (a temporary one) is told by the content.
         family = TagFamilyByExtension(ext);
-        if (!family) family = &TagFamilyByContent(stream);
+        if (!family) {
+            family = &TagFamilyByContent(stream);
+            ext.clear();
+        }
         bool saved = false;
         {
             TagLib::FileRef file = family->open(stream, ext, false);

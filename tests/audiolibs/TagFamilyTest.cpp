@@ -209,6 +209,28 @@ INSTANTIATE_TEST_SUITE_P(Types, TagsByContent,
                                            ContentCase{"m4a", "a.m4a", {"-c:a", "aac"}, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A source whose name says another type than its content is read as its content.
+TEST(MisnamedSource, IsReadAsItsContent) {
+    QTemporaryDir dir;
+    const struct {
+        const char *made, *misnamed;
+        std::vector<std::string> codec;
+    } cases[] = {{"a.aiff", "aiff.ogg", {"-c:a", "pcm_s16be", "-write_id3v2", "1"}},
+                 {"a.wv", "wavpack.flac", {"-c:a", "wavpack"}},
+                 {"a.flac", "flac.m4a", {"-c:a", "flac"}}};
+    for (const auto &c : cases) {
+        const std::string made = dir.filePath(c.made).toStdString();
+        std::vector<std::string> args = c.codec;
+        args.insert(args.end(), {"-metadata", std::string("title=Made as ") + c.made});
+        test::MakeTone(made, 0.5, 44100, 2, args);
+        const std::string path = dir.filePath(c.misnamed).toStdString();
+        std::filesystem::rename(made, path);
+        TagComponent tags;
+        tags.tags->Open(path);
+        EXPECT_EQ(tags.tags->Title(), std::string("Made as ") + c.made) << c.misnamed;
+    }
+}
+
 // A type without a family of its own goes through TagLib's common interface:
 // its text fields are kept, a cover is not.
 TEST(GenericTags, KeepTheTextFieldsOfOtherTypes) {
