@@ -20,5 +20,6 @@ void PlanWma(const OutputRequest &request, OutputPlan &plan);
 void PlanFlac(const OutputRequest &request, OutputPlan &plan);
 void PlanOpus(const OutputRequest &request, OutputPlan &plan);
 void PlanM4a(const OutputRequest &request, OutputPlan &plan);
+void PlanAiff(const OutputRequest &request, OutputPlan &plan);
 
 }  // namespace sonvera::planparts

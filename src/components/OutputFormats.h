@@ -16,7 +16,7 @@ namespace sonvera {
 
 // A format's own identifier. The format selectors list kOutputFormats in
 // order; param.ini keeps the selector position as OutputFormatIndex.
-enum class OutputFormat { Mp3, Wma, Wav, Ogg, Mp2, Flac, Opus, M4a };
+enum class OutputFormat { Mp3, Wma, Wav, Ogg, Mp2, Flac, Opus, M4a, Aiff };
 
 // Which tags the tag component writes into an output of the format.
 enum class TagKind {
@@ -103,6 +103,10 @@ inline constexpr FormatSetting kOpus[] = {
 inline constexpr FormatSetting kM4a[] = {{"M4aFrequency", 44100}, {"M4aChannels", 2},      {"M4aBitrate", 128},
                                          {"M4aQuality", 5},       {"M4aQualityEnabled", 0}};
 
+inline constexpr FormatSetting kAiff[] = {{"AiffFrequency", 44100, "Frequency(Hz):", kFrequencies},
+                                          {"AiffChannels", 2, "Channels:", kChannels},
+                                          {"AiffBitsPerSample", 16, "Bits Per Sample:", kPcmBits}};
+
 }  // namespace formattable
 
 // MP3 (the LAME tag states the encoder's delay and padding), OGG and Opus (the
@@ -138,6 +142,9 @@ inline constexpr std::array kOutputFormats = {
                      formattable::kOpus, formattable::Exact},
     OutputFormatInfo{OutputFormat::M4a, "M4A", "m4a", ".m4a", 15, TagKind::Mp4, true, false, false, "m4a",
                      formattable::kM4a, formattable::Exact},
+    // PCM in big-endian order, the tags in an ID3v2 chunk.
+    OutputFormatInfo{OutputFormat::Aiff, "AIFF", "aiff", ".aiff", 16, TagKind::Id3, true, true, true, "aiff",
+                     formattable::kAiff, formattable::Exact},
 };
 
 inline constexpr int kOutputFormatCount = static_cast<int>(kOutputFormats.size());

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, CoverArtConversion,
                          ::testing::Values(CoverOutput{OutputFormat::Mp3, true}, CoverOutput{OutputFormat::Wma, true},
                                            CoverOutput{OutputFormat::Wav, false}, CoverOutput{OutputFormat::Ogg, true},
                                            CoverOutput{OutputFormat::Mp2, true}, CoverOutput{OutputFormat::Flac, true},
-                                           CoverOutput{OutputFormat::Opus, true}, CoverOutput{OutputFormat::M4a, true}),
+                                           CoverOutput{OutputFormat::Opus, true}, CoverOutput{OutputFormat::M4a, true},
+                                           CoverOutput{OutputFormat::Aiff, true}),
                          [](const auto &info) {
                              return std::string(OutputFormatAt(static_cast<int>(info.param.format))->option);
                          });

@@ -30,7 +30,8 @@ const std::vector<std::string> kFirstRunItems = {
     "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
     "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
     "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
-    "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]", "M4A [ 44100 Hz, Stereo, 128 kbps ]"};
+    "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]", "M4A [ 44100 Hz, Stereo, 128 kbps ]",
+    "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]"};
 
 TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(), kFirstRunItems);
@@ -44,7 +45,8 @@ TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
                                         "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
                                         "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
                                         "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]",
-                                        "M4A [ 44100 Hz, Stereo, 128 kbps ]"}));
+                                        "M4A [ 44100 Hz, Stereo, 128 kbps ]",
+                                        "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {

@@ -39,6 +39,8 @@ const OutputCase kOutputs[] = {
     {"Flac", ".flac", outputcode::Flac, [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 24, 0); }},
     {"Opus", ".opus", outputcode::Opus, [](auto &w, auto &) { test::SetOpus(w, 510, 2, 2, 0); }},
     {"M4a", ".m4a", outputcode::M4a, [](auto &w, auto &) { test::SetM4a(w, 48000, 2, 320, -1); }},
+    {"Aiff", ".aiff", InfoOf(OutputFormat::Aiff).code,
+     [](auto &w, auto &) { w.SetOutputParameters({OutputFormat::Aiff, {{"AiffBitsPerSample", 24}}}); }},
 };
 
 // Takes every byte the file system has left.

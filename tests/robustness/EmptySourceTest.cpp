@@ -36,7 +36,8 @@ class EmptySourceTest : public RunFixture, public ::testing::WithParamInterface<
 TEST_P(EmptySourceTest, AnEmptySourceGivesAnEmptyOutputWhereTheFormatHoldsOne) {
     const OutputFormatInfo &format = GetParam();
     const bool holdsEmpty = format.format == OutputFormat::Wav || format.format == OutputFormat::Flac ||
-                            format.format == OutputFormat::Ogg || format.format == OutputFormat::Wma;
+                            format.format == OutputFormat::Ogg || format.format == OutputFormat::Wma ||
+                            format.format == OutputFormat::Aiff;
     fs::create_directories(base() + "/in");
     const std::string wav = base() + "/in/silent_wav.wav";
     WriteBytes(wav, EmptyWav());

@@ -134,6 +134,11 @@ const LengthCase kCases[] = {
         LengthCase{"OpusFrom44k", ".opus", outputcode::Opus, 44100, [](auto &w, auto &) { test::SetOpus(w, 96, 2, 0, 10); }},
         LengthCase{"OpusCbrMono", ".opus", outputcode::Opus, 48000, [](auto &w, auto &) { test::SetOpus(w, 32, 1, 2, 5); }},
         LengthCase{"M4aBitrate", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { test::SetM4a(w, 44100, 2, 128, -1); }},
+        LengthCase{"Aiff24Resampled", ".aiff", InfoOf(OutputFormat::Aiff).code, 44100,
+                   [](auto &w, auto &) {
+                       w.SetOutputParameters(
+                           {OutputFormat::Aiff, {{"AiffFrequency", 48000}, {"AiffChannels", 1}, {"AiffBitsPerSample", 24}}});
+                   }},
         LengthCase{"M4aQualityResampled", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { test::SetM4a(w, 22050, 1, 128, 5); }},
 };
 
