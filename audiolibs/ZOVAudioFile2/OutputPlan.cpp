@@ -62,7 +62,7 @@ constexpr std::pair<OutputFormat, Planner> kPlanners[] = {
     {OutputFormat::Wav, planparts::PlanWav},   {OutputFormat::Ogg, planparts::PlanOgg},
     {OutputFormat::Mp2, planparts::PlanMp2},   {OutputFormat::Flac, planparts::PlanFlac},
     {OutputFormat::Opus, planparts::PlanOpus}, {OutputFormat::M4a, planparts::PlanM4a},
-    {OutputFormat::Aiff, planparts::PlanAiff},
+    {OutputFormat::Aiff, planparts::PlanAiff}, {OutputFormat::WavPack, planparts::PlanWavPack},
 };
 static_assert(std::size(kPlanners) == kOutputFormats.size(), "every output format has a planner");
 

@@ -21,5 +21,6 @@ void PlanFlac(const OutputRequest &request, OutputPlan &plan);
 void PlanOpus(const OutputRequest &request, OutputPlan &plan);
 void PlanM4a(const OutputRequest &request, OutputPlan &plan);
 void PlanAiff(const OutputRequest &request, OutputPlan &plan);
+void PlanWavPack(const OutputRequest &request, OutputPlan &plan);
 
 }  // namespace sonvera::planparts

@@ -16,7 +16,7 @@ namespace sonvera {
 
 // A format's own identifier. The format selectors list kOutputFormats in
 // order; param.ini keeps the selector position as OutputFormatIndex.
-enum class OutputFormat { Mp3, Wma, Wav, Ogg, Mp2, Flac, Opus, M4a, Aiff };
+enum class OutputFormat { Mp3, Wma, Wav, Ogg, Mp2, Flac, Opus, M4a, Aiff, WavPack };
 
 // Which tags the tag component writes into an output of the format.
 enum class TagKind {
@@ -26,6 +26,7 @@ enum class TagKind {
     Asf,       // the ASF header
     Xiph,      // Vorbis comments (in Ogg Vorbis, FLAC, Opus)
     Mp4,       // MP4 atoms (ilst)
+    Ape,       // an APEv2 tag
 };
 
 // How far the length a reader reports for a finished output may be from the
@@ -107,6 +108,13 @@ inline constexpr FormatSetting kAiff[] = {{"AiffFrequency", 44100, "Frequency(Hz
                                           {"AiffChannels", 2, "Channels:", kChannels},
                                           {"AiffBitsPerSample", 16, "Bits Per Sample:", kPcmBits}};
 
+inline constexpr FormatChoice kWavPackLevels[] = {{0, "0 (fastest)"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
+                                                  {5, "5"},           {6, "6"}, {7, "7"}, {8, "8 (smallest)"}};
+inline constexpr FormatSetting kWavPack[] = {{"WvFrequency", 44100, "Frequency(Hz):", kFrequencies},
+                                             {"WvChannels", 2, "Channels:", kChannels},
+                                             {"WvBitsPerSample", 16, "Bits Per Sample:", kPcmBits},
+                                             {"WvCompression", 1, "Compression:", kWavPackLevels}};
+
 }  // namespace formattable
 
 // MP3 (the LAME tag states the encoder's delay and padding), OGG and Opus (the
@@ -145,6 +153,9 @@ inline constexpr std::array kOutputFormats = {
     // PCM in big-endian order, the tags in an ID3v2 chunk.
     OutputFormatInfo{OutputFormat::Aiff, "AIFF", "aiff", ".aiff", 16, TagKind::Id3, true, true, true, "aiff",
                      formattable::kAiff, formattable::Exact},
+    // Lossless; the first block states the length. A stream without audio is no valid file.
+    OutputFormatInfo{OutputFormat::WavPack, "WAVPACK", "wv", ".wv", 17, TagKind::Ape, true, false, false, "wv",
+                     formattable::kWavPack, formattable::Exact},
 };
 
 inline constexpr int kOutputFormatCount = static_cast<int>(kOutputFormats.size());

@@ -141,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertLaterFormatTest,
                                            LaterFormat{"m4a", "[m4a]\nM4aFrequency=32000\nM4aChannels=1\n", ".m4a", "aac",
                                                        32000, 1},
                                            LaterFormat{"aiff", "[aiff]\nAiffFrequency=48000\nAiffChannels=1\nAiffBitsPerSample=24\n",
-                                                       ".aiff", "pcm_s24be", 48000, 1}),
+                                                       ".aiff", "pcm_s24be", 48000, 1},
+                                           LaterFormat{"wv", "[wv]\nWvFrequency=32000\nWvCompression=8\n", ".wv", "wavpack",
+                                                       32000, 2}),
                          [](const auto &info) { return std::string(info.param.option); });
 
 // The command goes through the window's adding and conversion: a source's picture comes along.

@@ -352,7 +352,7 @@ namespace {
 // else, or a row without an entry here, fails.
 const std::map<std::string, std::string> kCodecOfExtension = {
     {".mp3", "mp3"}, {".wma", "wmav2"}, {".wav", "pcm_s16le"}, {".ogg", "vorbis"}, {".mp2", "mp2"},
-    {".flac", "flac"}, {".opus", "opus"}, {".m4a", "aac"}, {".aiff", "pcm_s16be"},
+    {".flac", "flac"}, {".opus", "opus"}, {".m4a", "aac"}, {".aiff", "pcm_s16be"}, {".wv", "wavpack"},
 };
 
 class ConvertToEveryFormat : public ConversionRunTest, public ::testing::WithParamInterface<OutputFormatInfo> {};

@@ -31,7 +31,7 @@ const std::vector<std::string> kFirstRunItems = {
     "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
     "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
     "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]", "M4A [ 44100 Hz, Stereo, 128 kbps ]",
-    "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]"};
+    "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]", "WAVPACK [ 44100 Hz, Stereo, 16 bit, compression level 1 ]"};
 
 TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(), kFirstRunItems);
@@ -46,7 +46,8 @@ TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
                                         "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
                                         "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]",
                                         "M4A [ 44100 Hz, Stereo, 128 kbps ]",
-                                        "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]"}));
+                                        "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]",
+                                        "WAVPACK [ 44100 Hz, Stereo, 16 bit, compression level 1 ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {

@@ -470,7 +470,7 @@ TEST_F(SettingDialogTest, ItemListsAreTheFixedOnes) {
         return list.join(',').toStdString();
     };
     // The five classic formats keep their places; later ones follow.
-    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC,OPUS,M4A,AIFF");
+    EXPECT_EQ(texts(Combo(dialog.get(), IDC_SETTING_FORMAT)), "MP3,WMA,WAV,OGG,MP2,FLAC,OPUS,M4A,AIFF,WAVPACK");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_FREQUENCY)),
               "8000,16000,24000,44100,11025,22050,32000,48000,88000,96000");
     EXPECT_EQ(texts(Combo(Page(*dialog, 0), IDC_MP3_CHANNEL_MODE)),

@@ -41,6 +41,8 @@ const OutputCase kOutputs[] = {
     {"M4a", ".m4a", outputcode::M4a, [](auto &w, auto &) { test::SetM4a(w, 48000, 2, 320, -1); }},
     {"Aiff", ".aiff", InfoOf(OutputFormat::Aiff).code,
      [](auto &w, auto &) { w.SetOutputParameters({OutputFormat::Aiff, {{"AiffBitsPerSample", 24}}}); }},
+    {"WavPack", ".wv", InfoOf(OutputFormat::WavPack).code,
+     [](auto &w, auto &) { w.SetOutputParameters({OutputFormat::WavPack, {{"WvBitsPerSample", 24}}}); }},
 };
 
 // Takes every byte the file system has left.

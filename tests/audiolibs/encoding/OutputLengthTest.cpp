@@ -139,6 +139,13 @@ const LengthCase kCases[] = {
                        w.SetOutputParameters(
                            {OutputFormat::Aiff, {{"AiffFrequency", 48000}, {"AiffChannels", 1}, {"AiffBitsPerSample", 24}}});
                    }},
+        LengthCase{"WavPack24Resampled", ".wv", InfoOf(OutputFormat::WavPack).code, 44100,
+                   [](auto &w, auto &) {
+                       w.SetOutputParameters({OutputFormat::WavPack,
+                                              {{"WvFrequency", 96000}, {"WvChannels", 1}, {"WvBitsPerSample", 24}}});
+                   }},
+        LengthCase{"WavPack16", ".wv", InfoOf(OutputFormat::WavPack).code, 44100,
+                   [](auto &w, auto &) { w.SetOutputParameters({OutputFormat::WavPack, {}}); }},
         LengthCase{"M4aQualityResampled", ".m4a", outputcode::M4a, 44100, [](auto &w, auto &) { test::SetM4a(w, 22050, 1, 128, 5); }},
 };
 
