@@ -3,6 +3,7 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "components/ComponentClasses.h"
 #include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
+#include "threads/WorkerThreads.h"
 
 namespace sonvera {
 
@@ -60,13 +62,16 @@ signals:
 
 private:
     struct Run;
-    void Work(const std::shared_ptr<Run> &run);
+    void Work(Run &run, std::stop_token stop);
+    // The output name of the job at `index`, chosen in list order.
+    std::string TakeName(Run &run, std::size_t index);
     void OnWorkersDone();
-    void JoinWorkers();
 
     State state_ = State::Idle;
     ComponentClasses classes_;
     std::shared_ptr<Run> run_;
+    // Last, so that the workers have ended before anything else goes.
+    WorkerThreads workers_;
 };
 
 }  // namespace sonvera

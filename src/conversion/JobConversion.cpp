@@ -106,8 +106,8 @@ struct JobConversion::JobFiles {
 };
 
 JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
-                             const std::atomic<bool> &stop)
-    : run_(run), classes_(classes), names_(names), stop_(stop) {}
+                             std::stop_token stop)
+    : run_(run), classes_(classes), names_(names), stop_(std::move(stop)) {}
 
 JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
     try {
@@ -201,7 +201,7 @@ JobConversion::StepResult JobConversion::EncodeAll(JobFiles &files, const Source
             block = {};
             const int percent = total > 0 ? static_cast<int>(std::min(100.0, written / total * 100.0)) : 0;
             if (percent != shown) progress(shown = percent);
-            if (stop_) return Failure{"Stopped by the user", true};
+            if (stop_.stop_requested()) return Failure{"Stopped by the user", true};
         }
         files.source.Close();
         // A damaged source can open yet yield nothing: only a header that announces

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "ConversionEngine.h"
@@ -20,7 +20,7 @@ public:
     using Progress = std::function<void(int percent)>;
 
     JobConversion(const RunRequest &run, const ComponentClasses &classes, OutputReservations &names,
-                  const std::atomic<bool> &stop);
+                  std::stop_token stop);
 
     // Converts into the output name reserved for the job, creating its folder
     // when missing. The name stays reserved for the rest of the run.
@@ -76,7 +76,7 @@ private:
     const RunRequest &run_;
     const ComponentClasses &classes_;
     OutputReservations &names_;
-    const std::atomic<bool> &stop_;
+    std::stop_token stop_;
     AudioComponents components_;
 };
 

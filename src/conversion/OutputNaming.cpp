@@ -127,10 +127,12 @@ std::string BuildOutputPath(const EngineJob &job, const std::string &outputFolde
 
 std::string OutputReservations::Reserve(const EngineJob &job, const std::string &outputFolder,
                                         const OutputSettings &settings, OutputFormat format) {
-    std::lock_guard lock(mutex_);
-    std::string path = firstAcceptedName(job, outputFolder, settings, format, [this](const std::string &candidate) {
+    MutexLock lock(mutex_);
+    // Called within firstAcceptedName, under the lock above: the analysis does not follow a lambda's calls.
+    const auto free = [this](const std::string &candidate) NO_THREAD_SAFETY_ANALYSIS {
         return !reserved_.count(candidate) && !FileExists(candidate);
-    });
+    };
+    std::string path = firstAcceptedName(job, outputFolder, settings, format, free);
     reserved_.insert(path);
     return path;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -8,6 +7,7 @@
 #include "EngineJob.h"
 #include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
+#include "threads/Mutex.h"
 
 namespace sonvera {
 
@@ -40,11 +40,11 @@ public:
     // The name BuildOutputPath would give if reserved names were files too;
     // it stays reserved from then on.
     std::string Reserve(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
-                        OutputFormat format);
+                        OutputFormat format) EXCLUDES(mutex_);
 
 private:
-    std::mutex mutex_;
-    std::set<std::string> reserved_;
+    Mutex mutex_;
+    std::set<std::string> reserved_ GUARDED_BY(mutex_);
 };
 
 // Why the job cannot be named when renaming from tags is on and it has no

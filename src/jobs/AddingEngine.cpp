@@ -3,15 +3,14 @@
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <utility>
 
 #include "SourceProbe.h"
 #include "components/ComponentRegistry.h"
+#include "threads/Mutex.h"
 
 namespace sonvera {
 namespace {
@@ -20,6 +19,7 @@ namespace {
 // for the receiving thread.
 constexpr std::size_t kMaxBatch = 64;
 constexpr int kMaxWorkers = 4;
+constexpr const char *kAddingThreadName = "sonvera-add";
 
 }  // namespace
 
@@ -35,28 +35,19 @@ struct AddingEngine::Work {
     std::vector<AddPath> paths;
     std::string outputFolder;
     ComponentClasses classes;
-    std::atomic<bool> stop{false};
 
-    std::mutex mutex;  // guards everything below
+    Mutex mutex;
     std::condition_variable changed;
-    std::deque<Slot> files;   // the files found and not yet delivered, in walk order
-    std::size_t delivered = 0;  // the number of the first slot
-    std::size_t nextToProbe = 0;
-    bool walkEnded = false;
-    bool deliveryPosted = false;
-    int threadsRunning = 0;
-
-    // Touched by the engine's own thread only.
-    std::vector<std::thread> threads;
-    bool threadsEnded = false;
+    std::deque<Slot> files GUARDED_BY(mutex);  // the files found and not yet delivered, in walk order
+    std::size_t delivered GUARDED_BY(mutex) = 0;  // the number of the first slot
+    std::size_t nextToProbe GUARDED_BY(mutex) = 0;
+    bool walkEnded GUARDED_BY(mutex) = false;
+    bool deliveryPosted GUARDED_BY(mutex) = false;
 };
 
 AddingEngine::AddingEngine(QObject *parent) : QObject(parent) {}
 
-AddingEngine::~AddingEngine() {
-    Cancel();
-    JoinThreads();
-}
+AddingEngine::~AddingEngine() { Cancel(); }
 
 bool AddingEngine::Start(std::vector<AddPath> paths, std::string outputFolder) {
     if (work_) return false;
@@ -67,17 +58,24 @@ bool AddingEngine::Start(std::vector<AddPath> paths, std::string outputFolder) {
     const int workers = workerCount_ > 0 ? workerCount_ : std::clamp(QThread::idealThreadCount(), 1, kMaxWorkers);
     work_ = work;
     cancelled_ = false;
-    work->threadsRunning = workers + 1;
-    work->threads.emplace_back([this, work] { Walk(work); });
-    for (int i = 0; i < workers; ++i) work->threads.emplace_back([this, work] { Probe(work); });
+    threads_.Start(
+        workers + 1, kAddingThreadName,
+        [this, work](std::stop_token stop, int index) {
+            if (index == 0)
+                Walk(*work, stop);
+            else
+                Probe(work, stop);
+        },
+        [this] { FinishIfDone(); });
     return true;
 }
 
 void AddingEngine::Cancel() {
     if (!work_ || cancelled_) return;
     cancelled_ = true;
-    std::lock_guard lock(work_->mutex);
-    work_->stop = true;
+    threads_.RequestStop();
+    // Taken after the stop, so that no worker is between its test of the stop and its wait.
+    MutexLock lock(work_->mutex);
     work_->changed.notify_all();
 }
 
@@ -88,26 +86,23 @@ void AddingEngine::AddAndWait(std::vector<AddPath> paths, std::string outputFold
     loop.exec();
 }
 
-void AddingEngine::Walk(const std::shared_ptr<Work> &work) {
+void AddingEngine::Walk(Work &work, std::stop_token stop) {
     // A cancel ends the walk at the next file or folder, even in folders with nothing to add.
     ExpandAddPaths(
-        work->paths,
-        [&work](const SourceCandidate &file) {
-            std::lock_guard lock(work->mutex);
-            work->files.push_back({file, false, std::nullopt, {}});
-            work->changed.notify_one();
-            return !work->stop;
+        work.paths,
+        [&work, &stop](const SourceCandidate &file) {
+            MutexLock lock(work.mutex);
+            work.files.push_back({file, false, std::nullopt, {}});
+            work.changed.notify_one();
+            return !stop.stop_requested();
         },
-        [&work] { return !work->stop; }, work->outputFolder);
-    {
-        std::lock_guard lock(work->mutex);
-        work->walkEnded = true;
-        work->changed.notify_all();
-    }
-    ThreadEnded(work);
+        [&stop] { return !stop.stop_requested(); }, work.outputFolder);
+    MutexLock lock(work.mutex);
+    work.walkEnded = true;
+    work.changed.notify_all();
 }
 
-void AddingEngine::Probe(const std::shared_ptr<Work> &work) {
+void AddingEngine::Probe(const std::shared_ptr<Work> &work, std::stop_token stop) {
     AudioComponents components;
     std::string notMade;  // why nothing can be opened: every file is left out
     try {
@@ -121,53 +116,35 @@ void AddingEngine::Probe(const std::shared_ptr<Work> &work) {
         SourceCandidate file;
         std::size_t number = 0;
         {
-            std::unique_lock lock(work->mutex);
-            work->changed.wait(lock, [&work] {
-                return work->stop || work->walkEnded || work->nextToProbe < work->delivered + work->files.size();
-            });
-            if (work->stop || work->nextToProbe >= work->delivered + work->files.size()) break;
+            MutexLock lock(work->mutex);
+            while (!stop.stop_requested() && !work->walkEnded &&
+                   work->nextToProbe >= work->delivered + work->files.size())
+                lock.Wait(work->changed);
+            if (stop.stop_requested() || work->nextToProbe >= work->delivered + work->files.size()) break;
             number = work->nextToProbe++;
             file = work->files[number - work->delivered].candidate;
         }
         std::string failure = !file.failure.empty() ? file.failure : notMade;
         std::optional<ConvertJob> job = failure.empty() ? ProbeSource(components, file.path, &failure) : std::nullopt;
         if (job) job->relativeFolder = file.relativeFolder;
-        std::lock_guard lock(work->mutex);
+        MutexLock lock(work->mutex);
         Work::Slot &slot = work->files[number - work->delivered];
         slot.job = std::move(job);
         slot.failure = std::move(failure);
         slot.done = true;
-        if (number == work->delivered) PostDelivery(work);
+        if (number == work->delivered && !std::exchange(work->deliveryPosted, true)) PostDelivery(work);
     }
-    ThreadEnded(work);
 }
 
-// Called with the mutex held.
 void AddingEngine::PostDelivery(const std::shared_ptr<Work> &work) {
-    if (work->deliveryPosted) return;
-    work->deliveryPosted = true;
     QMetaObject::invokeMethod(this, [this, work] { Deliver(work); }, Qt::QueuedConnection);
-}
-
-void AddingEngine::ThreadEnded(const std::shared_ptr<Work> &work) {
-    std::lock_guard lock(work->mutex);
-    // The last one out reports, after every delivery any of them posted.
-    if (--work->threadsRunning > 0) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, work] {
-            if (work != work_) return;
-            work->threadsEnded = true;
-            FinishIfDone();
-        },
-        Qt::QueuedConnection);
 }
 
 void AddingEngine::Deliver(const std::shared_ptr<Work> &work) {
     if (work != work_) return;
     AddedBatch batch;
     {
-        std::lock_guard lock(work->mutex);
+        MutexLock lock(work->mutex);
         while (!cancelled_ && !work->files.empty() && work->files.front().done &&
                batch.jobs.size() + batch.failures.size() < kMaxBatch) {
             Work::Slot &slot = work->files.front();
@@ -182,27 +159,24 @@ void AddingEngine::Deliver(const std::shared_ptr<Work> &work) {
         }
         work->deliveryPosted = false;
         // More is ready: the rest goes in a later stretch, after whatever else waits.
-        if (!cancelled_ && !work->files.empty() && work->files.front().done) PostDelivery(work);
+        if (!cancelled_ && !work->files.empty() && work->files.front().done) {
+            work->deliveryPosted = true;
+            PostDelivery(work);
+        }
     }
     if (!batch.jobs.empty() || !batch.failures.empty()) emit added(batch);
     FinishIfDone();
 }
 
+// Once the walk and the workers have ended, and the last delivery is out.
 void AddingEngine::FinishIfDone() {
-    if (!work_ || !work_->threadsEnded) return;
+    if (!work_ || threads_.running()) return;
     {
-        std::lock_guard lock(work_->mutex);
+        MutexLock lock(work_->mutex);
         if (work_->deliveryPosted || (!cancelled_ && !work_->files.empty())) return;
     }
-    JoinThreads();
     work_.reset();
     emit finished();
-}
-
-void AddingEngine::JoinThreads() {
-    if (!work_) return;
-    for (std::thread &thread : work_->threads)
-        if (thread.joinable()) thread.join();
 }
 
 }  // namespace sonvera

@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "ConvertJob.h"
 #include "SourceWalk.h"
 #include "components/ComponentClasses.h"
+#include "threads/WorkerThreads.h"
 
 namespace sonvera {
 
@@ -63,18 +65,19 @@ signals:
 
 private:
     struct Work;
-    void Walk(const std::shared_ptr<Work> &work);
-    void Probe(const std::shared_ptr<Work> &work);
-    void ThreadEnded(const std::shared_ptr<Work> &work);
+    void Walk(Work &work, std::stop_token stop);
+    void Probe(const std::shared_ptr<Work> &work, std::stop_token stop);
     void PostDelivery(const std::shared_ptr<Work> &work);
     void Deliver(const std::shared_ptr<Work> &work);
     void FinishIfDone();
-    void JoinThreads();
 
     ComponentClasses classes_;
     int workerCount_ = 0;
     std::shared_ptr<Work> work_;
     bool cancelled_ = false;
+    // The walk (the first) and the probing workers; last, so that they have
+    // ended before anything else goes.
+    WorkerThreads threads_;
 };
 
 }  // namespace sonvera
