@@ -12,7 +12,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Sonvera converts many audio files in one run. Collect MP3, MP2, MP1, WAV,
 WMA, OGG, Musepack, FLAC, Opus, AAC or ALAC in M4A/MP4, WavPack, AIFF and
 Monkey's Audio files, or the sound of AVI videos, in a job list; pick one
-output format (MP3, WMA, WAV, OGG, MP2, FLAC, Opus or M4A) with its encoder
+output format (MP3, WMA, WAV, OGG, MP2, FLAC, Opus, M4A, AIFF or WavPack) with its encoder
 settings, an output folder and a naming rule; and convert every checked file,
 one per processor core at once, with a progress bar per row. Tags and cover
 pictures are carried over and can be edited, and a source can be played
