@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors, and runs every test;
 # then the fault-prone parts again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of each fuzzer.
+# UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, and a
+# short run of each fuzzer.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh" -DSONVERA_WERROR=ON
@@ -19,6 +20,23 @@ export QT_QPA_PLATFORM=offscreen
   fi
 )
 
+# Runs test programs side by side, each over all of its cases; on a failure
+# shows the logs that hold one. run_suite <build> <pattern of a failure> <program>...
+run_suite() {
+  local build=$1 failure=$2
+  shift 2
+  local logs="$build/sanitizer-logs"
+  rm -rf "$logs" && mkdir -p "$logs"
+  if ! printf '%s\n' "$@" |
+    xargs -P "$(nproc)" -I{} sh -c '"$1/tests/$2" --gtest_brief=1 >"$3/$2.log" 2>&1 || { echo "$2 failed"; exit 1; }' \
+      sh "$build" {} "$logs"; then
+    for log in "$logs"/*.log; do
+      grep -qE "FAILED|$failure|hangs" "$log" && { echo "== $log"; cat "$log"; }
+    done
+    exit 1
+  fi
+}
+
 # The sanitizer suite: the components, encoding, adding, settings, the conversion run and
 # the fault tests. The window tests stay in the normal run: under the
 # sanitizers they take long and mostly exercise Qt.
@@ -27,21 +45,33 @@ asan_tests=(app_tests audiolibs_tests audio_writer_tests encoding_tests jobs_tes
   robustness_tests)
 cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_SANITIZE=ON -DSONVERA_WERROR=ON
 cmake --build "$asan_build" -j "$(nproc)" --target "${asan_tests[@]}"
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0"
-# Each program runs all of its cases; the programs run side by side.
-logs="$asan_build/sanitizer-logs"
-rm -rf "$logs" && mkdir -p "$logs"
-if ! printf '%s\n' "${asan_tests[@]}" |
-  xargs -P "$(nproc)" -I{} sh -c '"$1/tests/$2" --gtest_brief=1 >"$3/$2.log" 2>&1 || { echo "$2 failed"; exit 1; }' \
-    sh "$asan_build" {} "$logs"; then
-  for log in "$logs"/*.log; do
-    grep -qE "FAILED|ERROR: (Address|Leak)Sanitizer|runtime error|hangs" "$log" && { echo "== $log"; cat "$log"; }
-  done
-  exit 1
-fi
+(
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0"
+  run_suite "$asan_build" "ERROR: (Address|Leak)Sanitizer|runtime error" "${asan_tests[@]}"
+)
 echo "Sanitizer suite passed: ${asan_tests[*]}"
+
+# The worker threads under ThreadSanitizer: the thread helper, the conversion
+# engine, adding, and sonvera-convert. Built with GCC: clang 14's runtime stops
+# at the clone with which QProcess starts programs.
+tsan_build="${SONVERA_TSAN_BUILD_DIR:-$here/build-tsan}"
+tsan_tests=(threads_tests conversion_tests adding_tests cli_tests)
+cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_TSAN=ON -DSONVERA_WERROR=ON
+cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_tests[@]}"
+(
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/sanitizer/tsan.supp"
+  run_suite "$tsan_build" "WARNING: ThreadSanitizer" "${tsan_tests[@]}"
+)
+echo "ThreadSanitizer suite passed: ${tsan_tests[*]}"
+
+# clang's lock analysis over the code that holds locks (-Wthread-safety, as errors).
+"$here/scripts/need-clang.sh"
+clang_build="${SONVERA_CLANG_BUILD_DIR:-$here/build-clang}"
+CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$clang_build" -DCMAKE_BUILD_TYPE=Debug -DSONVERA_WERROR=ON \
+  -DSONVERA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$clang_build" -j "$(nproc)" --target sonvera_core
 
 # Fuzzers: clang's libFuzzer over our readers, about a minute in all.
 "$here/fuzz/run.sh" 60

@@ -24,7 +24,16 @@ void Checkpoint::Arrive() {
 
 bool Checkpoint::WaitForArrivals(int count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(120), [&] { return arrivals_ >= count; });
+    const auto arrived = [&] { return arrivals_ >= count; };
+#if defined(__SANITIZE_THREAD__)
+    // GCC 12's ThreadSanitizer cannot see a timed wait give up and retake the
+    // lock (pthread_cond_clockwait): wait without the bound, ctest's time
+    // limit still ends a hang.
+    changed_.wait(lock, arrived);
+    return true;
+#else
+    return changed_.wait_for(lock, std::chrono::seconds(120), arrived);
+#endif
 }
 
 void Checkpoint::Release() {

@@ -9,6 +9,16 @@
 #include <QStringList>
 #include <cstring>
 #include <fstream>
+#if defined(__SANITIZE_THREAD__)
+#include <fcntl.h>
+
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#endif
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -42,7 +52,59 @@ void RegisterAllComponents() {
     });
 }
 
+#if defined(__SANITIZE_THREAD__)
+namespace {
+
+// QProcess starts programs with a vfork-style clone whose child runs
+// ThreadSanitizer's interceptors on the parent's memory: from then on the
+// parent's locks go unseen and every later report is false. posix_spawn's
+// child runs glibc's own code alone. Standard output and error go to files.
+ProgramRun spawnProgram(const std::string &program, const std::vector<std::string> &args,
+                        const std::vector<std::string> &environment, bool forwardErrors) {
+    ProgramRun run;
+    QTemporaryDir dir;
+    const std::string outPath = dir.filePath(QStringLiteral("out")).toStdString();
+    const std::string errPath = dir.filePath(QStringLiteral("err")).toStdString();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!forwardErrors)
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (const std::string &entry : environment) envp.push_back(const_cast<char *>(entry.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return run;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.out = ReadBytes(outPath);
+    run.err = forwardErrors ? std::string() : ReadBytes(errPath);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+std::vector<std::string> currentEnvironment() {
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+    return environment;
+}
+
+}  // namespace
+#endif
+
 int RunProgram(const std::string &program, const std::vector<std::string> &args, std::string *out) {
+#if defined(__SANITIZE_THREAD__)
+    ProgramRun run = spawnProgram(program, args, currentEnvironment(), out == nullptr);
+    if (out) *out = std::move(run.out);
+    return run.exitCode;
+#endif
     QProcess process;
     QStringList list;
     for (const auto &a : args) list << QString::fromStdString(a);
@@ -72,6 +134,14 @@ std::vector<std::string> environmentWithPreload(const std::string &library) {
 
 ProgramRun RunProgramCapturing(const std::string &program, const std::vector<std::string> &args,
                                const std::map<std::string, std::string> &environment) {
+#if defined(__SANITIZE_THREAD__)
+    std::vector<std::string> changed;
+    for (const std::string &entry : currentEnvironment())
+        if (!environment.count(entry.substr(0, entry.find('=')))) changed.push_back(entry);
+    for (const auto &[name, value] : environment)
+        if (!value.empty()) changed.push_back(name + "=" + value);
+    return spawnProgram(program, args, changed, false);
+#endif
     QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
     for (const auto &[name, value] : environment) {
         if (value.empty())
