@@ -121,7 +121,7 @@ TEST_F(BenchSmoke, ConvertFailsWhenAJobFails) {
 TEST_F(BenchSmoke, RefusesAnIncompleteCommandLine) {
     std::string output;
     EXPECT_EQ(Bench({"convert", "--out", out(), in() + "/a.wav"}, output), 2);
-    EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "aiff", in() + "/a.wav"},
+    EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "ape", in() + "/a.wav"},
                     output),
               2);
     EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--jobs", "0", in() + "/a.wav"}, output),

@@ -188,6 +188,8 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
               "[flac]\nFlacFrequency=44100\nFlacChannels=2\nFlacBitsPerSample=16\nFlacCompression=5\n"
               "[opus]\nOpusChannels=2\nOpusBitrate=128\nOpusMode=0\nOpusComplexity=10\n"
               "[m4a]\nM4aFrequency=44100\nM4aChannels=2\nM4aBitrate=128\nM4aQuality=5\nM4aQualityEnabled=0\n"
+              "[aiff]\nAiffFrequency=44100\nAiffChannels=2\nAiffBitsPerSample=16\n"
+              "[wv]\nWvFrequency=44100\nWvChannels=2\nWvBitsPerSample=16\nWvCompression=1\n"
               "[window]\nWindowWidth=0\nWindowHeight=0\n");
 }
 
@@ -217,7 +219,9 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
               "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n"
               "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n"
               "[opus]\r\nOpusChannels=2\r\nOpusBitrate=128\r\nOpusMode=0\r\nOpusComplexity=10\r\n"
-              "[m4a]\r\nM4aFrequency=44100\r\nM4aChannels=2\r\nM4aBitrate=128\r\nM4aQuality=5\r\nM4aQualityEnabled=0\r\n");
+              "[m4a]\r\nM4aFrequency=44100\r\nM4aChannels=2\r\nM4aBitrate=128\r\nM4aQuality=5\r\nM4aQualityEnabled=0\r\n"
+              "[aiff]\r\nAiffFrequency=44100\r\nAiffChannels=2\r\nAiffBitsPerSample=16\r\n"
+              "[wv]\r\nWvFrequency=44100\r\nWvChannels=2\r\nWvBitsPerSample=16\r\nWvCompression=1\r\n");
 }
 
 // JobsAtOnceInEffect(stored) on a thread that the scheduler lets use only

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{2, 1, 1, 5, Stopped, true, true, true, false, true, true, true},
         StateCase{2, 1, 1, kOutputFormatCount, Stopped, true, true, true, false, false, true, true},
         StateCase{2, 0, 1, 4, Stopped, true, true, false, true, true, true, true},
-        StateCase{2, 0, 1, 9, Stopped, true, true, false, true, false, true, true}));
+        StateCase{2, 0, 1, kOutputFormatCount + 1, Stopped, true, true, false, true, false, true, true}));
 
 TEST_F(MainWindowTest, NewWindowGreysTheListCommandsInTheFileMenu) {
     QMenu *file = window->mainMenu()->actions()[0]->menu();
