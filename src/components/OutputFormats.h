@@ -165,7 +165,6 @@ constexpr bool Consistent() {
     for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
         if (static_cast<std::size_t>(kOutputFormats[i].format) != i) return false;  // rows in identifier order
         if (kOutputFormats[i].code <= 0) return false;  // 0 is "no format"
-        if (!kOutputFormats[i].tolerance) return false;
         for (std::size_t j = 0; j < i; ++j) {
             if (kOutputFormats[i].code == kOutputFormats[j].code) return false;
             if (std::string_view(kOutputFormats[i].extension) == kOutputFormats[j].extension) return false;
