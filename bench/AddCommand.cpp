@@ -64,8 +64,8 @@ int RunAdd(const std::vector<std::string> &args) {
 
     for (int i = 0; i < jobs.Count(); ++i) {
         const ConvertJob &job = *jobs.At(i);
-        std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", job.sourcePath.c_str(), job.durationText.c_str(),
-                    job.sizeText.c_str(), job.tags.title.c_str(), job.tags.artist.c_str(), job.tags.album.c_str());
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", job.sourcePath.c_str(), job.durationText.c_str(), job.sizeText.c_str(),
+                    job.tags.title.c_str(), job.tags.artist.c_str(), job.tags.album.c_str());
     }
     std::printf("total\t%d jobs\t%.3f s\n", jobs.Count(), seconds);
     const double longestMs = watch.longestSeconds() * 1000.0;

@@ -9,8 +9,8 @@
 #include "BenchHost.h"
 #include "BenchJobView.h"
 #include "app/ComponentLibraries.h"
-#include "components/OutputFormats.h"
 #include "app/UserMessages.h"
+#include "components/OutputFormats.h"
 #include "conversion/RunController.h"
 #include "jobs/SourceAdder.h"
 #include "jobs/SourceType.h"
@@ -84,7 +84,8 @@ double SourceSeconds(AudioComponents &components, const std::string &path) {
 int RunConvert(const std::vector<std::string> &args) {
     const std::optional<ConvertOptions> options = ParseOptions(args);
     if (!options) {
-        std::fprintf(stderr, "usage: sonvera-bench convert --settings PARAM_INI --out DIR [--format %s] [--jobs N] FILE...\n",
+        std::fprintf(stderr,
+                     "usage: sonvera-bench convert --settings PARAM_INI --out DIR [--format %s] [--jobs N] FILE...\n",
                      OutputFormatOptions("|", "|").c_str());
         return kUsageError;
     }
@@ -150,7 +151,8 @@ int RunConvert(const std::vector<std::string> &args) {
         const bool ok = outcome == JobOutcome::Converted;
         everyJobOk = everyJobOk && ok;
         const std::string status = ok ? OutcomeText(*outcome) : std::string("X (") + job.statusReason + ")";
-        const double seconds = view.FinishedAt(i) > started[index] ? SecondsBetween(started[index], view.FinishedAt(i)) : 0;
+        const double seconds =
+            view.FinishedAt(i) > started[index] ? SecondsBetween(started[index], view.FinishedAt(i)) : 0;
         std::printf("%s\t%s\t%s\t%.3f s\n", status.c_str(), job.sourcePath.c_str(), outputs[index].c_str(), seconds);
     }
     std::printf("total\t%d jobs\t%.3f audio s\t%.3f wall s\t%.1f audio s per wall s\n", jobs.Count(), audioSeconds,

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Lists the C++ files that are not laid out as .clang-format says, and fails
-# when there are any. Only Debian's clang-format-14 is used: other versions
-# break some lines differently. Without arguments it checks every C++ file of
-# src/, audiolibs/, tests/, bench/ and fuzz/; with arguments, those files.
-#   scripts/check-format.sh [FILE...]
-#   scripts/check-format.sh --list     prints the files it checks (scripts/format.sh uses it)
+# Checks, or with --fix formats in place, the C++ files as .clang-format says.
+# Only Debian's clang-format-14 is used: other versions break some lines
+# differently. Without file arguments it takes every C++ file of src/,
+# audiolibs/, tests/, bench/ and fuzz/.
+#   scripts/check-format.sh [FILE...]          lists the files that differ; fails if any does
+#   scripts/check-format.sh --fix [FILE...]    formats them in place
+#   scripts/check-format.sh --list             prints the files it takes
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 formatter=clang-format-14
@@ -13,10 +14,17 @@ list_files() {
   (cd "$here" && find src audiolibs tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
 }
 
-if [ "${1:-}" = "--list" ]; then
-  list_files
-  exit 0
-fi
+mode=check
+case "${1:-}" in
+  --list)
+    list_files
+    exit 0
+    ;;
+  --fix)
+    mode=fix
+    shift
+    ;;
+esac
 
 if ! command -v "$formatter" >/dev/null; then
   echo "$formatter is missing: scripts/setup.sh installs it (Debian package $formatter)." >&2
@@ -30,7 +38,13 @@ else
   mapfile -t files < <(list_files)
 fi
 
-# One error per file is enough to name it; the files run in batches side by side.
+# The files run in batches side by side.
+if [ "$mode" = fix ]; then
+  printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 40 "$formatter" -i
+  exit 0
+fi
+
+# One error per file is enough to name it.
 status=0
 out="$(printf '%s\0' "${files[@]}" |
   xargs -0 -P "$(nproc)" -n 40 "$formatter" --dry-run -Werror --ferror-limit=1 2>&1)" || status=$?
@@ -49,8 +63,8 @@ fi
 echo "${#differ[@]} of ${#files[@]} files are not formatted as .clang-format says:"
 printf '  %s\n' "${differ[@]}"
 if ((${#differ[@]} <= 10)); then
-  echo "Fix them with: scripts/format.sh ${differ[*]}"
+  echo "Fix them with: scripts/check-format.sh --fix ${differ[*]}"
 else
-  echo "Fix them with: scripts/format.sh"
+  echo "Fix them with: scripts/check-format.sh --fix"
 fi
 exit 1

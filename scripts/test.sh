@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds with warnings as errors, and runs every test;
+# Sets up what is missing, checks the layout of the C++ files, builds with
+# warnings as errors, and runs every test;
 # then the fault-prone parts again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the threaded parts under ThreadSanitizer, and a
 # short run of each fuzzer.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Says how long each stage took, so that a slower CI run shows where.
+stage_done() {
+  echo "== $1: $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
+stage_start=$SECONDS
+
 "$here/scripts/setup.sh" -DSONVERA_WERROR=ON
+stage_done "set-up and build"
+"$here/scripts/check-format.sh"
 export QT_QPA_PLATFORM=offscreen
 (
   cd "${SONVERA_BUILD_DIR:-$here/build}"
@@ -19,6 +30,7 @@ export QT_QPA_PLATFORM=offscreen
     cat skipped.txt
   fi
 )
+stage_done "normal suite"
 
 # Runs test programs side by side, each over all of its cases; on a failure
 # shows the logs that hold one. run_suite <build> <pattern of a failure> <program>...
@@ -52,6 +64,7 @@ cmake --build "$asan_build" -j "$(nproc)" --target "${asan_tests[@]}"
   run_suite "$asan_build" "ERROR: (Address|Leak)Sanitizer|runtime error" "${asan_tests[@]}"
 )
 echo "Sanitizer suite passed: ${asan_tests[*]}"
+stage_done "sanitizer suite"
 
 # The worker threads under ThreadSanitizer: the thread helper, the conversion
 # engine, adding, and sonvera-convert. Built with GCC: clang 14's runtime stops
@@ -67,6 +80,7 @@ if [ "${SONVERA_TSAN_STAGE:-0}" = 1 ]; then
     run_suite "$tsan_build" "WARNING: ThreadSanitizer" "${tsan_tests[@]}"
   )
   echo "ThreadSanitizer suite passed: ${tsan_tests[*]}"
+  stage_done "ThreadSanitizer suite"
 fi
 
 # clang's lock analysis over the code that holds locks (-Wthread-safety, as errors).
@@ -75,6 +89,8 @@ clang_build="${SONVERA_CLANG_BUILD_DIR:-$here/build-clang}"
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$clang_build" -DCMAKE_BUILD_TYPE=Debug -DSONVERA_WERROR=ON \
   -DSONVERA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$clang_build" -j "$(nproc)" --target sonvera_core
+stage_done "lock analysis"
 
 # Fuzzers: clang's libFuzzer over our readers, about a minute in all.
 "$here/fuzz/run.sh" 60
+stage_done "fuzzers"

@@ -16,8 +16,7 @@ IUnknown *WMAFile2Impl::QueryInterface(const Guid &iid) {
 std::string WMAFile2Impl::GetProfileName() {
     const auto &profiles = WmaProfiles();
     if (profileIndex_ < 1 || profileIndex_ > static_cast<int>(profiles.size()))
-        throw ComponentError(hr::E_INVALIDARG_, interfaceName(),
-                             "no WMA profile " + std::to_string(profileIndex_));
+        throw ComponentError(hr::E_INVALIDARG_, interfaceName(), "no WMA profile " + std::to_string(profileIndex_));
     return profiles[profileIndex_ - 1].name;
 }
 
@@ -33,7 +32,6 @@ int WMAFile2Impl::GetProfileCount() { return static_cast<int>(WmaProfiles().size
 
 SONVERA_EXPORT int DllRegisterServer() {
     using namespace sonvera;
-    ComponentRegistry::instance().Register(clsid::WMAFile2,
-                                           [] { return static_cast<IUnknown *>(new WMAFile2Impl); });
+    ComponentRegistry::instance().Register(clsid::WMAFile2, [] { return static_cast<IUnknown *>(new WMAFile2Impl); });
     return 0;
 }

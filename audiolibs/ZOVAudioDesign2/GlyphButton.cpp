@@ -47,9 +47,7 @@ void GlyphButton::paintEvent(QPaintEvent *event) {
         painter.drawRect(QRectF(box.right() - side * 0.05 - bar, box.top(), bar, side));
         break;
     }
-    case Glyph::Stop:
-        painter.drawRect(box.adjusted(side * 0.05, side * 0.05, -side * 0.05, -side * 0.05));
-        break;
+    case Glyph::Stop: painter.drawRect(box.adjusted(side * 0.05, side * 0.05, -side * 0.05, -side * 0.05)); break;
     }
 }
 

@@ -115,8 +115,7 @@ void PositionSliderWidget::keyPressEvent(QKeyEvent *event) {
         QAbstractSlider::keyPressEvent(event);
         setSliderDown(false);
         return;
-    default:
-        break;
+    default: break;
     }
     QAbstractSlider::keyPressEvent(event);
 }

@@ -9,8 +9,8 @@ void PlanAiff(const OutputRequest &request, OutputPlan &plan) {
     plan.sampleRate = p.Value("AiffFrequency");
     plan.channels = p.Value("AiffChannels");
     plan.encoderName = bits == 24 ? "pcm_s24be" : "pcm_s16be";
-    plan.description = RateText(plan.sampleRate) + ", " + ChannelsText(plan.channels) + ", " + std::to_string(bits) +
-                       " bit PCM";
+    plan.description =
+        RateText(plan.sampleRate) + ", " + ChannelsText(plan.channels) + ", " + std::to_string(bits) + " bit PCM";
 
     if (bits != 16 && bits != 24)
         plan.unsupported = "AIFF is written with 16 or 24 bits per sample";

@@ -24,11 +24,15 @@ SampleBlock AudioFile2Impl::ReadBlock(std::int64_t elementCount) { return reader
 std::int64_t AudioFile2Impl::Seek(std::int64_t position, int) { return reader_.Seek(position); }
 
 void AudioFile2Impl::SetInputFormat(int channels, int sampleRate) { writer_.SetInputFormat(channels, sampleRate); }
-void AudioFile2Impl::SetWavPcm(int sampleRate, int channels, int bits) { writer_.SetWavPcm(sampleRate, channels, bits); }
+void AudioFile2Impl::SetWavPcm(int sampleRate, int channels, int bits) {
+    writer_.SetWavPcm(sampleRate, channels, bits);
+}
 void AudioFile2Impl::SetWavAdpcm(int sampleRate, int channels) { writer_.SetWavAdpcm(sampleRate, channels); }
 void AudioFile2Impl::SetWavGsm(int sampleRate) { writer_.SetWavGsm(sampleRate); }
 void AudioFile2Impl::SetWavDsp() { writer_.SetWavDsp(); }
-void AudioFile2Impl::SetMp2(int sampleRate, int bitrate, int channels) { writer_.SetMp2(sampleRate, bitrate, channels); }
+void AudioFile2Impl::SetMp2(int sampleRate, int bitrate, int channels) {
+    writer_.SetMp2(sampleRate, bitrate, channels);
+}
 
 void AudioFile2Impl::SetMp3Encoder(AudioFile2LameEnc *encoder) {
     if (!encoder) throw ComponentError(hr::E_POINTER_, interfaceName(), "no MP3 encoder given");

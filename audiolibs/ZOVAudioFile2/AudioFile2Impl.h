@@ -24,8 +24,7 @@ public:
     void SetWavDsp() override;
     void SetMp2(int sampleRate, int bitrate, int channels) override;
     void SetMp3Encoder(AudioFile2LameEnc *encoder) override;
-    void SetOgg(int sampleRate, int channels, int nominalBitrate, int minBitrate, int maxBitrate,
-                int quality) override;
+    void SetOgg(int sampleRate, int channels, int nominalBitrate, int minBitrate, int maxBitrate, int quality) override;
     void SetWmaProfile(int profileNumber) override;
     std::int64_t GetLength() override;
     std::string GetFormatText() override;

@@ -66,7 +66,8 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     // average bytes per second come from the bitrate, computed as the
     // format's own encoder does.
     if (codec_->bit_rate == 0 && codec_->block_align > 0 && codec_->frame_size > 0)
-        codec_->bit_rate = 8LL * (static_cast<std::int64_t>(plan.sampleRate) * codec_->block_align / codec_->frame_size);
+        codec_->bit_rate =
+            8LL * (static_cast<std::int64_t>(plan.sampleRate) * codec_->block_align / codec_->frame_size);
     const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
     frameSize_ = variable ? 0 : codec_->frame_size;
     shortLastFrame_ = frameSize_ == 0 || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);

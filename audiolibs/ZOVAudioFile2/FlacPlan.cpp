@@ -14,9 +14,8 @@ void PlanFlac(const OutputRequest &request, OutputPlan &plan) {
     plan.channels = channels;
     plan.bitsPerSample = bitsPerSample;
     plan.encoderOptions = {{"compression_level", std::to_string(compressionLevel)}};
-    plan.description = RateText(sampleRate) + ", " + ChannelsText(channels) + ", " +
-                       std::to_string(bitsPerSample) + " bit, compression level " +
-                       std::to_string(compressionLevel);
+    plan.description = RateText(sampleRate) + ", " + ChannelsText(channels) + ", " + std::to_string(bitsPerSample) +
+                       " bit, compression level " + std::to_string(compressionLevel);
 
     if (channels < 1 || channels > 8)
         plan.unsupported = "FLAC has 1 to 8 channels";

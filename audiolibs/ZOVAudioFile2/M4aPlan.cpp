@@ -33,8 +33,7 @@ void PlanM4a(const OutputRequest &request, OutputPlan &plan) {
     if (qualityMode) {
         plan.description += "VBR quality " + std::to_string(aacQuality);
         // Quality 1 to 10 is FFmpeg's scale of 0.2 to 2.
-        plan.encoderOptions = {{"flags", "+qscale"},
-                               {"global_quality", std::to_string(aacQuality * FF_QP2LAMBDA / 5)}};
+        plan.encoderOptions = {{"flags", "+qscale"}, {"global_quality", std::to_string(aacQuality * FF_QP2LAMBDA / 5)}};
     } else {
         plan.description += std::to_string(bitrate) + " kbps";
         plan.bitRate = bitrate * 1000LL;

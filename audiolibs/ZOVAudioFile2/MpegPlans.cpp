@@ -19,9 +19,8 @@ const MpegVersion *FindVersion(const std::vector<MpegVersion> &versions, int rat
 
 std::string BitrateRangeReason(int kbps, const MpegVersion &version, const char *layer) {
     return std::to_string(kbps) + " kbps is not an " + version.name + " " + layer + " bitrate (" +
-           std::to_string(version.bitrates.front()) + "\u2013" + std::to_string(version.bitrates.back()) +
-           " kbps at " + std::to_string(version.rates.front()) + "\u2013" + std::to_string(version.rates.back()) +
-           " Hz)";
+           std::to_string(version.bitrates.front()) + "\u2013" + std::to_string(version.bitrates.back()) + " kbps at " +
+           std::to_string(version.rates.front()) + "\u2013" + std::to_string(version.rates.back()) + " Hz)";
 }
 
 // Layer III as LAME writes it (MPEG-2.5 included).
@@ -107,8 +106,8 @@ void PlanMp2(const OutputRequest &request, OutputPlan &plan) {
     else if (mpeg1 && request.channels == 2 && Contains({32, 48, 56, 80}, request.bitrate))
         plan.unsupported = "MPEG-1 Layer II does not allow " + std::to_string(request.bitrate) + " kbps in stereo";
     else if (mpeg1 && request.channels == 1 && request.bitrate > 192)
-        plan.unsupported = "MPEG-1 Layer II does not allow " + std::to_string(request.bitrate) +
-                           " kbps in mono (at most 192 kbps)";
+        plan.unsupported =
+            "MPEG-1 Layer II does not allow " + std::to_string(request.bitrate) + " kbps in mono (at most 192 kbps)";
 }
 
 }  // namespace sonvera::planparts

@@ -12,7 +12,6 @@ std::string VorbisQualityText(int quality) {
     return text;
 }
 
-
 }  // namespace
 
 void PlanOgg(const OutputRequest &request, OutputPlan &plan) {
@@ -58,8 +57,8 @@ void PlanOgg(const OutputRequest &request, OutputPlan &plan) {
                            std::to_string(maximum) + " kbps";
     else if (!qualityMode && bounded &&
              ((minimum > 0 && request.bitrate < minimum) || (maximum > 0 && request.bitrate > maximum)))
-        plan.unsupported = "the nominal bitrate " + std::to_string(request.bitrate) +
-                           " kbps lies outside the minimum and maximum";
+        plan.unsupported =
+            "the nominal bitrate " + std::to_string(request.bitrate) + " kbps lies outside the minimum and maximum";
 }
 
 }  // namespace sonvera::planparts

@@ -23,13 +23,11 @@ void PlanOpus(const OutputRequest &request, OutputPlan &plan) {
     plan.channels = channels;
     plan.bitRate = bitrate * 1000LL;
     const bool knownMode = opusMode >= 0 && opusMode <= 2;
-    plan.description = RateText(kOpusRate) + ", " + ChannelsText(channels) + ", " +
-                       std::to_string(bitrate) + " kbps " +
-                       (knownMode ? kModeText[opusMode] : "mode " + std::to_string(opusMode)) +
-                       ", complexity " + std::to_string(complexity);
+    plan.description = RateText(kOpusRate) + ", " + ChannelsText(channels) + ", " + std::to_string(bitrate) + " kbps " +
+                       (knownMode ? kModeText[opusMode] : "mode " + std::to_string(opusMode)) + ", complexity " +
+                       std::to_string(complexity);
     if (knownMode)
-        plan.encoderOptions = {{"vbr", kModeOption[opusMode]},
-                               {"compression_level", std::to_string(complexity)}};
+        plan.encoderOptions = {{"vbr", kModeOption[opusMode]}, {"compression_level", std::to_string(complexity)}};
 
     if (channels != 1 && channels != 2)
         plan.unsupported = "Opus output has 1 or 2 channels";

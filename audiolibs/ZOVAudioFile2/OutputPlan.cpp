@@ -30,8 +30,8 @@ void PlanWma(const OutputRequest &request, OutputPlan &plan) {
     const int count = static_cast<int>(profiles.size());
     if (request.wmaProfile < 1 || request.wmaProfile > count) {
         plan.description = "WMA profile " + std::to_string(request.wmaProfile);
-        plan.unsupported = "there is no WMA profile " + std::to_string(request.wmaProfile) + " (1\u2013" +
-                           std::to_string(count) + ")";
+        plan.unsupported =
+            "there is no WMA profile " + std::to_string(request.wmaProfile) + " (1\u2013" + std::to_string(count) + ")";
         return;
     }
     const WmaProfile &profile = profiles[request.wmaProfile - 1];

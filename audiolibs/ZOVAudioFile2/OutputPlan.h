@@ -27,7 +27,7 @@ struct OutputRequest {
     int oggQuality = -1;  // 0..1000, -1 = no quality mode
     LameSettings mp3;
     int wmaMode = 0;
-    int wmaProfile = 0;  // 1-based
+    int wmaProfile = 0;           // 1-based
     OutputParameters parameters;  // the formats that take one record
 };
 

@@ -16,8 +16,8 @@ namespace sonvera {
 namespace {
 
 [[noreturn]] void Fail(const char *what, int error) {
-    throw ComponentError(hr::E_FAIL_, "AudioFile2", std::string("sample conversion failed in the ") + what + ": " +
-                                                        FfmpegErrorText(error));
+    throw ComponentError(hr::E_FAIL_, "AudioFile2",
+                         std::string("sample conversion failed in the ") + what + ": " + FfmpegErrorText(error));
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ std::string Configure(vorbis_info &info, const OutputPlan &plan) {
             if (vorbis_encode_ctl(&info, OV_ECTL_RATEMANAGE2_SET, &manage) != 0)
                 return "Vorbis cannot bound this quality to these bitrates";
         }
-    } else if (vorbis_encode_setup_managed(&info, plan.channels, plan.sampleRate, plan.vorbisMax,
-                                           plan.vorbisNominal, plan.vorbisMin) != 0) {
-        return "Vorbis cannot encode " + Describe(plan) + " at " + std::to_string(plan.vorbisNominal / 1000) +
-               " kbps" + BitrateRangeHint(plan);
+    } else if (vorbis_encode_setup_managed(&info, plan.channels, plan.sampleRate, plan.vorbisMax, plan.vorbisNominal,
+                                           plan.vorbisMin) != 0) {
+        return "Vorbis cannot encode " + Describe(plan) + " at " + std::to_string(plan.vorbisNominal / 1000) + " kbps" +
+               BitrateRangeHint(plan);
     } else if (!bounded) {
         // A nominal bitrate alone is met by the encoder's own estimate, as oggenc and FFmpeg do it: the
         // bitrate manager costs twice the encoding time and is only needed to hold bounds.

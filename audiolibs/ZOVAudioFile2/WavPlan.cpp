@@ -24,8 +24,7 @@ void PlanWav(const OutputRequest &request, OutputPlan &plan) {
             plan.channels = 1;
             plan.bitRate = 8000LL * bits;
             describe(std::to_string(bits) + " bit G.726 ADPCM");
-            if (request.sampleRate != 8000 || request.channels != 1)
-                plan.note = "G.726 is 8000 Hz mono only";
+            if (request.sampleRate != 8000 || request.channels != 1) plan.note = "G.726 is 8000 Hz mono only";
             return;
         }
         describe(std::to_string(bits) + " bit PCM");

@@ -26,9 +26,9 @@ std::unique_ptr<SampleConverter> SampleConverter::create(int sampleRate, int cha
     OwnedChannelLayout in;
     av_channel_layout_default(&in.value, channels);
     try {
-        auto resampler = std::make_unique<Resampler>(in.value, AV_SAMPLE_FMT_FLT, sampleRate, target.channelCount(),
-                                                     targetFormat, target.sampleRate(), Resampler::Mix::ByLayout,
-                                                     "AudioPlayer2");
+        auto resampler =
+            std::make_unique<Resampler>(in.value, AV_SAMPLE_FMT_FLT, sampleRate, target.channelCount(), targetFormat,
+                                        target.sampleRate(), Resampler::Mix::ByLayout, "AudioPlayer2");
         return std::unique_ptr<SampleConverter>(new SampleConverter(std::move(resampler), target.bytesPerFrame()));
     } catch (const ComponentError &) {
         return nullptr;
@@ -56,8 +56,7 @@ void SampleConverter::run(const float *samples, std::int64_t frames, QByteArray 
     int converted = 0;
     // The device thread has no one to hand an error to; a failed block is left out, as silence.
     try {
-        converted = resampler_->convert(&target, room, samples ? &source : nullptr,
-                                        static_cast<int>(frames));
+        converted = resampler_->convert(&target, room, samples ? &source : nullptr, static_cast<int>(frames));
     } catch (const ComponentError &) {
     }
     out.resize(before + static_cast<qsizetype>(converted) * targetFrameBytes_);

@@ -31,7 +31,7 @@ public:
         values.comments.clear();
         for (unsigned i = 0; i < chunkCount(); ++i) {
             const TagLib::ByteVector name = chunkName(i);
-            std::string *field = name == "NAME" ? &values.title
+            std::string *field = name == "NAME"   ? &values.title
                                  : name == "AUTH" ? &values.artist
                                  : name == "ANNO" ? &values.comments
                                                   : nullptr;

@@ -32,7 +32,7 @@ class Mp4Family final : public TagFamily {
 public:
     bool handlesExtension(const std::string &ext) const override {
         static constexpr std::array<std::string_view, 7> kExtensions = {".m4a", ".m4b", ".m4p", ".m4r",
-                                                                         ".m4v", ".mp4", ".3g2"};
+                                                                        ".m4v", ".mp4", ".3g2"};
         return std::find(kExtensions.begin(), kExtensions.end(), ext) != kExtensions.end();
     }
     bool handlesContent(TagLib::IOStream &stream) const override { return TagLib::MP4::File::isSupported(&stream); }

@@ -16,8 +16,7 @@ namespace {
 
 // An INFO list, which keeps the fields that are not ours (the encoder's
 // name), and an ID3v2 chunk.
-WaveTagChunks renderWaveTags(const TagLib::ByteVector &oldInfo, const TagValues &values,
-                             const TagLib::String &genre) {
+WaveTagChunks renderWaveTags(const TagLib::ByteVector &oldInfo, const TagValues &values, const TagLib::String &genre) {
     TagLib::RIFF::Info::Tag info(oldInfo);
     WriteFields(&info, values, genre);
     TagLib::ID3v2::Tag id3;

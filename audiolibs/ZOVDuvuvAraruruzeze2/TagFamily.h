@@ -32,8 +32,7 @@ public:
     // The family's TagLib file on the stream, which must outlive it; null or
     // invalid when the stream holds none of the family's files. The extension
     // is empty when the family was chosen by the content.
-    virtual TagLib::FileRef open(TagLib::IOStream &stream, const std::string &extension,
-                                 bool readProperties) const = 0;
+    virtual TagLib::FileRef open(TagLib::IOStream &stream, const std::string &extension, bool readProperties) const = 0;
 
     // The fields as the family keeps them; `path` names the file that was opened.
     virtual TagValues read(TagLib::File &file, const std::string &path) const;

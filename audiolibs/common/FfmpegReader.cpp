@@ -41,7 +41,7 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
     av_dict_free(&options);
     if (err < 0)
         FailReading(interface_, err == AVERROR(EACCES) ? hr::E_ACCESSDENIED_ : hr::E_FAIL_,
-             "Cannot open \"" + path + "\": " + FfmpegErrorText(err));
+                    "Cannot open \"" + path + "\": " + FfmpegErrorText(err));
     err = avformat_find_stream_info(state->format, nullptr);
     if (err < 0) FailReading(interface_, hr::E_FAIL_, "Cannot read \"" + path + "\": " + FfmpegErrorText(err));
 
@@ -49,9 +49,9 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
     state->streamIndex = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (state->streamIndex < 0 || !codec)
         FailReading(interface_, hr::E_FAIL_,
-             "Cannot read \"" + path + "\": " +
-                 (state->streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio"
-                                                                  : "no audio stream found"));
+                    "Cannot read \"" + path + "\": " +
+                        (state->streamIndex == AVERROR_DECODER_NOT_FOUND ? "no decoder for its audio"
+                                                                         : "no audio stream found"));
     AVStream *stream = state->format->streams[state->streamIndex];
     for (unsigned i = 0; i < state->format->nb_streams; ++i)
         if (static_cast<int>(i) != state->streamIndex) state->format->streams[i]->discard = AVDISCARD_ALL;
@@ -63,8 +63,7 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
         state->decoder->pkt_timebase = stream->time_base;
         err = avcodec_open2(state->decoder, codec, nullptr);
     }
-    if (err < 0)
-        FailReading(interface_, hr::E_FAIL_, "Cannot decode \"" + path + "\": " + FfmpegErrorText(err));
+    if (err < 0) FailReading(interface_, hr::E_FAIL_, "Cannot decode \"" + path + "\": " + FfmpegErrorText(err));
 
     state->channels = state->decoder->ch_layout.nb_channels;
     state->sampleRate = state->decoder->sample_rate;

@@ -32,8 +32,8 @@ struct FfmpegReader::State {
     std::unique_ptr<Resampler> resampler;
     std::vector<float> pending;  // decoded samples not yet handed out
     std::size_t pendingOffset = 0;
-    bool inputDone = false;    // no more packets to send
-    bool decoderDone = false;  // decoder fully drained
+    bool inputDone = false;          // no more packets to send
+    bool decoderDone = false;        // decoder fully drained
     std::int64_t discardFrames = 0;  // frames still to drop after a seek
     std::int64_t position = 0;       // frame of the next sample handed out
     int readError = 0;               // the failed read that ended the input early; 0 when none

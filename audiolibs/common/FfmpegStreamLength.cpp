@@ -48,7 +48,7 @@ namespace {
 // The parts of an MPEG audio frame header that give its length.
 struct MpegFrameHeader {
     bool mpeg1 = false;
-    int layer = 0;  // 1, 2 or 3
+    int layer = 0;    // 1, 2 or 3
     int bitrate = 0;  // bits per second
     int sampleRate = 0;
     bool mono = false;
@@ -62,13 +62,12 @@ bool ParseMpegFrameHeader(const unsigned char *h, MpegFrameHeader &out) {
     const int bitrateIndex = h[2] >> 4;
     const int rateIndex = (h[2] >> 2) & 3;
     if (version == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
-    static const int kBitrates[2][3][15] = {
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
-        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int kBitrates[2][3][15] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                             {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                             {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+                                            {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
     static const int kRates[3] = {44100, 48000, 32000};
     out.mpeg1 = version == 3;
     out.layer = 4 - layerBits;
@@ -111,7 +110,8 @@ std::int64_t MpegAudioSamples(const std::string &path, bool constantBitrate) {
     // ID3v2 tags first, one after another.
     while (std::fseek(file, static_cast<long>(start), SEEK_SET) == 0 && std::fread(data, 1, 10, file) == 10 &&
            std::memcmp(data, "ID3", 3) == 0) {
-        const std::int64_t size = (data[6] & 0x7F) << 21 | (data[7] & 0x7F) << 14 | (data[8] & 0x7F) << 7 | (data[9] & 0x7F);
+        const std::int64_t size =
+            (data[6] & 0x7F) << 21 | (data[7] & 0x7F) << 14 | (data[8] & 0x7F) << 7 | (data[9] & 0x7F);
         start += 10 + size + ((data[5] & 0x10) ? 10 : 0);
     }
     std::int64_t samples = 0;
@@ -133,9 +133,9 @@ std::int64_t MpegAudioSamples(const std::string &path, bool constantBitrate) {
             if (frames >= 0) {
                 samples = frames * spf;
                 // The LAME tag: the encoder's name, then 12 bits each of delay and padding.
-                if (pos + 24 <= size && (std::memcmp(data + pos, "LAME", 4) == 0 ||
-                                         std::memcmp(data + pos, "Lavf", 4) == 0 ||
-                                         std::memcmp(data + pos, "Lavc", 4) == 0)) {
+                if (pos + 24 <= size &&
+                    (std::memcmp(data + pos, "LAME", 4) == 0 || std::memcmp(data + pos, "Lavf", 4) == 0 ||
+                     std::memcmp(data + pos, "Lavc", 4) == 0)) {
                     const unsigned char *pads = data + pos + 21;
                     const int delay = pads[0] << 4 | pads[1] >> 4;
                     const int padding = (pads[1] & 0x0F) << 8 | pads[2];
@@ -143,7 +143,8 @@ std::int64_t MpegAudioSamples(const std::string &path, bool constantBitrate) {
                 }
             }
         } else if (constantBitrate && frame.bitrate > 0) {
-            const std::int64_t audioBytes = fileSize - start - static_cast<std::int64_t>(at) - TrailingTagBytes(file, fileSize);
+            const std::int64_t audioBytes =
+                fileSize - start - static_cast<std::int64_t>(at) - TrailingTagBytes(file, fileSize);
             const double frameBytes = spf / 8.0 * frame.bitrate / frame.sampleRate;
             samples = std::llround(audioBytes / frameBytes) * spf;
         }
@@ -154,9 +155,9 @@ std::int64_t MpegAudioSamples(const std::string &path, bool constantBitrate) {
 
 std::int64_t WmaDecodedFrames(std::int64_t containerFrames, int sampleRate, bool version1) {
     // The frame length the format derives from the sample rate.
-    const int frameLength = sampleRate <= 16000                                  ? 512
+    const int frameLength = sampleRate <= 16000                                        ? 512
                             : sampleRate <= 22050 || (sampleRate <= 32000 && version1) ? 1024
-                                                                                     : 2048;
+                                                                                       : 2048;
     const std::int64_t frames = (containerFrames + frameLength / 2) / frameLength;
     return std::max<std::int64_t>(frames - 1, 0) * frameLength;
 }

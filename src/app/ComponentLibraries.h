@@ -9,8 +9,7 @@ namespace sonvera {
 
 // The component libraries, in the order they are registered at start.
 inline constexpr std::array<const char *, 5> kComponentLibraries = {
-    "ZOVAudioDesign2.so", "ZOVAudioFile2.so", "ZOVDuvuvAraruruzeze2.so", "ZOVAudioPlayer2.so",
-    "NCTWMAFile2.so"};
+    "ZOVAudioDesign2.so", "ZOVAudioFile2.so", "ZOVDuvuvAraruruzeze2.so", "ZOVAudioPlayer2.so", "NCTWMAFile2.so"};
 
 // Loads one library and calls its DllRegisterServer; shows the failure
 // message and returns false when either step fails.

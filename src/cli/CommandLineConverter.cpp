@@ -92,8 +92,7 @@ int CommandLineConverter::Run() {
         if (outcome == JobOutcome::Converted) continue;
         everyJobOk = false;
         // Jobs that never started: the run was stopped, or refused to begin.
-        if (!outcome)
-            PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
+        if (!outcome) PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
     }
     return everyJobOk ? 0 : 1;
 }
@@ -113,7 +112,8 @@ bool CommandLineConverter::AddSources(JobList &jobs) {
     for (const QString &path : arguments_.paths) {
         const std::string name = path.toStdString();
         std::error_code error;
-        paths.push_back({name, std::filesystem::is_directory(name, error) ? AddMode::WalkOrSupported : AddMode::AnyFile});
+        paths.push_back(
+            {name, std::filesystem::is_directory(name, error) ? AddMode::WalkOrSupported : AddMode::AnyFile});
     }
     bool everyOneAdded = true;
     AddingEngine engine;

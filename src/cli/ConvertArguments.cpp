@@ -57,8 +57,7 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     if (parser.isSet(format)) {
         result.format = outputFormatNamed(parser.value(format));
         if (!result.format)
-            return refuse(
-                QStringLiteral("unknown format \"%1\" (%2)").arg(parser.value(format), formatOptions()));
+            return refuse(QStringLiteral("unknown format \"%1\" (%2)").arg(parser.value(format), formatOptions()));
     }
     if (parser.isSet(out)) {
         if (parser.value(out).isEmpty()) return refuse(QStringLiteral("--out needs a folder"));
@@ -82,32 +81,32 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
 
 QString convertUsageText() {
     return QStringLiteral(
-        "Usage: sonvera-convert [OPTION...] FILE_OR_FOLDER...\n"
-        "\n"
-        "Converts the files with the settings of Sonvera's window: format, encoder\n"
-        "parameters, output folder and naming rule. Folders are walked as \"Add Folder\"\n"
-        "walks them, leaving out the output folder. Each job, and each file or folder\n"
-        "that cannot be added, prints one line on standard output:\n"
-        "  OK<tab>SOURCE<tab>OUTPUT   or   X<tab>SOURCE<tab>REASON\n"
-        "\n"
-        "  --settings PARAM_INI  read the settings from this file instead of the window's\n"
-        "  --format FORMAT       %1\n"
-        "  --out DIR             the output folder\n"
-        "  --jobs N              jobs converted at once (default: the saved setting, or\n"
-        "                        one per core)\n"
-        "  --keep-tree           keep the folders of the given folders below the output\n"
-        "                        folder: DIR/Artist/Album/track.mp3 converts to\n"
-        "                        OUT/Artist/Album/track.ogg (files given on their own\n"
-        "                        go to OUT itself)\n"
-        "  --no-keep-tree        put every output in the output folder itself\n"
-        "                        (default: the saved setting, off unless chosen)\n"
-        "  -h, --help            show this text\n"
-        "  -v, --version         print the version once the component libraries have loaded\n"
-        "\n"
-        "Options apply to this run only; the settings file is never changed.\n"
-        "Ctrl-C stops as the window's Stop does: no partial output is left behind.\n"
-        "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
-        "2 on bad usage.\n")
+               "Usage: sonvera-convert [OPTION...] FILE_OR_FOLDER...\n"
+               "\n"
+               "Converts the files with the settings of Sonvera's window: format, encoder\n"
+               "parameters, output folder and naming rule. Folders are walked as \"Add Folder\"\n"
+               "walks them, leaving out the output folder. Each job, and each file or folder\n"
+               "that cannot be added, prints one line on standard output:\n"
+               "  OK<tab>SOURCE<tab>OUTPUT   or   X<tab>SOURCE<tab>REASON\n"
+               "\n"
+               "  --settings PARAM_INI  read the settings from this file instead of the window's\n"
+               "  --format FORMAT       %1\n"
+               "  --out DIR             the output folder\n"
+               "  --jobs N              jobs converted at once (default: the saved setting, or\n"
+               "                        one per core)\n"
+               "  --keep-tree           keep the folders of the given folders below the output\n"
+               "                        folder: DIR/Artist/Album/track.mp3 converts to\n"
+               "                        OUT/Artist/Album/track.ogg (files given on their own\n"
+               "                        go to OUT itself)\n"
+               "  --no-keep-tree        put every output in the output folder itself\n"
+               "                        (default: the saved setting, off unless chosen)\n"
+               "  -h, --help            show this text\n"
+               "  -v, --version         print the version once the component libraries have loaded\n"
+               "\n"
+               "Options apply to this run only; the settings file is never changed.\n"
+               "Ctrl-C stops as the window's Stop does: no partial output is left behind.\n"
+               "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
+               "2 on bad usage.\n")
         .arg(formatOptions());
 }
 

@@ -13,9 +13,9 @@ namespace sonvera {
 struct ConvertArguments {
     enum class Action { Convert, ShowHelp, ShowVersion, BadUsage };
     Action action = Action::Convert;
-    QString settingsPath;  // empty: the window's param.ini
+    QString settingsPath;                // empty: the window's param.ini
     std::optional<OutputFormat> format;  // unset: the saved format
-    QString outputFolder;  // empty: the saved output folder
+    QString outputFolder;                // empty: the saved output folder
     std::optional<int> jobsAtOnce;
     std::optional<bool> keepFolderTree;  // unset: the saved setting
     QStringList paths;                   // absolute, in the given order

@@ -6,9 +6,9 @@
 
 #include "CommandLineConverter.h"
 #include "ConvertArguments.h"
-#include "app/StopSignals.h"
 #include "app/AppFolder.h"
 #include "app/ComponentLibraries.h"
+#include "app/StopSignals.h"
 #include "app/UserMessages.h"
 
 namespace {

@@ -53,8 +53,8 @@ public:
     virtual void SetWavDsp() = 0;
     virtual void SetMp2(int sampleRate, int bitrate, int channels) = 0;
     virtual void SetMp3Encoder(AudioFile2LameEnc *encoder) = 0;
-    virtual void SetOgg(int sampleRate, int channels, int nominalBitrate, int minBitrate,
-                        int maxBitrate, int quality) = 0;
+    virtual void SetOgg(int sampleRate, int channels, int nominalBitrate, int minBitrate, int maxBitrate,
+                        int quality) = 0;
     virtual void SetWmaProfile(int profileNumber) = 0;
     virtual std::int64_t GetLength() = 0;
     virtual std::string GetFormatText() = 0;

@@ -10,7 +10,7 @@ struct LameSettings {
     int channels = 2;
     int channelMode = 2;  // 1 stereo, 2 joint, 3 forced joint, 4 dual channel
     int bitrate = 128;
-    int maxBitrate = 0;   // VBR is on only when both maxBitrate and vbrQuality are set
+    int maxBitrate = 0;  // VBR is on only when both maxBitrate and vbrQuality are set
     int vbrQuality = -1;
     bool vbr() const { return maxBitrate > 0 && vbrQuality >= 0; }
 };

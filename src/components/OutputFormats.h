@@ -20,13 +20,13 @@ enum class OutputFormat { Mp3, Wma, Wav, Ogg, Mp2, Flac, Opus, M4a, Aiff, WavPac
 
 // Which tags the tag component writes into an output of the format.
 enum class TagKind {
-    None,      // the format holds no tags
-    Id3,       // ID3v2.4 and ID3v1
-    WavChunks, // RIFF INFO and an ID3v2 chunk
-    Asf,       // the ASF header
-    Xiph,      // Vorbis comments (in Ogg Vorbis, FLAC, Opus)
-    Mp4,       // MP4 atoms (ilst)
-    Ape,       // an APEv2 tag
+    None,       // the format holds no tags
+    Id3,        // ID3v2.4 and ID3v1
+    WavChunks,  // RIFF INFO and an ID3v2 chunk
+    Asf,        // the ASF header
+    Xiph,       // Vorbis comments (in Ogg Vorbis, FLAC, Opus)
+    Mp4,        // MP4 atoms (ilst)
+    Ape,        // an APEv2 tag
 };
 
 // How far the length a reader reports for a finished output may be from the
@@ -66,10 +66,10 @@ struct OutputFormatInfo {
     const char *extension;  // of the output files: ".mp3"
     int code;               // AudioFile2::CreateOutput's format code
     TagKind tags;
-    bool covers;            // its tags hold a picture
-    bool canBeEmpty;        // an output of a source without audio is a valid file
-    bool emptyKeepsTags;    // such an empty output still takes tags
-    const char *section;    // of param.ini
+    bool covers;          // its tags hold a picture
+    bool canBeEmpty;      // an output of a source without audio is a valid file
+    bool emptyKeepsTags;  // such an empty output still takes tags
+    const char *section;  // of param.ini
     std::span<const FormatSetting> settings;
     // How exactly a reader finds the frames written, at an output sample rate.
     OutputLengthTolerance (*tolerance)(int sampleRate);
@@ -81,15 +81,14 @@ inline constexpr std::int64_t kRounding = 1;
 
 constexpr OutputLengthTolerance Exact(int) { return {kRounding, kRounding}; }
 
-inline constexpr FormatChoice kFrequencies[] = {{8000, "8000"},   {11025, "11025"}, {16000, "16000"},
-                                                {22050, "22050"}, {24000, "24000"}, {32000, "32000"},
-                                                {44100, "44100"}, {48000, "48000"}, {88200, "88200"},
-                                                {96000, "96000"}};
+inline constexpr FormatChoice kFrequencies[] = {{8000, "8000"},   {11025, "11025"}, {16000, "16000"}, {22050, "22050"},
+                                                {24000, "24000"}, {32000, "32000"}, {44100, "44100"}, {48000, "48000"},
+                                                {88200, "88200"}, {96000, "96000"}};
 inline constexpr FormatChoice kChannels[] = {{1, "Mono"}, {2, "Stereo"}};
 inline constexpr FormatChoice kPcmBits[] = {{16, "16"}, {24, "24"}};
 
-inline constexpr FormatSetting kMp3[] = {{"Mp3Frequency", 44100}, {"Mp3Channels", 2},     {"Mp3Bitrate", 128},
-                                         {"Mp3MaxBitrate", 192},  {"Mp3Quality", 7},      {"Mp3VbrEnabled", 0}};
+inline constexpr FormatSetting kMp3[] = {{"Mp3Frequency", 44100}, {"Mp3Channels", 2}, {"Mp3Bitrate", 128},
+                                         {"Mp3MaxBitrate", 192},  {"Mp3Quality", 7},  {"Mp3VbrEnabled", 0}};
 inline constexpr FormatSetting kWma[] = {{"WmaProfileIndex", 39}};
 inline constexpr FormatSetting kWav[] = {
     {"WavFrequency", 44100}, {"WavChannels", 2}, {"WavBitsPerSample", 16}, {"WavFormat", 0}};
@@ -101,15 +100,17 @@ inline constexpr FormatSetting kFlac[] = {
     {"FlacFrequency", 44100}, {"FlacChannels", 2}, {"FlacBitsPerSample", 16}, {"FlacCompression", 5}};
 inline constexpr FormatSetting kOpus[] = {
     {"OpusChannels", 2}, {"OpusBitrate", 128}, {"OpusMode", 0}, {"OpusComplexity", 10}};
-inline constexpr FormatSetting kM4a[] = {{"M4aFrequency", 44100}, {"M4aChannels", 2},      {"M4aBitrate", 128},
-                                         {"M4aQuality", 5},       {"M4aQualityEnabled", 0}};
+inline constexpr FormatSetting kM4a[] = {
+    {"M4aFrequency", 44100}, {"M4aChannels", 2}, {"M4aBitrate", 128}, {"M4aQuality", 5}, {"M4aQualityEnabled", 0}};
 
 inline constexpr FormatSetting kAiff[] = {{"AiffFrequency", 44100, "Frequency(Hz):", kFrequencies},
                                           {"AiffChannels", 2, "Channels:", kChannels},
                                           {"AiffBitsPerSample", 16, "Bits Per Sample:", kPcmBits}};
 
-inline constexpr FormatChoice kWavPackLevels[] = {{0, "0 (fastest)"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
-                                                  {5, "5"},           {6, "6"}, {7, "7"}, {8, "8 (smallest)"}};
+// clang-format off
+inline constexpr FormatChoice kWavPackLevels[] = {
+    {0, "0 (fastest)"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "6"}, {7, "7"}, {8, "8 (smallest)"}};
+// clang-format on
 inline constexpr FormatSetting kWavPack[] = {{"WvFrequency", 44100, "Frequency(Hz):", kFrequencies},
                                              {"WvChannels", 2, "Channels:", kChannels},
                                              {"WvBitsPerSample", 16, "Bits Per Sample:", kPcmBits},
@@ -163,7 +164,8 @@ inline constexpr int kOutputFormatCount = static_cast<int>(kOutputFormats.size()
 namespace outputformats_detail {
 constexpr bool Consistent() {
     for (std::size_t i = 0; i < kOutputFormats.size(); ++i) {
-        if (static_cast<std::size_t>(kOutputFormats[i].format) != i) return false;  // rows in identifier order
+        // Rows in identifier order.
+        if (static_cast<std::size_t>(kOutputFormats[i].format) != i) return false;
         if (kOutputFormats[i].code <= 0) return false;  // 0 is "no format"
         for (std::size_t j = 0; j < i; ++j) {
             if (kOutputFormats[i].code == kOutputFormats[j].code) return false;

@@ -1,7 +1,7 @@
 #include "CFileDialogEx.h"
 
-#include <QFileDialog>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPointer>
 
 #include "FileFilter.h"

@@ -35,9 +35,7 @@ constexpr OpenError kOpenErrors[] = {
 
 }  // namespace
 
-CLinkLabel::CLinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
-    setTextFormat(Qt::PlainText);
-}
+CLinkLabel::CLinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
 
 void CLinkLabel::Attach() {
     if (url_.isEmpty()) url_ = text();
@@ -86,8 +84,9 @@ QColor CLinkLabel::TextColour() const {
     if (SystemColours::Contrast(classic, face) >= kReadableContrast) return classic;
     if (hovered_) return kDarkFaceHoverColour;
     const QColor own = around.color(QPalette::Active, visited_ ? QPalette::LinkVisited : QPalette::Link);
-    return SystemColours::Contrast(own, face) >= kReadableContrast ? own
-                                                                   : around.color(QPalette::Active, QPalette::WindowText);
+    return SystemColours::Contrast(own, face) >= kReadableContrast
+               ? own
+               : around.color(QPalette::Active, QPalette::WindowText);
 }
 
 void CLinkLabel::ApplyColour() {
@@ -177,9 +176,7 @@ void CLinkLabel::OnClicked() {
     emit openFailed(QString::fromStdString(OpenErrorMessage(result)));
 }
 
-int CLinkLabel::OpenUrl(const QString &address) {
-    return urlOpener().Open(QUrl::fromUserInput(address));
-}
+int CLinkLabel::OpenUrl(const QString &address) { return urlOpener().Open(QUrl::fromUserInput(address)); }
 
 std::string CLinkLabel::OpenErrorText(int code) {
     for (const OpenError &error : kOpenErrors)

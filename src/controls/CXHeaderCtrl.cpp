@@ -20,8 +20,7 @@ void CXHeaderCtrl::SetImageList(ImageMaker maker) {
 }
 
 void CXHeaderCtrl::SetImageList(std::vector<QPixmap> images) {
-    if (!images.empty() && !images.front().isNull())
-        imageSize_ = images.front().deviceIndependentSize().toSize();
+    if (!images.empty() && !images.front().isNull()) imageSize_ = images.front().deviceIndependentSize().toSize();
     images_ = std::move(images);
     viewport()->update();
 }

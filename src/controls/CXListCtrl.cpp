@@ -85,9 +85,7 @@ bool CXListCtrl::IsValidCell(int row, int column) const {
     return row >= 0 && row < rowCount() && column >= 0 && column < GetColumnCount();
 }
 
-ListCellData *CXListCtrl::Cell(int row, int column) {
-    return const_cast<ListCellData *>(CellData(row, column));
-}
+ListCellData *CXListCtrl::Cell(int row, int column) { return const_cast<ListCellData *>(CellData(row, column)); }
 
 const ListCellData *CXListCtrl::CellData(int row, int column) const {
     if (!IsValidCell(row, column)) return nullptr;
@@ -250,7 +248,8 @@ int CXListCtrl::CountCheckedCells(int column) const {
 
 void CXListCtrl::UpdateHeaderCheck(int column) {
     if (GetHeaderCheckImage(column) == HeaderImage::Blank) return;
-    SetHeaderCheckImage(column, CountCheckedCells(column) == rowCount() ? HeaderImage::Checked : HeaderImage::Unchecked);
+    SetHeaderCheckImage(column,
+                        CountCheckedCells(column) == rowCount() ? HeaderImage::Checked : HeaderImage::Unchecked);
 }
 
 void CXListCtrl::OnColumnClick(int column) {
@@ -362,8 +361,10 @@ void CXListCtrl::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void CXListCtrl::mouseReleaseEvent(QMouseEvent *event) {
     QTableWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) emit listClicked();
-    else if (event->button() == Qt::RightButton) emit rightClicked(event->globalPosition().toPoint());
+    if (event->button() == Qt::LeftButton)
+        emit listClicked();
+    else if (event->button() == Qt::RightButton)
+        emit rightClicked(event->globalPosition().toPoint());
 }
 
 void CXListCtrl::mouseMoveEvent(QMouseEvent *event) {

@@ -45,8 +45,8 @@ void DrawSunkenEdge(QPainter &painter, const QRect &rect, const SystemColours &c
     Line(painter, r - 1, t + 1, r - 1, b - 1);
 }
 
-void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text, bool ticked,
-                       const QColor &textColor, const QColor &backColor, const SystemColours &colours) {
+void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text, bool ticked, const QColor &textColor,
+                       const QColor &backColor, const SystemColours &colours) {
     const int L = cell.left(), T = cell.top(), R = cell.left() + cell.width(), B = cell.top() + cell.height();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -16,8 +16,8 @@ namespace sonvera {
 void PaintTextCell(QPainter &painter, const QRect &cell, const QString &text, Qt::Alignment alignment,
                    const QColor &textColor, const QColor &backColor);
 
-void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text, bool ticked,
-                       const QColor &textColor, const QColor &backColor, const SystemColours &colours);
+void PaintCheckBoxCell(QPainter &painter, const QRect &cell, const QString &text, bool ticked, const QColor &textColor,
+                       const QColor &backColor, const SystemColours &colours);
 
 // The progress bar as the widget's style draws one, on the cell's background.
 void PaintProgressCell(QPainter &painter, const QRect &cell, const ListCellData &data, const QWidget &widget);

@@ -66,10 +66,11 @@ void ConversionEngine::Work(Run &run, std::stop_token stop) {
         const std::string output = TakeName(run, index);
         JobConversion conversion(request, run.classes, run.names, stop);
         const JobResult result = conversion.Run(job, output, [this, id = job.id](int percent) {
-            QMetaObject::invokeMethod(this, [this, id, percent] { emit jobProgress(id, percent); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id, percent] { emit jobProgress(id, percent); }, Qt::QueuedConnection);
         });
-        QMetaObject::invokeMethod(this, [this, result] { emit jobFinished(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { emit jobFinished(result); }, Qt::QueuedConnection);
     }
 }
 
@@ -83,7 +84,8 @@ std::string ConversionEngine::TakeName(Run &run, std::size_t index) {
         run.cleaned.insert(folder).second)
         PartialOutput::RemoveStale(folder);
     std::string output = run.names.Reserve(job, request.outputFolder, request.settings, request.format);
-    QMetaObject::invokeMethod(this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
     ++run.named;
     run.namingTurn.notify_all();
     return output;

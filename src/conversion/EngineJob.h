@@ -13,7 +13,7 @@ struct EngineJob {
     std::uint64_t id = 0;
     std::string sourcePath;
     JobTags tags;
-    std::string relativeFolder;  // as ConvertJob's
+    std::string relativeFolder;    // as ConvertJob's
     std::int64_t durationMs = -1;  // as ConvertJob's
 };
 

@@ -169,8 +169,7 @@ JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const Engin
         format.channels = files.source.Channels();
         format.sampleRate = files.source.SampleRate();
         format.announcedFrames = files.source.Length();
-        ApplyFormatSettings(run_.format, run_.settings, files.writer,
-                            *components_.lameEnc.get());
+        ApplyFormatSettings(run_.format, run_.settings, files.writer, *components_.lameEnc.get());
         files.writer.CreateOutput(files.output(), FormatCode(run_.format));
         files.writer.SetInputFormat(format.channels, format.sampleRate);
     } catch (const ComponentError &e) {

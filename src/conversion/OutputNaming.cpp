@@ -129,9 +129,8 @@ std::string OutputReservations::Reserve(const EngineJob &job, const std::string 
                                         const OutputSettings &settings, OutputFormat format) {
     MutexLock lock(mutex_);
     // Called within firstAcceptedName, under the lock above: the analysis does not follow a lambda's calls.
-    const auto free = [this](const std::string &candidate) NO_THREAD_SAFETY_ANALYSIS {
-        return !reserved_.count(candidate) && !FileExists(candidate);
-    };
+    const auto free = [this](const std::string &candidate)
+                          NO_THREAD_SAFETY_ANALYSIS { return !reserved_.count(candidate) && !FileExists(candidate); };
     std::string path = firstAcceptedName(job, outputFolder, settings, format, free);
     reserved_.insert(path);
     return path;

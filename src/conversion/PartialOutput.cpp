@@ -63,7 +63,7 @@ PartialOutput::PartialOutput(const std::string &finalPath) {
             return;
         }
         // Locked from the start; a cleaner that got in between has it now and removes it.
-        struct stat opened {}, named {};
+        struct stat opened = {}, named = {};
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &opened) != 0 ||
             ::fstatat(folder_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(opened, named)) {
             ::close(fd);
@@ -155,7 +155,7 @@ void PartialOutput::RemoveStale(const std::string &folder) {
         if (!IsPartialName(name)) continue;
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat opened {}, named {};
+        struct stat opened = {}, named = {};
         // Only a regular file that no process holds locked, and still the one under that name.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))

@@ -82,9 +82,9 @@ std::optional<RunRefusal> RunController::FormatRefusal(OutputFormat format, cons
         return std::nullopt;  // components that cannot be made fail each job with the reason
     }
     if (check.accepted()) return std::nullopt;
-    return RunRefusal{RunRefusal::Reason::FormatSettings,
-                      std::string("The ") + InfoOf(format).name + " settings cannot be converted: " + check.refusal +
-                          ".\nPlease change them with the Setting... button."};
+    return RunRefusal{RunRefusal::Reason::FormatSettings, std::string("The ") + InfoOf(format).name +
+                                                              " settings cannot be converted: " + check.refusal +
+                                                              ".\nPlease change them with the Setting... button."};
 }
 
 void RunController::OnJobStarted(std::uint64_t id) {

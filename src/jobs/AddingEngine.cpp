@@ -38,7 +38,7 @@ struct AddingEngine::Work {
 
     Mutex mutex;
     std::condition_variable changed;
-    std::deque<Slot> files GUARDED_BY(mutex);  // the files found and not yet delivered, in walk order
+    std::deque<Slot> files GUARDED_BY(mutex);     // the files found and not yet delivered, in walk order
     std::size_t delivered GUARDED_BY(mutex) = 0;  // the number of the first slot
     std::size_t nextToProbe GUARDED_BY(mutex) = 0;
     bool walkEnded GUARDED_BY(mutex) = false;
@@ -137,7 +137,8 @@ void AddingEngine::Probe(const std::shared_ptr<Work> &work, std::stop_token stop
 }
 
 void AddingEngine::PostDelivery(const std::shared_ptr<Work> &work) {
-    QMetaObject::invokeMethod(this, [this, work] { Deliver(work); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, work] { Deliver(work); }, Qt::QueuedConnection);
 }
 
 void AddingEngine::Deliver(const std::shared_ptr<Work> &work) {

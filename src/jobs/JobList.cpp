@@ -55,8 +55,10 @@ void JobList::RemoveAt(int index) {
     if (!At(index)) return;
     jobs_.erase(jobs_.begin() + index);
     if (view_) view_->DeleteRow(index);
-    if (selected_ == index) selected_ = -1;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = -1;
+    else if (selected_ > index)
+        --selected_;
 }
 
 void JobList::Clear() {

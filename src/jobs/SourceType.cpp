@@ -15,9 +15,9 @@ constexpr std::array<const char *, 9> kClassicTypes = {"MP3", "MP2", "MP1", "WAV
 // readers tell the format by the content, so a name only has to be let in.
 // Raw ADTS .aac is left out: its length is only estimated from the bitrate
 // and its encoder delay is never removed.
-constexpr std::array<const char *, 20> kOtherTypes = {
-    "FLAC", "OGA", "OPUS", "M4A", "MP4",  "WV",   "AIF", "AIFF", "AIFC", "APE",
-    "MPGA", "F4A", "M4V",  "F4V", "LRV",  "DIVX", "AVF", "MPP",  "WVP",  "AIFFC"};
+constexpr std::array<const char *, 20> kOtherTypes = {"FLAC", "OGA",  "OPUS", "M4A",  "MP4", "WV",   "AIF",
+                                                      "AIFF", "AIFC", "APE",  "MPGA", "F4A", "M4V",  "F4V",
+                                                      "LRV",  "DIVX", "AVF",  "MPP",  "WVP", "AIFFC"};
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

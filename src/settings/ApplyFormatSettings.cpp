@@ -26,15 +26,9 @@ void ApplyMp3(const OutputSettings &s, AudioFile2 &writer, AudioFile2LameEnc &la
 
 void ApplyWav(const OutputSettings &s, AudioFile2 &writer) {
     switch (s.WavFormat) {
-    case 0:
-        writer.SetWavPcm(s.WavFrequency, s.WavChannels, s.WavBitsPerSample);
-        break;
-    case 1:
-        writer.SetWavGsm(s.WavFrequency);
-        break;
-    case 2:
-        writer.SetWavDsp();
-        break;
+    case 0: writer.SetWavPcm(s.WavFrequency, s.WavChannels, s.WavBitsPerSample); break;
+    case 1: writer.SetWavGsm(s.WavFrequency); break;
+    case 2: writer.SetWavDsp(); break;
     default:  // 3 and any value a hand-edited file may hold
         writer.SetWavAdpcm(s.WavFrequency, s.WavChannels);
         break;
@@ -55,8 +49,7 @@ void ApplyOgg(const OutputSettings &s, AudioFile2 &writer) {
 
 }  // namespace
 
-void ApplyFormatSettings(OutputFormat format, const OutputSettings &s, AudioFile2 &writer,
-                         AudioFile2LameEnc &lameEnc) {
+void ApplyFormatSettings(OutputFormat format, const OutputSettings &s, AudioFile2 &writer, AudioFile2LameEnc &lameEnc) {
     // Leaving the writer with another format's parameters would produce the wrong file.
     if (!OutputFormatAt(SelectorItemOf(format)))
         throw ComponentError(hr::E_INVALIDARG_, AudioFile2::interfaceName(),

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <climits>
+#include <filesystem>
 
 namespace sonvera {
 

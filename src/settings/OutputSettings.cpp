@@ -102,14 +102,15 @@ void OutputSettings::Load() {
         if (key.field) {
             this->*key.field = file.IntValue(key.section, key.name, key.defaultValue);
         } else {
-            OutputPath = CutToCharacters(file.StringValue(key.section, key.name, DefaultOutputFolder()),
-                                         kMaxPathCharacters);
+            OutputPath =
+                CutToCharacters(file.StringValue(key.section, key.name, DefaultOutputFolder()), kMaxPathCharacters);
         }
     };
     for (const SettingKey &key : kGeneralKeys) load(key);
     for (const OutputFormatInfo &format : kOutputFormats)
         for (const FormatSetting &setting : format.settings)
-            SetFormatValue(format.format, setting.key, file.IntValue(format.section, setting.key, setting.defaultValue));
+            SetFormatValue(format.format, setting.key,
+                           file.IntValue(format.section, setting.key, setting.defaultValue));
     for (const SettingKey &key : kWindowKeys) load(key);
 }
 
@@ -153,13 +154,9 @@ OutputParameters OutputSettings::ParametersOf(OutputFormat format) const {
     return parameters;
 }
 
-std::string OutputSettings::FilePath() const {
-    return filePath_.empty() ? DefaultSettingsFilePath() : filePath_;
-}
+std::string OutputSettings::FilePath() const { return filePath_.empty() ? DefaultSettingsFilePath() : filePath_; }
 
-void OutputSettings::SetFilePath(const std::string &path) {
-    filePath_ = path;
-}
+void OutputSettings::SetFilePath(const std::string &path) { filePath_ = path; }
 
 int JobsAtOnceInEffect(int jobsAtOnce) {
     if (jobsAtOnce > 0) return std::min(jobsAtOnce, kMaxJobsAtOnce);

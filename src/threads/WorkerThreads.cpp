@@ -15,7 +15,8 @@ bool WorkerThreads::Start(int count, const char *name, Body body, std::function<
     ended_ = std::move(ended);
     stop_ = std::stop_source();
     if (count <= 0) {
-        QMetaObject::invokeMethod(&receiver_, [this] { Ended(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver_, [this] { Ended(); }, Qt::QueuedConnection);
         return true;
     }
     left_ = count;
@@ -33,7 +34,8 @@ bool WorkerThreads::Start(int count, const char *name, Body body, std::function<
 void WorkerThreads::WorkerReturned() {
     // The last one out reports, after everything it and the others posted.
     if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        QMetaObject::invokeMethod(&receiver_, [this] { Ended(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver_, [this] { Ended(); }, Qt::QueuedConnection);
 }
 
 void WorkerThreads::Ended() {

@@ -56,9 +56,10 @@ void CAboutDlg::BuildWindow() {
                    Qt::WindowCloseButtonHint);
     setFont(DialogFont());
     const DialogUnits units(font());
-    const BuiltControls built = BuildControls(this, kTemplate100, units, QPoint(0, 0), [this](const ControlTemplate &control) {
-        return CreateCustomControl(static_cast<int>(&control - std::begin(kTemplate100)));
-    });
+    const BuiltControls built =
+        BuildControls(this, kTemplate100, units, QPoint(0, 0), [this](const ControlTemplate &control) {
+            return CreateCustomControl(static_cast<int>(&control - std::begin(kTemplate100)));
+        });
     setFixedSize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
     name_ = built.Get<QLabel>(IDC_ABOUT_NAME);
 
@@ -99,8 +100,7 @@ QWidget *CAboutDlg::CreateCustomControl(int index) {
         notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         return notice;
     }
-    case Part::Plain:
-        break;
+    case Part::Plain: break;
     }
     return nullptr;
 }

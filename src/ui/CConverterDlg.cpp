@@ -25,9 +25,9 @@
 #include "app/ComponentLibraries.h"
 #include "app/UserMessages.h"
 #include "components/ComponentRegistry.h"
-#include "conversion/RunController.h"
 #include "controls/CXListCtrl.h"
 #include "controls/HeaderCheckImages.h"
+#include "conversion/RunController.h"
 #include "jobs/AddingEngine.h"
 #include "jobs/SourceWalk.h"
 #include "resources/ids.h"
@@ -168,8 +168,8 @@ QWidget *CConverterDlg::CreateCustomControl(int id) {
         }
     } catch (const ComponentError &) {
         if (previewControlFailure_.empty())
-            previewControlFailure_ = id == IDC_PLAY_BUTTON ? "Can't create PlayButton2 control"
-                                                           : "Can't create PositionSlider2 control";
+            previewControlFailure_ =
+                id == IDC_PLAY_BUTTON ? "Can't create PlayButton2 control" : "Can't create PositionSlider2 control";
         auto *placeholder = new QWidget(this);
         placeholder->setEnabled(false);
         return placeholder;
@@ -334,9 +334,7 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
         else if (!Converting())
             reject();
         return;
-    case Qt::Key_F1:
-        OnHelpContent();
-        return;
+    case Qt::Key_F1: OnHelpContent(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // A focused push button takes Enter; anywhere else Enter closes the window.
@@ -346,8 +344,7 @@ void CConverterDlg::keyPressEvent(QKeyEvent *event) {
             accept();
         }
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 

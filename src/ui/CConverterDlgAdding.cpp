@@ -83,7 +83,8 @@ void CConverterDlg::OnSourcesAdded(const AddedBatch &batch) {
 
 void CConverterDlg::ShowAddedCount() {
     const QString count = QLocale(QLocale::English).toString(addedCount_);
-    statusLine_->ShowText(QStringLiteral("Adding\u2026 %1 %2").arg(count, addedCount_ == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+    statusLine_->ShowText(QStringLiteral("Adding\u2026 %1 %2")
+                              .arg(count, addedCount_ == 1 ? QStringLiteral("file") : QStringLiteral("files")));
 }
 
 void CConverterDlg::OnAddingFinished() {
@@ -117,7 +118,8 @@ void CConverterDlg::OnAddFiles() {
     request.startFolder = SourceChooserFolder();
     std::vector<std::string> chosen;
     if (choosers().ChooseFiles(request, this, chosen) != CFileDialogEx::IDOK) return;
-    if (!chosen.empty()) lastSourceFolder_ = QFileInfo(QString::fromStdString(chosen.front())).absolutePath().toStdString();
+    if (!chosen.empty())
+        lastSourceFolder_ = QFileInfo(QString::fromStdString(chosen.front())).absolutePath().toStdString();
     std::vector<AddPath> paths;
     for (std::string &path : chosen) paths.push_back({std::move(path), AddMode::AnyFile});
     StartAdding(std::move(paths), true);

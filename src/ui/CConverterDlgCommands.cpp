@@ -66,9 +66,10 @@ void CConverterDlg::WireRoutes() {
         if (!Busy()) jobs_.SyncCheckedFromView();
     });
     // The preview reads sources with the window's components: never during a run.
-    if (playButton_) playButton_->OnCommand([this](PlayCommand command) {
-        if (!Busy()) OnPlayButtonCommand(command);
-    });
+    if (playButton_)
+        playButton_->OnCommand([this](PlayCommand command) {
+            if (!Busy()) OnPlayButtonCommand(command);
+        });
     if (slider_) {
         slider_->OnPressed([this] {
             if (!Busy()) OnSliderPressed();

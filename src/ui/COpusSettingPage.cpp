@@ -23,7 +23,7 @@ constexpr DialogControl kOpusTemplate[] = {
     {IDC_COMPLEXITY, K::DropDownList, nullptr, 74, 78, 80, 100},
 };
 
-constexpr const char *kBitrates[] = {"6",   "8",   "12",  "16",  "24",  "32",  "48",  "64",  "96",
+constexpr const char *kBitrates[] = {"6",   "8",   "12",  "16",  "24",  "32",  "48",  "64", "96",
                                      "128", "160", "192", "256", "320", "384", "448", "510"};
 constexpr const char *kModes[] = {"VBR", "Constrained VBR", "CBR"};
 constexpr const char *kComplexities[] = {"0 (fastest)", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10 (best)"};

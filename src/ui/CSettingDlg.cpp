@@ -13,8 +13,8 @@
 #include "CM4aSettingPage.h"
 #include "CMp2SettingPage.h"
 #include "CMp3SettingPage.h"
-#include "COpusSettingPage.h"
 #include "COggSettingPage.h"
+#include "COpusSettingPage.h"
 #include "CWavSettingPage.h"
 #include "CWmaSettingPage.h"
 #include "DialogControls.h"
@@ -88,8 +88,7 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
     const int format = settings_.OutputFormatIndex;
     formatList_->setCurrentIndex(OutputFormatAt(format) ? format : -1);
 
-    const QRect pageArea =
-        built.Get<QWidget>(IDC_PAGE_AREA)->geometry().adjusted(-2, -2, 2, 2);
+    const QRect pageArea = built.Get<QWidget>(IDC_PAGE_AREA)->geometry().adjusted(-2, -2, 2, 2);
     for (const OutputFormatInfo &info : kOutputFormats)
         pages_[static_cast<std::size_t>(info.format)] = MakeSettingPage(info.format, settings_, wmaFile, this);
     for (CSettingPage *page : pages_) page->setGeometry(pageArea);
@@ -138,8 +137,8 @@ void CSettingDlg::ShowPage(int format) {
 
 void CSettingDlg::ShowFormatCheck() {
     const int shown = shownPage();
-    const QString text = checkFormat_ && shown >= 0 ? FormatCheckText(checkFormat_(static_cast<OutputFormat>(shown)))
-                                                    : QString();
+    const QString text =
+        checkFormat_ && shown >= 0 ? FormatCheckText(checkFormat_(static_cast<OutputFormat>(shown))) : QString();
     formatCheck_->setText(text);
     formatCheck_->setVisible(!text.isEmpty());
 }

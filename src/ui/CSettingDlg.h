@@ -25,8 +25,7 @@ public:
     // What the writer makes of a format's settings as they are now.
     using FormatChecker = std::function<FormatCheck(OutputFormat)>;
 
-    CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChecker checkFormat = {},
-                QWidget *parent = nullptr);
+    CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChecker checkFormat = {}, QWidget *parent = nullptr);
     ~CSettingDlg() override;
 
     // The page of a format, in the order of the format selector.

@@ -34,11 +34,8 @@ void CSettingPage::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Escape: event->accept(); return;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -32,10 +32,10 @@ inline constexpr const char *kOggBitrates[] = {"8 kbps",   "16 kbps",  "24 kbps"
 
 // The fallback positions when a stored number matches no item.
 namespace fallback {
-constexpr int kFrequency = 6;   // "32000"
-constexpr int kBitrate = 9;     // "128"
-constexpr int kMaxBitrate = 11; // "192"
-constexpr int kQuality = 11;    // beyond the list: no selection
+constexpr int kFrequency = 6;      // "32000"
+constexpr int kBitrate = 9;        // "128"
+constexpr int kMaxBitrate = 11;    // "192"
+constexpr int kQuality = 11;       // beyond the list: no selection
 constexpr int kBitsPerSample = 6;  // "24"
 }  // namespace fallback
 

@@ -38,35 +38,36 @@ BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl
     QButtonGroup *group = nullptr;
     std::vector<QWidget *> groupBoxes;
     const ControlTemplate *first = templates.data();
-    const BuiltControls built = BuildControls(parent, templates, units, origin, [&](const ControlTemplate &t) -> QWidget * {
-        const DialogControl &c = controls[static_cast<std::size_t>(&t - first)];
-        const QString text = QString::fromUtf8(c.text ? c.text : "");
-        switch (c.kind) {
-        case DialogControlKind::MultiLineButton: {
-            auto *button = new MultiLineButton(text, parent);
-            button->setAutoDefault(false);
-            return button;
-        }
-        case DialogControlKind::GroupBox: {
-            auto *box = new QGroupBox(text, parent);
-            box->setFocusPolicy(Qt::NoFocus);
-            groupBoxes.push_back(box);
-            return box;
-        }
-        case DialogControlKind::Edit: return new QLineEdit(text, parent);
-        case DialogControlKind::ListBox: return new QListWidget(parent);
-        case DialogControlKind::CheckBox: return new QCheckBox(text, parent);
-        case DialogControlKind::SpinBox: return new QSpinBox(parent);
-        case DialogControlKind::RadioFirst:
-        case DialogControlKind::Radio: {
-            auto *radio = new QRadioButton(text, parent);
-            if (c.kind == DialogControlKind::RadioFirst || !group) group = new QButtonGroup(parent);
-            group->addButton(radio, static_cast<int>(group->buttons().size()));
-            return radio;
-        }
-        default: return nullptr;
-        }
-    });
+    const BuiltControls built =
+        BuildControls(parent, templates, units, origin, [&](const ControlTemplate &t) -> QWidget * {
+            const DialogControl &c = controls[static_cast<std::size_t>(&t - first)];
+            const QString text = QString::fromUtf8(c.text ? c.text : "");
+            switch (c.kind) {
+            case DialogControlKind::MultiLineButton: {
+                auto *button = new MultiLineButton(text, parent);
+                button->setAutoDefault(false);
+                return button;
+            }
+            case DialogControlKind::GroupBox: {
+                auto *box = new QGroupBox(text, parent);
+                box->setFocusPolicy(Qt::NoFocus);
+                groupBoxes.push_back(box);
+                return box;
+            }
+            case DialogControlKind::Edit: return new QLineEdit(text, parent);
+            case DialogControlKind::ListBox: return new QListWidget(parent);
+            case DialogControlKind::CheckBox: return new QCheckBox(text, parent);
+            case DialogControlKind::SpinBox: return new QSpinBox(parent);
+            case DialogControlKind::RadioFirst:
+            case DialogControlKind::Radio: {
+                auto *radio = new QRadioButton(text, parent);
+                if (c.kind == DialogControlKind::RadioFirst || !group) group = new QButtonGroup(parent);
+                group->addButton(radio, static_cast<int>(group->buttons().size()));
+                return radio;
+            }
+            default: return nullptr;
+            }
+        });
 
     // A frame drawn around controls must not take their clicks.
     for (QWidget *box : groupBoxes) box->lower();
@@ -85,7 +86,9 @@ BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl
     return built;
 }
 
-QButtonGroup *RadioGroupOf(const BuiltControls &built, int radioId) { return built.Get<QRadioButton>(radioId)->group(); }
+QButtonGroup *RadioGroupOf(const BuiltControls &built, int radioId) {
+    return built.Get<QRadioButton>(radioId)->group();
+}
 
 void MultiLineButton::paintEvent(QPaintEvent *) {
     QStylePainter painter(this);

@@ -38,7 +38,7 @@ struct DialogControl {
 // tab order), each named by its number. The buttons of a radio group share a
 // QButtonGroup (a child of parent) in which a button's id is its position.
 BuiltControls BuildDialogControls(QWidget *parent, std::span<const DialogControl> controls, const DialogUnits &units,
-                         const QPoint &origin = QPoint());
+                                  const QPoint &origin = QPoint());
 
 // The radio group that holds the built radio button with that number.
 QButtonGroup *RadioGroupOf(const BuiltControls &built, int radioId);

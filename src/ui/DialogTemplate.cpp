@@ -24,9 +24,7 @@ static int MulDiv(int value, int multiplier, int divisor) {
 int DialogUnits::X(int units) const { return MulDiv(units, baseX_, 4); }
 int DialogUnits::Y(int units) const { return MulDiv(units, baseY_, 8); }
 
-QRect DialogUnits::Rect(int x, int y, int width, int height) const {
-    return QRect(X(x), Y(y), X(width), Y(height));
-}
+QRect DialogUnits::Rect(int x, int y, int width, int height) const { return QRect(X(x), Y(y), X(width), Y(height)); }
 
 QFont DialogFont() {
     QFont font(QStringLiteral("Arial"));
@@ -71,9 +69,7 @@ BuiltControls BuildControls(QWidget *parent, std::span<const ControlTemplate> co
             widget = combo;
             break;
         }
-        case ControlKind::Custom:
-            widget = makeCustom ? makeCustom(control) : nullptr;
-            break;
+        case ControlKind::Custom: widget = makeCustom ? makeCustom(control) : nullptr; break;
         }
         if (!widget) continue;
         if (control.id != 0) {

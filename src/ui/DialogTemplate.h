@@ -64,6 +64,6 @@ private:
 // tab order), each named by its number and placed at its converted position.
 // Custom controls come from makeCustom; a DropDownList's height is its list's.
 BuiltControls BuildControls(QWidget *parent, std::span<const ControlTemplate> controls, const DialogUnits &units,
-                   const QPoint &origin, const std::function<QWidget *(const ControlTemplate &)> &makeCustom);
+                            const QPoint &origin, const std::function<QWidget *(const ControlTemplate &)> &makeCustom);
 
 }  // namespace sonvera

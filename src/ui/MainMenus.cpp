@@ -14,6 +14,7 @@ namespace {
 
 // Every title and item has a mnemonic, so that the menus are reached from
 // the keyboard (Alt+F, then a letter).
+// clang-format off
 constexpr MenuItemTemplate kFileItems[] = {
     {ID_ADD_FILES, "&Add Files"}, {ID_ADD_FOLDER, "Add F&older"}, {0, nullptr},
     {ID_REMOVE_FILE, "&Remove File"}, {ID_CLEAR, "&Clear"}, {0, nullptr},
@@ -42,6 +43,7 @@ constexpr MenuItemTemplate kAudioFileItems[] = {
     {ID_EDIT_TAG, "&Edit Tag"},
 };
 const PopupTemplate kContextMenu[] = {{"&Audio File", kAudioFileItems}};
+// clang-format on
 
 void FillPopup(QMenu *menu, const PopupTemplate &popup) {
     for (const MenuItemTemplate &item : popup.items) {

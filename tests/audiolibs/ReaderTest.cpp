@@ -215,11 +215,11 @@ TEST(ReadAviWithVideo, PicksTheAudioStream) {
     test::RegisterAllComponents();
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/clip.avi";
-    ASSERT_EQ(test::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                          "testsrc=size=64x48:rate=10:duration=2", "-f", "lavfi", "-i",
-                                          "sine=frequency=300:duration=2:sample_rate=22050", "-c:v", "mjpeg",
-                                          "-c:a", "pcm_s16le", "-ac", "1", path}),
-              0);
+    ASSERT_EQ(
+        test::RunProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=2",
+                                    "-f", "lavfi", "-i", "sine=frequency=300:duration=2:sample_rate=22050", "-c:v",
+                                    "mjpeg", "-c:a", "pcm_s16le", "-ac", "1", path}),
+        0);
     OpenSource reader(path);
     EXPECT_EQ(reader.channels(), 1);
     EXPECT_EQ(reader.rate(), 22050);
@@ -229,7 +229,7 @@ TEST(ReadAviWithVideo, PicksTheAudioStream) {
 TEST(ReadNames, SpecialCharactersInPathsWork) {
     test::RegisterAllComponents();
     QTemporaryDir dir;
-    const char *names[] = {"with space.mp3", "quote'and\"double.mp3", "hash#1.mp3", "percent%20d.mp3",
+    const char *names[] = {"with space.mp3", "quote'and\"double.mp3",      "hash#1.mp3",       "percent%20d.mp3",
                            "colon:name.mp3", "Ünïcödé кириллица 漢字.mp3", "-leading-dash.mp3"};
     const std::string source = dir.path().toStdString() + "/plain.mp3";
     MakeTone(source, 1.0, 44100, 2, {"-c:a", "libmp3lame"});
@@ -257,9 +257,9 @@ TEST(ReadCorruption, DamagedFilesDecodeWhatTheyCanOrFailCleanly) {
     std::string flipped = bytes;
     for (std::size_t i = 700; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
 
-    for (const std::string &path : {write("half.mp3", bytes.substr(0, bytes.size() / 2)),
-                                     write("tenth.mp3", bytes.substr(0, bytes.size() / 10)),
-                                     write("flipped.mp3", flipped)}) {
+    for (const std::string &path :
+         {write("half.mp3", bytes.substr(0, bytes.size() / 2)), write("tenth.mp3", bytes.substr(0, bytes.size() / 10)),
+          write("flipped.mp3", flipped)}) {
         try {
             OpenSource reader(path);
             const std::int64_t frames = reader.readAllFrames();

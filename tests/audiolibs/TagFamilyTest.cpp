@@ -40,7 +40,7 @@ std::string probeTag(const test::ProbeResult &probe, const std::string &key) {
 
 // What the tags of another program leave in the file: AIFF text chunks, or an
 // APE tag whose year is "DATE".
-const std::vector<std::string> kOldTags = {"-metadata", "title=Old title", "-metadata", "artist=Old artist",
+const std::vector<std::string> kOldTags = {"-metadata", "title=Old title",     "-metadata", "artist=Old artist",
                                            "-metadata", "comment=Old comment", "-metadata", "date=1987"};
 
 struct OutputType {

@@ -100,15 +100,14 @@ TEST_P(TagRoundTrip, WritesAndReadsBackEveryFieldInAnyScript) {
     EXPECT_EQ(cleared->Artist(), artist);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Containers, TagRoundTrip,
-    ::testing::Values(Container{"mp3", "a.mp3", {"-c:a", "libmp3lame"}, true},
-                      Container{"mp2", "a.mp2", {"-c:a", "mp2"}, true},
-                      Container{"wav", "a.wav", {"-c:a", "pcm_s16le"}, true},
-                      Container{"wma", "a.wma", {"-c:a", "wmav2"}, true},
-                      Container{"ogg", "a.ogg", {"-c:a", "libvorbis"}, true},
-                      Container{"musepack", "a.mpc", {}, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Containers, TagRoundTrip,
+                         ::testing::Values(Container{"mp3", "a.mp3", {"-c:a", "libmp3lame"}, true},
+                                           Container{"mp2", "a.mp2", {"-c:a", "mp2"}, true},
+                                           Container{"wav", "a.wav", {"-c:a", "pcm_s16le"}, true},
+                                           Container{"wma", "a.wma", {"-c:a", "wmav2"}, true},
+                                           Container{"ogg", "a.ogg", {"-c:a", "libvorbis"}, true},
+                                           Container{"musepack", "a.mpc", {}, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Tags as other programs leave them in the other audio types (Vorbis comments,
 // MP4 atoms, APE tags, ID3 or text chunks in AIFF) become the job's tags.

@@ -31,9 +31,9 @@ class BenchSmoke : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(in());
-        MakeTone(in() + "/a.wav", 1.5, 44100, 2,
-                 {"-c:a", "pcm_s16le", "-metadata", "title=Song", "-metadata", "artist=Band", "-metadata",
-                  "album=Record"});
+        MakeTone(
+            in() + "/a.wav", 1.5, 44100, 2,
+            {"-c:a", "pcm_s16le", "-metadata", "title=Song", "-metadata", "artist=Band", "-metadata", "album=Record"});
         MakeTone(in() + "/b.mp3", 2.0, 44100, 2, {"-c:a", "libmp3lame", "-b:a", "128k"});
         std::ofstream(settingsPath()) << "[mp3]\nMp3Bitrate=160\n";
     }
@@ -121,9 +121,9 @@ TEST_F(BenchSmoke, ConvertFailsWhenAJobFails) {
 TEST_F(BenchSmoke, RefusesAnIncompleteCommandLine) {
     std::string output;
     EXPECT_EQ(Bench({"convert", "--out", out(), in() + "/a.wav"}, output), 2);
-    EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "ape", in() + "/a.wav"},
-                    output),
-              2);
+    EXPECT_EQ(
+        Bench({"convert", "--settings", settingsPath(), "--out", out(), "--format", "ape", in() + "/a.wav"}, output),
+        2);
     EXPECT_EQ(Bench({"convert", "--settings", settingsPath(), "--out", out(), "--jobs", "0", in() + "/a.wav"}, output),
               2);
     EXPECT_EQ(Bench({"measure"}, output), 2);

@@ -133,18 +133,15 @@ TEST_P(ConvertLaterFormatTest, ConvertsWithItsSectionsSettingsAndTheSourcesTags)
     EXPECT_EQ(probed.tags["artist"], "Singer");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ConvertLaterFormatTest,
-                         ::testing::Values(LaterFormat{"flac", "[flac]\nFlacFrequency=48000\nFlacChannels=1\n", ".flac",
-                                                       "flac", 48000, 1},
-                                           LaterFormat{"opus", "[opus]\nOpusBitrate=64\nOpusMode=2\n", ".opus", "opus",
-                                                       48000, 2},
-                                           LaterFormat{"m4a", "[m4a]\nM4aFrequency=32000\nM4aChannels=1\n", ".m4a", "aac",
-                                                       32000, 1},
-                                           LaterFormat{"aiff", "[aiff]\nAiffFrequency=48000\nAiffChannels=1\nAiffBitsPerSample=24\n",
-                                                       ".aiff", "pcm_s24be", 48000, 1},
-                                           LaterFormat{"wv", "[wv]\nWvFrequency=32000\nWvCompression=8\n", ".wv", "wavpack",
-                                                       32000, 2}),
-                         [](const auto &info) { return std::string(info.param.option); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ConvertLaterFormatTest,
+    ::testing::Values(LaterFormat{"flac", "[flac]\nFlacFrequency=48000\nFlacChannels=1\n", ".flac", "flac", 48000, 1},
+                      LaterFormat{"opus", "[opus]\nOpusBitrate=64\nOpusMode=2\n", ".opus", "opus", 48000, 2},
+                      LaterFormat{"m4a", "[m4a]\nM4aFrequency=32000\nM4aChannels=1\n", ".m4a", "aac", 32000, 1},
+                      LaterFormat{"aiff", "[aiff]\nAiffFrequency=48000\nAiffChannels=1\nAiffBitsPerSample=24\n",
+                                  ".aiff", "pcm_s24be", 48000, 1},
+                      LaterFormat{"wv", "[wv]\nWvFrequency=32000\nWvCompression=8\n", ".wv", "wavpack", 32000, 2}),
+    [](const auto &info) { return std::string(info.param.option); });
 
 // The command goes through the window's adding and conversion: a source's picture comes along.
 TEST_F(ConvertCommandTest, CarriesTheSourcesPicture) {
@@ -166,7 +163,8 @@ TEST_F(ConvertCommandTest, SettingsNoEncoderCanProduceAreRefusedWithExitStatusTw
     const test::ProgramRun run = Convert({"--settings", settingsFile, "--format", "ogg", "--out", out, a});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_EQ(run.err.rfind("sonvera-convert: the OGG settings cannot be converted: Vorbis cannot encode 8000 Hz", 0), 0u)
+    EXPECT_EQ(run.err.rfind("sonvera-convert: the OGG settings cannot be converted: Vorbis cannot encode 8000 Hz", 0),
+              0u)
         << run.err;
     EXPECT_FALSE(fs::exists(out));
 }
@@ -220,10 +218,12 @@ class KeepTreeTest : public ConvertCommandTest {
 protected:
     void SetUp() override {
         ConvertCommandTest::SetUp();
-        const std::pair<const char *, double> files[] = {
-            {"lib/Artist A/Album 1/Intro.mp3", 0.4}, {"lib/Artist A/Album 1/Intro.wav", 0.6},
-            {"lib/Artist A/Album 1/Song.wav", 0.8},  {"lib/Artist B/Album 2/Intro.wav", 1.0},
-            {"lib/Loose.wav", 1.2},                  {"single/Intro.wav", 1.4}};
+        const std::pair<const char *, double> files[] = {{"lib/Artist A/Album 1/Intro.mp3", 0.4},
+                                                         {"lib/Artist A/Album 1/Intro.wav", 0.6},
+                                                         {"lib/Artist A/Album 1/Song.wav", 0.8},
+                                                         {"lib/Artist B/Album 2/Intro.wav", 1.0},
+                                                         {"lib/Loose.wav", 1.2},
+                                                         {"single/Intro.wav", 1.4}};
         // One encoder process writes them all.
         std::vector<std::string> args = {
             "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100"};

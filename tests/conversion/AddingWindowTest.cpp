@@ -1,13 +1,13 @@
 #include <QApplication>
-#include <QMimeData>
-#include <QUrl>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <functional>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "MainWindowFixture.h"
 #include "resources/ids.h"
@@ -90,7 +90,8 @@ TEST_F(AddingWindowTest, ChoosersStartInTheMusicFolderThenTheLastOneUsed) {
     QTemporaryDir config;
     const QString music = folder.filePath("Tunes");
     fs::create_directories(music.toStdString());
-    std::ofstream(config.filePath("user-dirs.dirs").toStdString()) << "XDG_MUSIC_DIR=\"" << music.toStdString() << "\"\n";
+    std::ofstream(config.filePath("user-dirs.dirs").toStdString())
+        << "XDG_MUSIC_DIR=\"" << music.toStdString() << "\"\n";
     const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
@@ -109,9 +110,9 @@ TEST_F(AddingWindowTest, ChoosersStartInTheMusicFolderThenTheLastOneUsed) {
     else
         qunsetenv("XDG_CONFIG_HOME");
 
-    EXPECT_EQ(choosers.startFolders,
-              (std::vector<std::string>{music.toStdString(), music.toStdString(), folder.filePath("albums/one").toStdString(),
-                                        folder.filePath("out/").toStdString()}));
+    EXPECT_EQ(choosers.startFolders, (std::vector<std::string>{music.toStdString(), music.toStdString(),
+                                                               folder.filePath("albums/one").toStdString(),
+                                                               folder.filePath("out/").toStdString()}));
 }
 
 TEST_F(AddingWindowTest, AddFolderWalksItAndSelectsTheLast) {
@@ -140,7 +141,6 @@ TEST_F(AddingWindowTest, DroppedFilesAreAddedAndTheSelectionStays) {
     EXPECT_EQ(window->jobs().At(2)->sourcePath, a);
     EXPECT_EQ(window->jobs().At(3)->sourcePath, b);
     EXPECT_EQ(window->jobs().selectedIndex(), 0);
-
 }
 
 // Adding holds the second file in its probe: the first row is in, the window

@@ -351,8 +351,8 @@ namespace {
 // extension the table gives them: a table row whose code writes something
 // else, or a row without an entry here, fails.
 const std::map<std::string, std::string> kCodecOfExtension = {
-    {".mp3", "mp3"}, {".wma", "wmav2"}, {".wav", "pcm_s16le"}, {".ogg", "vorbis"}, {".mp2", "mp2"},
-    {".flac", "flac"}, {".opus", "opus"}, {".m4a", "aac"}, {".aiff", "pcm_s16be"}, {".wv", "wavpack"},
+    {".mp3", "mp3"},   {".wma", "wmav2"}, {".wav", "pcm_s16le"}, {".ogg", "vorbis"},     {".mp2", "mp2"},
+    {".flac", "flac"}, {".opus", "opus"}, {".m4a", "aac"},       {".aiff", "pcm_s16be"}, {".wv", "wavpack"},
 };
 
 class ConvertToEveryFormat : public ConversionRunTest, public ::testing::WithParamInterface<OutputFormatInfo> {};
@@ -387,9 +387,7 @@ namespace {
 class ConvertOtherSourceTypes : public ConversionRunTest, public ::testing::WithParamInterface<std::size_t> {
 protected:
     static const test::SourceFormat &Source(std::size_t i) { return test::OtherSourceFormats()[i]; }
-    static const OutputFormatInfo &Output(std::size_t i) {
-        return kOutputFormats[i % kOutputFormats.size()];
-    }
+    static const OutputFormatInfo &Output(std::size_t i) { return kOutputFormats[i % kOutputFormats.size()]; }
 };
 
 TEST_P(ConvertOtherSourceTypes, GivesTheSourcesLengthAndTags) {
@@ -412,8 +410,7 @@ TEST_P(ConvertOtherSourceTypes, GivesTheSourcesLengthAndTags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceTypes, ConvertOtherSourceTypes,
-                         ::testing::Range<std::size_t>(0, test::OtherSourceFormats().size()),
-                         [](const auto &info) {
+                         ::testing::Range<std::size_t>(0, test::OtherSourceFormats().size()), [](const auto &info) {
                              return std::string(test::OtherSourceFormats()[info.param].name) + "_to_" +
                                     kOutputFormats[info.param % kOutputFormats.size()].option;
                          });

@@ -222,7 +222,8 @@ TEST_F(ConversionWindowTest, SettingsNoEncoderCanProduceAreRefusedAtConvert) {
     Button(IDC_CONVERT)->click();
     setUserMessages(&messages);
 
-    EXPECT_EQ(shown.rfind("The OGG settings cannot be converted: Vorbis cannot encode 8000 Hz stereo at 320 kbps", 0), 0u)
+    EXPECT_EQ(shown.rfind("The OGG settings cannot be converted: Vorbis cannot encode 8000 Hz stereo at 320 kbps", 0),
+              0u)
         << shown;
     EXPECT_NE(shown.find("Setting..."), std::string::npos) << shown;
     EXPECT_EQ(icon, QMessageBox::Warning);
@@ -306,7 +307,8 @@ TEST_F(ConversionWindowTest, CheckBoxesKeepTheirStatesDuringARun) {
         EXPECT_EQ(checkBox(row), CellCheck::Checked) << row;
         EXPECT_TRUE(window->jobs().At(row)->checked) << row;
     }
-    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), HeaderImage::Checked) << "the header still shows every row ticked";
+    EXPECT_EQ(window->listView()->GetHeaderCheckImage(0), HeaderImage::Checked)
+        << "the header still shows every row ticked";
 
     held.Release();
     WaitForRunEnd();

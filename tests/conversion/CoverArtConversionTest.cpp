@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Outputs, CoverArtConversion,
                                            CoverOutput{OutputFormat::Wav, false}, CoverOutput{OutputFormat::Ogg, true},
                                            CoverOutput{OutputFormat::Mp2, true}, CoverOutput{OutputFormat::Flac, true},
                                            CoverOutput{OutputFormat::Opus, true}, CoverOutput{OutputFormat::M4a, true},
-                                           CoverOutput{OutputFormat::Aiff, true}, CoverOutput{OutputFormat::WavPack, true}),
+                                           CoverOutput{OutputFormat::Aiff, true},
+                                           CoverOutput{OutputFormat::WavPack, true}),
                          [](const auto &info) {
                              return std::string(OutputFormatAt(static_cast<int>(info.param.format))->option);
                          });

@@ -31,8 +31,12 @@ OutputSettings renameWith(int rule) {
 TEST(OutputNaming, BaseNameFromTheSourceFile) {
     const OutputSettings keep;
     const std::pair<const char *, const char *> cases[] = {
-        {"/music/a.mp3", "a"},       {"/music/a.b.mp3", "a.b"}, {"/music/live.at.home.wav", "live.at.home"},
-        {"/music/noext", ""},        {"/dir.v2/noext", ""},     {"relative.ogg", "relative"},
+        {"/music/a.mp3", "a"},
+        {"/music/a.b.mp3", "a.b"},
+        {"/music/live.at.home.wav", "live.at.home"},
+        {"/music/noext", ""},
+        {"/dir.v2/noext", ""},
+        {"relative.ogg", "relative"},
         {"/music/.hidden.mp3", ".hidden"},
     };
     for (const auto &[path, base] : cases) EXPECT_EQ(OutputBaseName(jobFor(path, "Title"), keep), base) << path;
@@ -71,8 +75,8 @@ TEST(OutputNaming, BaseNameFromTheTags) {
 
 TEST(OutputNaming, ExtensionFollowsTheFormat) {
     const std::pair<OutputFormat, const char *> cases[] = {
-        {OutputFormat::Mp3, ".mp3"},   {OutputFormat::Wma, ".wma"},   {OutputFormat::Wav, ".wav"},
-        {OutputFormat::Ogg, ".ogg"},   {OutputFormat::Mp2, ".mp2"},   {OutputFormat::Flac, ".flac"},
+        {OutputFormat::Mp3, ".mp3"},   {OutputFormat::Wma, ".wma"}, {OutputFormat::Wav, ".wav"},
+        {OutputFormat::Ogg, ".ogg"},   {OutputFormat::Mp2, ".mp2"}, {OutputFormat::Flac, ".flac"},
         {OutputFormat::Opus, ".opus"}, {OutputFormat::M4a, ".m4a"},
     };
     for (const auto &[format, ext] : cases) EXPECT_EQ(OutputExtension(format), ext) << ext;
@@ -86,12 +90,14 @@ TEST(OutputNaming, NumbersPastTakenNamesAndNeverReplacesTheSource) {
 
     EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a.mp3");
     touch("a_1.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a.mp3") << "a_1 alone takes no turn";
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a.mp3")
+        << "a_1 alone takes no turn";
     touch("a.mp3");
     touch("a_2.mp3");
     EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_3.mp3");
     fs::remove(folder + "a_1.mp3");
-    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_1.mp3") << "lowest free number";
+    EXPECT_EQ(BuildOutputPath(jobFor("/in/a.wav"), folder, keep, OutputFormat::Mp3), folder + "a_1.mp3")
+        << "lowest free number";
 
     // The output folder is the source's folder: the source itself is taken.
     touch("song.mp3");
@@ -135,12 +141,14 @@ TEST(OutputNaming, ReservedNamesArePassedOverForTheWholeRun) {
 TEST(OutputNaming, TagsCannotLeaveTheOutputFolderOrExceedANameLength) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/out/";
-    const std::string path = BuildOutputPath(jobFor("/in/a.mp3", "../../etc/passwd: x"), folder, renameWith(0), OutputFormat::Mp3);
+    const std::string path =
+        BuildOutputPath(jobFor("/in/a.mp3", "../../etc/passwd: x"), folder, renameWith(0), OutputFormat::Mp3);
     EXPECT_EQ(fs::path(path).parent_path().string() + "/", folder);
 
     std::string longTitle;
     for (int i = 0; i < 200; ++i) longTitle += "é";  // 400 bytes
-    const std::string longPath = BuildOutputPath(jobFor("/in/a.mp3", longTitle), folder, renameWith(0), OutputFormat::Mp3);
+    const std::string longPath =
+        BuildOutputPath(jobFor("/in/a.mp3", longTitle), folder, renameWith(0), OutputFormat::Mp3);
     const std::string name = fs::path(longPath).filename().string();
     EXPECT_LE(name.size(), 255u);
     EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
@@ -205,7 +213,8 @@ TEST(OutputNaming, TitleCheckOnlyWhileRenaming) {
     test::RecordingMessages messages;
     EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3"), OutputSettings{}), std::nullopt);
     EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3", "T"), renameWith(0)), std::nullopt);
-    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3", "T", ""), renameWith(3)), std::nullopt) << "only the title is needed";
+    EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3", "T", ""), renameWith(3)), std::nullopt)
+        << "only the title is needed";
     OutputSettings beyond = renameWith(0);
     beyond.OutputFormatIndex = kOutputFormatCount;
     EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3"), beyond), std::nullopt);

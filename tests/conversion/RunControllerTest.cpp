@@ -88,9 +88,9 @@ TEST_P(RunRefusalTest, IsAValueAndStartsNothing) {
 
     ASSERT_TRUE(refusal.has_value());
     EXPECT_EQ(refusal->reason, c.reason);
-    const std::string expected = *c.message ? std::string(c.message)
-                                            : "The title of " + untitled +
-                                                  " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!";
+    const std::string expected =
+        *c.message ? std::string(c.message)
+                   : "The title of " + untitled + " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!";
     EXPECT_EQ(refusal->message, expected);
     EXPECT_TRUE(messages.shown.empty()) << "the caller shows the refusal";
     EXPECT_FALSE(controller.busy());
@@ -105,22 +105,21 @@ TEST_P(RunRefusalTest, IsAValueAndStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RunRefusalTest,
-    ::testing::Values(
-        RefusalCase{"FolderThatCannotBeMade", true, OutputFormat::Wav, false, false, RunRefusal::Reason::OutputFolder,
-                    kFolderMessage, "OK"},
-        RefusalCase{"FolderBeforeEverythingElse", true, std::nullopt, true, true, RunRefusal::Reason::OutputFolder,
-                    kFolderMessage, "OK"},
-        RefusalCase{"NoFormat", false, std::nullopt, false, false, RunRefusal::Reason::NoFormat, kNoFormatMessage,
-                    "OK"},
-        RefusalCase{"NoFormatBeforeTitles", false, std::nullopt, false, true, RunRefusal::Reason::NoFormat,
-                    kNoFormatMessage, "OK"},
-        RefusalCase{"SettingsTheWriterRefuses", false, OutputFormat::Mp2, true, false,
-                    RunRefusal::Reason::FormatSettings, kMp2Message, "OK"},
-        RefusalCase{"SettingsBeforeTitles", false, OutputFormat::Mp2, true, true, RunRefusal::Reason::FormatSettings,
-                    kMp2Message, "OK"},
-        // Jobs before the untitled one have had their status reset, as Convert always did.
-        RefusalCase{"UntitledJobWhileRenaming", false, OutputFormat::Wav, false, true,
-                    RunRefusal::Reason::UntitledJob, "", "--"}),
+    ::testing::Values(RefusalCase{"FolderThatCannotBeMade", true, OutputFormat::Wav, false, false,
+                                  RunRefusal::Reason::OutputFolder, kFolderMessage, "OK"},
+                      RefusalCase{"FolderBeforeEverythingElse", true, std::nullopt, true, true,
+                                  RunRefusal::Reason::OutputFolder, kFolderMessage, "OK"},
+                      RefusalCase{"NoFormat", false, std::nullopt, false, false, RunRefusal::Reason::NoFormat,
+                                  kNoFormatMessage, "OK"},
+                      RefusalCase{"NoFormatBeforeTitles", false, std::nullopt, false, true,
+                                  RunRefusal::Reason::NoFormat, kNoFormatMessage, "OK"},
+                      RefusalCase{"SettingsTheWriterRefuses", false, OutputFormat::Mp2, true, false,
+                                  RunRefusal::Reason::FormatSettings, kMp2Message, "OK"},
+                      RefusalCase{"SettingsBeforeTitles", false, OutputFormat::Mp2, true, true,
+                                  RunRefusal::Reason::FormatSettings, kMp2Message, "OK"},
+                      // Jobs before the untitled one have had their status reset, as Convert always did.
+                      RefusalCase{"UntitledJobWhileRenaming", false, OutputFormat::Wav, false, true,
+                                  RunRefusal::Reason::UntitledJob, "", "--"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // What an adapter reads on each report is already the run's state after it:

@@ -29,7 +29,7 @@ RunProgress Replay(const std::vector<std::int64_t> &durationsMs, const std::vect
         }
         JobResult result;
         result.id = report.id;
-        result.outcome = report.kind == Report::Ok       ? JobOutcome::Converted
+        result.outcome = report.kind == Report::Ok        ? JobOutcome::Converted
                          : report.kind == Report::Stopped ? JobOutcome::Stopped
                                                           : JobOutcome::Failed;
         progress.JobFinished(result);
@@ -55,19 +55,18 @@ TEST(RunProgressTest, ProgressTextCountsFinishedJobsAndEstimatesTheTimeLeft) {
         {"too little done to say", 12, {{R::Progress, 1, 5}}, 5, "0 of 12"},
         {"a quarter in 30 s", 4, {{R::Ok, 1}}, 30, "1 of 4 \u00b7 01:30 left"},
         {"running jobs count by their share", 2, {{R::Progress, 1, 50}}, 10, "0 of 2 \u00b7 00:30 left"},
-        {"jobs at once", 4, {{R::Progress, 1, 50}, {R::Progress, 2, 50}, {R::Ok, 3}}, 20,
-         "1 of 4 \u00b7 00:20 left"},
-        {"failed and stopped jobs are finished too", 3, {{R::Ok, 1}, {R::Failed, 2}, {R::Stopped, 3}}, 9,
+        {"jobs at once", 4, {{R::Progress, 1, 50}, {R::Progress, 2, 50}, {R::Ok, 3}}, 20, "1 of 4 \u00b7 00:20 left"},
+        {"failed and stopped jobs are finished too",
+         3,
+         {{R::Ok, 1}, {R::Failed, 2}, {R::Stopped, 3}},
+         9,
          "3 of 3 \u00b7 00:00 left"},
-        {"a failure at 10 % counts as done", 2, {{R::Progress, 1, 10}, {R::Failed, 1}}, 4,
-         "1 of 2 \u00b7 00:04 left"},
+        {"a failure at 10 % counts as done", 2, {{R::Progress, 1, 10}, {R::Failed, 1}}, 4, "1 of 2 \u00b7 00:04 left"},
         {"hours", 10, {{R::Ok, 1}}, 600, "1 of 10 \u00b7 1:30:00 left"},
         {"reports of jobs not in the run are ignored", 2, {{R::Ok, 9}, {R::Progress, 7, 80}}, 5, "0 of 2"},
-        {"a late progress report after the end", 2, {{R::Ok, 1}, {R::Progress, 1, 20}}, 10,
-         "1 of 2 \u00b7 00:10 left"},
+        {"a late progress report after the end", 2, {{R::Ok, 1}, {R::Progress, 1, 20}}, 10, "1 of 2 \u00b7 00:10 left"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(Replay(c.jobs, c.reports).ProgressText(c.elapsed), c.text) << c.name;
+    for (const auto &c : cases) EXPECT_EQ(Replay(c.jobs, c.reports).ProgressText(c.elapsed), c.text) << c.name;
 }
 
 // A job counts as much as its source is long; one of unknown or zero length
@@ -124,8 +123,8 @@ TEST(RunProgressTest, TimeLeftFormat) {
     const struct {
         double seconds;
         const char *text;
-    } cases[] = {{0, "00:00"}, {0.4, "00:00"}, {59.6, "01:00"}, {83, "01:23"}, {3599, "59:59"},
-                 {3600, "1:00:00"}, {36000 + 61, "10:01:01"}, {-3, "00:00"}};
+    } cases[] = {{0, "00:00"},    {0.4, "00:00"},    {59.6, "01:00"},          {83, "01:23"},
+                 {3599, "59:59"}, {3600, "1:00:00"}, {36000 + 61, "10:01:01"}, {-3, "00:00"}};
     for (const auto &c : cases) EXPECT_EQ(FormatTimeLeft(c.seconds), c.text) << c.seconds;
 }
 

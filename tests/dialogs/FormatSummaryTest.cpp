@@ -26,28 +26,31 @@ protected:
 };
 
 // The summaries of a first run's settings.
-const std::vector<std::string> kFirstRunItems = {
-    "MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
-    "WAV [ 44100 Hz, Stereo, 16 bit PCM ]", "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
-    "MP2 [ 44100 Hz, Stereo, 128 kbps ]", "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
-    "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]", "M4A [ 44100 Hz, Stereo, 128 kbps ]",
-    "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]", "WAVPACK [ 44100 Hz, Stereo, 16 bit, compression level 1 ]"};
+const std::vector<std::string> kFirstRunItems = {"MP3 [ 44100 Hz, Joint Stereo, 128 kbps CBR ]",
+                                                 "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
+                                                 "WAV [ 44100 Hz, Stereo, 16 bit PCM ]",
+                                                 "OGG [ 44100 Hz, Stereo, 128 kbps nominal ]",
+                                                 "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
+                                                 "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
+                                                 "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]",
+                                                 "M4A [ 44100 Hz, Stereo, 128 kbps ]",
+                                                 "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]",
+                                                 "WAVPACK [ 44100 Hz, Stereo, 16 bit, compression level 1 ]"};
 
 TEST_F(FormatSummaryTest, OneItemPerFormatEachWithItsFormatsParameters) {
     EXPECT_EQ(texts(), kFirstRunItems);
     settings().Mp3VbrEnabled = 1;
     settings().WavFormat = 1;
     settings().OggQualityEnabled = 1;
-    EXPECT_EQ(texts(),
-              (std::vector<std::string>{"MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]",
-                                        "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
-                                        "WAV [ 8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only ]",
-                                        "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
-                                        "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
-                                        "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]",
-                                        "M4A [ 44100 Hz, Stereo, 128 kbps ]",
-                                        "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]",
-                                        "WAVPACK [ 44100 Hz, Stereo, 16 bit, compression level 1 ]"}));
+    EXPECT_EQ(
+        texts(),
+        (std::vector<std::string>{
+            "MP3 [ 44100 Hz, Joint Stereo, VBR quality 7, max 192 kbps ]", "WMA [ 128 kbps, 44 kHz, stereo (CBR) ]",
+            "WAV [ 8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only ]",
+            "OGG [ 44100 Hz, Stereo, quality 5 ]", "MP2 [ 44100 Hz, Stereo, 128 kbps ]",
+            "FLAC [ 44100 Hz, Stereo, 16 bit, compression level 5 ]",
+            "OPUS [ 48000 Hz, Stereo, 128 kbps VBR, complexity 10 ]", "M4A [ 44100 Hz, Stereo, 128 kbps ]",
+            "AIFF [ 44100 Hz, Stereo, 16 bit PCM ]", "WAVPACK [ 44100 Hz, Stereo, 16 bit, compression level 1 ]"}));
 }
 
 TEST_F(FormatSummaryTest, DescriptionsFollowTheParameters) {

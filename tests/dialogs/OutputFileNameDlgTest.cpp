@@ -31,8 +31,8 @@ TEST_F(OutputFileNameDlgTest, DefaultsKeepTheSourceNameWithTitleShownButDisabled
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Output File Name Setting");
     EXPECT_EQ(Checked(dialog.get(), {IDC_SAME_AS_SOURCE, IDC_RENAME_OUTPUT}), (std::vector<bool>{true, false}));
-    EXPECT_EQ(Checked(dialog.get(), {IDC_RULE_TITLE, IDC_RULE_TITLE_PAREN_ARTIST, IDC_RULE_TITLE_ARTIST,
-                                     IDC_RULE_ARTIST_TITLE}),
+    EXPECT_EQ(Checked(dialog.get(),
+                      {IDC_RULE_TITLE, IDC_RULE_TITLE_PAREN_ARTIST, IDC_RULE_TITLE_ARTIST, IDC_RULE_ARTIST_TITLE}),
               (std::vector<bool>{true, false, false, false}));
     for (int id : kRules) EXPECT_FALSE(Button(dialog.get(), id)->isEnabled()) << id;
 }

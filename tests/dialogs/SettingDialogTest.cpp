@@ -5,8 +5,8 @@
 
 #include "DialogTestSupport.h"
 #include "components/ComponentError.h"
-#include "resources/ids.h"
 #include "components/WMAFile2.h"
+#include "resources/ids.h"
 #include "ui/CSettingDlg.h"
 #include "ui/CSettingPage.h"
 #include "ui/DialogTemplate.h"
@@ -65,32 +65,31 @@ TEST_P(DefaultPagesTest, ShowsTheFirstRunValues) {
     EXPECT_EQ(combo->isEnabled(), c.enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, DefaultPagesTest,
-    ::testing::Values(ShownCase{"Mp3Frequency", 0, IDC_FREQUENCY, "44100", true},
-                      ShownCase{"Mp3ChannelMode", 0, IDC_MP3_CHANNEL_MODE, "Joint Stereo", true},
-                      ShownCase{"Mp3Bitrate", 0, IDC_BITRATE, "128", true},
-                      ShownCase{"Mp3MaxBitrate", 0, IDC_MAX_BITRATE, "192", false},
-                      ShownCase{"Mp3Quality", 0, IDC_QUALITY, "7", false},
-                      ShownCase{"WavFrequency", 2, IDC_FREQUENCY, "44100", true},
-                      ShownCase{"WavBits", 2, IDC_BITS_PER_SAMPLE, "16", true},
-                      ShownCase{"WavFormat", 2, IDC_WAV_FORMAT, "PCM", true},
-                      ShownCase{"OggFrequency", 3, IDC_FREQUENCY, "44100", true},
-                      ShownCase{"OggNominal", 3, IDC_OGG_NOMINAL_BITRATE, "128 kbps", true},
-                      ShownCase{"OggMin", 3, IDC_MIN_BITRATE, "128 kbps", false},
-                      ShownCase{"OggMax", 3, IDC_MAX_BITRATE, "192 kbps", false},
-                      ShownCase{"OggQuality", 3, IDC_QUALITY, "500", false},
-                      ShownCase{"Mp2Frequency", 4, IDC_FREQUENCY, "44100", true},
-                      ShownCase{"Mp2Bitrate", 4, IDC_BITRATE, "128", true},
-                      ShownCase{"FlacFrequency", 5, IDC_FREQUENCY, "44100", true},
-                      ShownCase{"FlacBits", 5, IDC_BITS_PER_SAMPLE, "16", true},
-                      ShownCase{"FlacCompression", 5, IDC_COMPRESSION_LEVEL, "5", true},
-                      ShownCase{"OpusBitrate", 6, IDC_BITRATE, "128", true},
-                      ShownCase{"OpusMode", 6, IDC_OPUS_MODE, "VBR", true},
-                      ShownCase{"OpusComplexity", 6, IDC_COMPLEXITY, "10 (best)", true},
-                      ShownCase{"M4aBitrate", 7, IDC_BITRATE, "128", true},
-                      ShownCase{"M4aQuality", 7, IDC_QUALITY, "5", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, DefaultPagesTest,
+                         ::testing::Values(ShownCase{"Mp3Frequency", 0, IDC_FREQUENCY, "44100", true},
+                                           ShownCase{"Mp3ChannelMode", 0, IDC_MP3_CHANNEL_MODE, "Joint Stereo", true},
+                                           ShownCase{"Mp3Bitrate", 0, IDC_BITRATE, "128", true},
+                                           ShownCase{"Mp3MaxBitrate", 0, IDC_MAX_BITRATE, "192", false},
+                                           ShownCase{"Mp3Quality", 0, IDC_QUALITY, "7", false},
+                                           ShownCase{"WavFrequency", 2, IDC_FREQUENCY, "44100", true},
+                                           ShownCase{"WavBits", 2, IDC_BITS_PER_SAMPLE, "16", true},
+                                           ShownCase{"WavFormat", 2, IDC_WAV_FORMAT, "PCM", true},
+                                           ShownCase{"OggFrequency", 3, IDC_FREQUENCY, "44100", true},
+                                           ShownCase{"OggNominal", 3, IDC_OGG_NOMINAL_BITRATE, "128 kbps", true},
+                                           ShownCase{"OggMin", 3, IDC_MIN_BITRATE, "128 kbps", false},
+                                           ShownCase{"OggMax", 3, IDC_MAX_BITRATE, "192 kbps", false},
+                                           ShownCase{"OggQuality", 3, IDC_QUALITY, "500", false},
+                                           ShownCase{"Mp2Frequency", 4, IDC_FREQUENCY, "44100", true},
+                                           ShownCase{"Mp2Bitrate", 4, IDC_BITRATE, "128", true},
+                                           ShownCase{"FlacFrequency", 5, IDC_FREQUENCY, "44100", true},
+                                           ShownCase{"FlacBits", 5, IDC_BITS_PER_SAMPLE, "16", true},
+                                           ShownCase{"FlacCompression", 5, IDC_COMPRESSION_LEVEL, "5", true},
+                                           ShownCase{"OpusBitrate", 6, IDC_BITRATE, "128", true},
+                                           ShownCase{"OpusMode", 6, IDC_OPUS_MODE, "VBR", true},
+                                           ShownCase{"OpusComplexity", 6, IDC_COMPLEXITY, "10 (best)", true},
+                                           ShownCase{"M4aBitrate", 7, IDC_BITRATE, "128", true},
+                                           ShownCase{"M4aQuality", 7, IDC_QUALITY, "5", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, OpensOnTheMp3PageWithEverySwitchAndChannelShown) {
     auto dialog = Open();
@@ -161,21 +160,21 @@ TEST_P(UnmatchedValueTest, ShowsTheFallbackAndKeepsTheStoredValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, UnmatchedValueTest,
-    ::testing::Values(
-        UnmatchedCase{"Mp3Frequency", &OutputSettings::Mp3Frequency, 12345, 0, IDC_FREQUENCY, "32000"},
-        UnmatchedCase{"Mp3Bitrate", &OutputSettings::Mp3Bitrate, 100, 0, IDC_BITRATE, "128"},
-        UnmatchedCase{"Mp3MaxBitrate", &OutputSettings::Mp3MaxBitrate, 100, 0, IDC_MAX_BITRATE, "192"},
-        UnmatchedCase{"Mp3Quality", &OutputSettings::Mp3Quality, 12, 0, IDC_QUALITY, ""},
-        UnmatchedCase{"Mp3ChannelMode", &OutputSettings::Mp3Channels, 5, 0, IDC_MP3_CHANNEL_MODE, ""},
-        UnmatchedCase{"WavFrequency", &OutputSettings::WavFrequency, 0, 2, IDC_FREQUENCY, "32000"},
-        UnmatchedCase{"WavBits", &OutputSettings::WavBitsPerSample, 12, 2, IDC_BITS_PER_SAMPLE, "24"},
-        UnmatchedCase{"WavFormat", &OutputSettings::WavFormat, 4, 2, IDC_WAV_FORMAT, ""},
-        UnmatchedCase{"OggNominal", &OutputSettings::OggNormalBitrate, 100, 3, IDC_OGG_NOMINAL_BITRATE, "128 kbps"},
-        UnmatchedCase{"OggMin", &OutputSettings::OggMinBitrate, 100, 3, IDC_MIN_BITRATE, "128 kbps"},
-        UnmatchedCase{"OggMax", &OutputSettings::OggMaxBitrate, 100, 3, IDC_MAX_BITRATE, "192 kbps"},
-        UnmatchedCase{"OggQuality", &OutputSettings::OggQuality, 550, 3, IDC_QUALITY, ""},
-        UnmatchedCase{"Mp2Frequency", &OutputSettings::Mp2Frequency, 44000, 4, IDC_FREQUENCY, "32000"},
-        UnmatchedCase{"Mp2Bitrate", &OutputSettings::Mp2Bitrate, 0, 4, IDC_BITRATE, "128"}),
+    ::testing::Values(UnmatchedCase{"Mp3Frequency", &OutputSettings::Mp3Frequency, 12345, 0, IDC_FREQUENCY, "32000"},
+                      UnmatchedCase{"Mp3Bitrate", &OutputSettings::Mp3Bitrate, 100, 0, IDC_BITRATE, "128"},
+                      UnmatchedCase{"Mp3MaxBitrate", &OutputSettings::Mp3MaxBitrate, 100, 0, IDC_MAX_BITRATE, "192"},
+                      UnmatchedCase{"Mp3Quality", &OutputSettings::Mp3Quality, 12, 0, IDC_QUALITY, ""},
+                      UnmatchedCase{"Mp3ChannelMode", &OutputSettings::Mp3Channels, 5, 0, IDC_MP3_CHANNEL_MODE, ""},
+                      UnmatchedCase{"WavFrequency", &OutputSettings::WavFrequency, 0, 2, IDC_FREQUENCY, "32000"},
+                      UnmatchedCase{"WavBits", &OutputSettings::WavBitsPerSample, 12, 2, IDC_BITS_PER_SAMPLE, "24"},
+                      UnmatchedCase{"WavFormat", &OutputSettings::WavFormat, 4, 2, IDC_WAV_FORMAT, ""},
+                      UnmatchedCase{"OggNominal", &OutputSettings::OggNormalBitrate, 100, 3, IDC_OGG_NOMINAL_BITRATE,
+                                    "128 kbps"},
+                      UnmatchedCase{"OggMin", &OutputSettings::OggMinBitrate, 100, 3, IDC_MIN_BITRATE, "128 kbps"},
+                      UnmatchedCase{"OggMax", &OutputSettings::OggMaxBitrate, 100, 3, IDC_MAX_BITRATE, "192 kbps"},
+                      UnmatchedCase{"OggQuality", &OutputSettings::OggQuality, 550, 3, IDC_QUALITY, ""},
+                      UnmatchedCase{"Mp2Frequency", &OutputSettings::Mp2Frequency, 44000, 4, IDC_FREQUENCY, "32000"},
+                      UnmatchedCase{"Mp2Bitrate", &OutputSettings::Mp2Bitrate, 0, 4, IDC_BITRATE, "128"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingDialogTest, ChannelCountsOtherThanOneOrTwoCheckNeitherRadioButton) {
@@ -589,7 +588,9 @@ TEST_F(SettingDialogTest, TheCheckLineFollowsThePageShownAndTheSwitchesAndRadioB
     Pick(Combo(Page(*dialog, 4), IDC_BITRATE), "320");
     EXPECT_EQ(CheckLine(*dialog), "");
     Click(Button(Page(*dialog, 4), IDC_MONO));
-    EXPECT_EQ(CheckLine(*dialog).rfind("These settings cannot be converted: MPEG-1 Layer II does not allow 320 kbps in mono", 0), 0u);
+    EXPECT_EQ(CheckLine(*dialog).rfind(
+                  "These settings cannot be converted: MPEG-1 Layer II does not allow 320 kbps in mono", 0),
+              0u);
     Click(Button(Page(*dialog, 4), IDC_STEREO));
     EXPECT_EQ(CheckLine(*dialog), "");
 }

@@ -20,8 +20,8 @@ inline bool operator==(const JobTags &a, const JobTags &b) {
 }
 
 inline void PrintTo(const JobTags &t, std::ostream *os) {
-    *os << "{" << t.title << "|" << t.album << "|" << t.artist << "|" << t.comments << "|" << t.genre << "|"
-        << t.track << "|" << t.year << "}";
+    *os << "{" << t.title << "|" << t.album << "|" << t.artist << "|" << t.comments << "|" << t.genre << "|" << t.track
+        << "|" << t.year << "}";
 }
 
 }  // namespace sonvera
@@ -159,17 +159,16 @@ TEST_P(RefusedNumberTest, PromptsAndChangesNoJob) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Tags(i), SampleTags(i)) << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, RefusedNumberTest,
-    ::testing::Values(RefusedCase{"LettersInYear", IDC_TAG_YEAR, "nineteen", false},
-                      RefusedCase{"TrailingLettersInYear", IDC_TAG_YEAR, "1999a", false},
-                      RefusedCase{"EmptyYear", IDC_TAG_YEAR, "", false},
-                      RefusedCase{"EmptyTrack", IDC_TAG_TRACK, "", false},
-                      RefusedCase{"FractionInTrack", IDC_TAG_TRACK, "2.5", false},
-                      RefusedCase{"TooLargeTrack", IDC_TAG_TRACK, "99999999999", false},
-                      RefusedCase{"LettersInYearBeforeCopying", IDC_TAG_YEAR, "abc", true},
-                      RefusedCase{"LettersInTrackBeforeCopying", IDC_TAG_TRACK, "x1", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedNumberTest,
+                         ::testing::Values(RefusedCase{"LettersInYear", IDC_TAG_YEAR, "nineteen", false},
+                                           RefusedCase{"TrailingLettersInYear", IDC_TAG_YEAR, "1999a", false},
+                                           RefusedCase{"EmptyYear", IDC_TAG_YEAR, "", false},
+                                           RefusedCase{"EmptyTrack", IDC_TAG_TRACK, "", false},
+                                           RefusedCase{"FractionInTrack", IDC_TAG_TRACK, "2.5", false},
+                                           RefusedCase{"TooLargeTrack", IDC_TAG_TRACK, "99999999999", false},
+                                           RefusedCase{"LettersInYearBeforeCopying", IDC_TAG_YEAR, "abc", true},
+                                           RefusedCase{"LettersInTrackBeforeCopying", IDC_TAG_TRACK, "x1", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TagEditDlgTest, CopyingOnlyTheGenreChangesNothingElse) {
     auto dialog = Open();
@@ -201,8 +200,8 @@ TEST_F(TagEditDlgTest, CopyingTheTickedFieldsReachesEveryJobButNotTitleOrTrack) 
     Click(Button(dialog.get(), IDCANCEL));
     for (int i = 0; i < 3; ++i) {
         const JobTags original = SampleTags(i);
-        EXPECT_EQ(Tags(i), (JobTags{original.title, "Shared Album", "Shared Artist", "Shared", -1, original.track,
-                                    1984}))
+        EXPECT_EQ(Tags(i),
+                  (JobTags{original.title, "Shared Album", "Shared Artist", "Shared", -1, original.track, 1984}))
             << i;
     }
 }
@@ -248,14 +247,14 @@ TEST_P(SameAsFileNameTest, ProposesTheNameUpToItsLastDotWithoutChangingTheJob) {
     EXPECT_EQ(TitleFromFileName(c.path), c.title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SameAsFileNameTest,
-    ::testing::Values(FileNameCase{"SeveralDots", "/home/user/Music/live.at.home.mp3", "live.at.home"},
-                      FileNameCase{"NoDot", "/home/user/Music/README", ""},
-                      FileNameCase{"DotInFolderOnly", "/home/user/my.music/track", ""},
-                      FileNameCase{"LeadingDot", "/music/.hidden", ""},
-                      FileNameCase{"Unicode", "/music/Škoda – Ünïcode.ogg", "Škoda – Ünïcode"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, SameAsFileNameTest,
+                         ::testing::Values(FileNameCase{"SeveralDots", "/home/user/Music/live.at.home.mp3",
+                                                        "live.at.home"},
+                                           FileNameCase{"NoDot", "/home/user/Music/README", ""},
+                                           FileNameCase{"DotInFolderOnly", "/home/user/my.music/track", ""},
+                                           FileNameCase{"LeadingDot", "/music/.hidden", ""},
+                                           FileNameCase{"Unicode", "/music/Škoda – Ünïcode.ogg", "Škoda – Ünïcode"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Names genres until index 100, which fails.
 class FailingGenres : public RefCounted<DuvuvAraruruzeze2> {

@@ -42,15 +42,14 @@ TEST_P(AboutVersionTest, NameLineShowsTheVersionFromAppIni) {
 
 INSTANTIATE_TEST_SUITE_P(
     AppIni, AboutVersionTest,
-    ::testing::Values(VersionCase{"Missing", nullptr, "Sonvera 1.0.1"},
-                      VersionCase{"WithoutTheKey", "[main]\nOther=3\n", "Sonvera 1.0.1"},
-                      VersionCase{"KeyInAnotherSection", "[other]\nAppVer=9.9\n", "Sonvera 1.0.1"},
-                      VersionCase{"Present", "[main]\nAppVer=2.4.6\n", "Sonvera 2.4.6"},
-                      VersionCase{"NamesInAnyCase", "[MAIN]\r\nappver = 3.0 beta\r\n", "Sonvera 3.0 beta"},
-                      VersionCase{"TwentyCharactersCutToFourteen", "[main]\nAppVer=12345678901234567890\n",
-                                  "Sonvera 12345678901234"},
-                      VersionCase{"FourteenCharactersKept", "[main]\nAppVer=1.2.3-rc.45678\n",
-                                  "Sonvera 1.2.3-rc.45678"}),
+    ::testing::Values(
+        VersionCase{"Missing", nullptr, "Sonvera 1.0.1"},
+        VersionCase{"WithoutTheKey", "[main]\nOther=3\n", "Sonvera 1.0.1"},
+        VersionCase{"KeyInAnotherSection", "[other]\nAppVer=9.9\n", "Sonvera 1.0.1"},
+        VersionCase{"Present", "[main]\nAppVer=2.4.6\n", "Sonvera 2.4.6"},
+        VersionCase{"NamesInAnyCase", "[MAIN]\r\nappver = 3.0 beta\r\n", "Sonvera 3.0 beta"},
+        VersionCase{"TwentyCharactersCutToFourteen", "[main]\nAppVer=12345678901234567890\n", "Sonvera 12345678901234"},
+        VersionCase{"FourteenCharactersKept", "[main]\nAppVer=1.2.3-rc.45678\n", "Sonvera 1.2.3-rc.45678"}),
     [](const ::testing::TestParamInfo<VersionCase> &info) { return std::string(info.param.name); });
 
 TEST(AboutVersion, BuildInstallsAppIniWithItsVersion) {
@@ -139,8 +138,7 @@ TEST_F(AboutDlgTest, ALinkThatOpensNothingIsReportedInAWarningBox) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     QTest::mouseClick(dialog->SupportLink(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(messages.shown,
-              std::vector<std::string>{"Unable to open hyperlink:\nThe specified file was not found."});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Unable to open hyperlink:\nThe specified file was not found."});
     EXPECT_FALSE(dialog->SupportLink()->IsVisited());
     EXPECT_TRUE(dialog->isVisible());
 }

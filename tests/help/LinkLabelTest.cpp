@@ -10,11 +10,11 @@
 #include <memory>
 #include <set>
 
-#include "RecordingOpener.h"
 #include "DarkPalette.h"
+#include "RecordingOpener.h"
 #include "TestSupport.h"
-#include "controls/SystemColours.h"
 #include "controls/CLinkLabel.h"
+#include "controls/SystemColours.h"
 
 namespace sonvera::test {
 namespace {
@@ -130,8 +130,8 @@ TEST_F(LinkLabelTest, HoverTimerNoticesAPointerThatLeftUnannounced) {
     label->Attach();
     ShowWindow();
     QCursor::setPos(5, 5);  // outside every window
-    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), label->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), label->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(label, &move);
     ASSERT_TRUE(label->IsHovered());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !label->IsHovered(); }));
@@ -242,22 +242,23 @@ TEST_P(OpenErrorTest, AFailedClickIsReportedAndLeavesTheLinkUnvisited) {
 
 INSTANTIATE_TEST_SUITE_P(
     ErrorTable, OpenErrorTest,
-    ::testing::Values(
-        OpenErrorCase{0, "The operating system is out\nof memory or resources."},
-        OpenErrorCase{2, "The specified file was not found."},
-        OpenErrorCase{3, "The specified path was not found."},
-        OpenErrorCase{5, "The operating system denied\naccess to the specified file."},
-        OpenErrorCase{8, "There was not enough memory to complete the operation."},
-        OpenErrorCase{11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
-        OpenErrorCase{26, "A sharing violation occurred. "},
-        OpenErrorCase{27, "The filename association is\nincomplete or invalid."},
-        OpenErrorCase{28, "The DDE transaction could not\nbe completed because the request timed out."},
-        OpenErrorCase{29, "The DDE transaction failed."},
-        OpenErrorCase{30, "The DDE transaction could not\nbe completed because other DDE transactions\n"
-                          "were being processed."},
-        OpenErrorCase{31, "There is no application associated\nwith the given filename extension."},
-        OpenErrorCase{32, "The specified dynamic-link library was not found."},
-        OpenErrorCase{1, "Unknown Error (1) occurred."}, OpenErrorCase{-7, "Unknown Error (-7) occurred."}),
+    ::testing::Values(OpenErrorCase{0, "The operating system is out\nof memory or resources."},
+                      OpenErrorCase{2, "The specified file was not found."},
+                      OpenErrorCase{3, "The specified path was not found."},
+                      OpenErrorCase{5, "The operating system denied\naccess to the specified file."},
+                      OpenErrorCase{8, "There was not enough memory to complete the operation."},
+                      OpenErrorCase{11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
+                      OpenErrorCase{26, "A sharing violation occurred. "},
+                      OpenErrorCase{27, "The filename association is\nincomplete or invalid."},
+                      OpenErrorCase{28, "The DDE transaction could not\nbe completed because the request timed out."},
+                      OpenErrorCase{29, "The DDE transaction failed."},
+                      OpenErrorCase{30,
+                                    "The DDE transaction could not\nbe completed because other DDE transactions\n"
+                                    "were being processed."},
+                      OpenErrorCase{31, "There is no application associated\nwith the given filename extension."},
+                      OpenErrorCase{32, "The specified dynamic-link library was not found."},
+                      OpenErrorCase{1, "Unknown Error (1) occurred."},
+                      OpenErrorCase{-7, "Unknown Error (-7) occurred."}),
     [](const ::testing::TestParamInfo<OpenErrorCase> &info) {
         return "Code" + std::string(info.param.code < 0 ? "Minus" : "") + std::to_string(std::abs(info.param.code));
     });

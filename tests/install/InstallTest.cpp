@@ -75,9 +75,8 @@ TEST_F(InstalledTree, CommandLineConverterConvertsThroughItsLink) {
     const std::string link = Usr(SONVERA_TEST_BINDIR "/sonvera-convert");
     ASSERT_TRUE(std::filesystem::read_symlink(link).is_relative());
     // With no saved settings at all (a fresh home), the defaults apply.
-    const ProgramRun run = RunProgramCapturing(
-        link, {"--out", folder + "/out", folder + "/source.wav"},
-        {{"LD_LIBRARY_PATH", ""}, {"HOME", folder}, {"XDG_CONFIG_HOME", ""}});
+    const ProgramRun run = RunProgramCapturing(link, {"--out", folder + "/out", folder + "/source.wav"},
+                                               {{"LD_LIBRARY_PATH", ""}, {"HOME", folder}, {"XDG_CONFIG_HOME", ""}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "OK\t" + folder + "/source.wav\t" + folder + "/out/source.mp3\n");
     const ProbeResult output = Probe(folder + "/out/source.mp3");

@@ -39,8 +39,10 @@ public:
     bool DeleteRow(int row) override {
         if (!Valid(row, 0)) return false;
         rows.erase(rows.begin() + row);
-        if (selected == row) selected = -1;
-        else if (selected > row) --selected;
+        if (selected == row)
+            selected = -1;
+        else if (selected > row)
+            --selected;
         return true;
     }
     bool DeleteAllRows() override {

@@ -178,7 +178,6 @@ TEST(JobListWithoutView, WorksOnItsOwn) {
     EXPECT_EQ(jobs.CheckedCount(), 1);
 }
 
-
 // A run reports by id: each job keeps its own id wherever its row moves, and
 // a removed job is found nowhere, even when an equal job takes its place.
 TEST_F(JobListTest, IdsFollowTheirJobsAndAreNeverReused) {

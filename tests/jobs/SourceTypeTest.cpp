@@ -6,6 +6,7 @@ namespace sonvera {
 namespace {
 
 TEST(ClassifySourceType, ExtensionDecidesAnyCase) {
+    // clang-format off
     const std::pair<const char *, const char *> cases[] = {
         {"/music/song.mp3", "MP3"},     {"/music/song.MP3", "MP3"},   {"a.Mp2", "MP2"},
         {"a.mp1", "MP1"},               {"x/y.wav", "WAV"},           {"talk.Wma", "WMA"},
@@ -21,6 +22,7 @@ TEST(ClassifySourceType, ExtensionDecidesAnyCase) {
         {"a.m4v", "M4V"},               {"a.divx", "DIVX"},           {"a.mpp", "MPP"},
         {"a.wvp", "WVP"},               {"a.aiffc", "AIFFC"},
     };
+    // clang-format on
     for (const auto &[path, type] : cases) EXPECT_EQ(ClassifySourceType(path), type) << path;
 }
 

@@ -122,7 +122,7 @@ TEST_F(PreviewTest, ReleasingTheSliderRestartsThereAndReportsWaitWhileHeld) {
 TEST_F(PreviewTest, UnlistedCommandsAreHarmless) {
     addTone("a.wav", 2.0, {"-c:a", "pcm_s16le"});
     window->OnPlayButtonCommand(PlayCommand::Pause);  // pause while stopped
-    window->OnPlayButtonCommand(PlayCommand::Stop);  // stop while stopped
+    window->OnPlayButtonCommand(PlayCommand::Stop);   // stop while stopped
     window->OnPlayButtonCommand(static_cast<PlayCommand>(7));
     EXPECT_EQ(window->preview().state(), PreviewState::Stopped);
     window->jobs().setSelectedIndex(-1);

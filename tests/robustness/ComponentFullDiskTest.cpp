@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "RobustnessSupport.h"
 #include "components/ComponentRegistry.h"
 #include "components/DuvuvAraruruzeze2.h"
@@ -40,9 +40,13 @@ const OutputCase kOutputs[] = {
     {"Opus", ".opus", outputcode::Opus, [](auto &w, auto &) { test::SetOpus(w, 510, 2, 2, 0); }},
     {"M4a", ".m4a", outputcode::M4a, [](auto &w, auto &) { test::SetM4a(w, 48000, 2, 320, -1); }},
     {"Aiff", ".aiff", InfoOf(OutputFormat::Aiff).code,
-     [](auto &w, auto &) { w.SetOutputParameters({OutputFormat::Aiff, {{"AiffBitsPerSample", 24}}}); }},
+     [](auto &w, auto &) {
+         w.SetOutputParameters({OutputFormat::Aiff, {{"AiffBitsPerSample", 24}}});
+     }},
     {"WavPack", ".wv", InfoOf(OutputFormat::WavPack).code,
-     [](auto &w, auto &) { w.SetOutputParameters({OutputFormat::WavPack, {{"WvBitsPerSample", 24}}}); }},
+     [](auto &w, auto &) {
+         w.SetOutputParameters({OutputFormat::WavPack, {{"WvBitsPerSample", 24}}});
+     }},
 };
 
 // Takes every byte the file system has left.

@@ -71,7 +71,7 @@ const Corruption kCorruptions[] = {
     {"TruncatedAt99Percent", false, [](std::string &b) { Truncate(b, 99); }},
     {"HeaderClaimsHours", true,
      [](std::string &b) {
-         Put32(b, 4, 0xF0000000u);                     // RIFF size
+         Put32(b, 4, 0xF0000000u);                         // RIFF size
          Put32(b, ChunkBody(b, "data") - 4, 0xEFFFFF00u);  // data size: about six hours
      }},
     {"ZeroChannels", true, [](std::string &b) { Put16(b, ChunkBody(b, "fmt ") + 2, 0); }},

@@ -107,8 +107,8 @@ TEST_P(FatOutputTest, ATakenNameIsNeverReplacedEitherWay) {
         if (exclusiveCreate) output.UseExclusiveCreate();
         WriteBytes(output.path(), "new");
         WriteBytes(host.folder + name + ".ogg", "old");
-        const std::string placed = output.Publish(
-            host.folder + name + ".ogg", [&](const std::string &) { return host.folder + name + "_1.ogg"; });
+        const std::string placed = output.Publish(host.folder + name + ".ogg",
+                                                  [&](const std::string &) { return host.folder + name + "_1.ogg"; });
         EXPECT_EQ(placed, host.folder + name + "_1.ogg");
         EXPECT_EQ(ReadBytes(host.folder + name + ".ogg"), "old");
         EXPECT_EQ(ReadBytes(host.folder + name + "_1.ogg"), "new");

@@ -68,8 +68,15 @@ TEST(KilledRun, LeavesNothingUnderAFinalNameAndTheNextRunRemovesItsTemporary) {
     fs::create_directories(base + "/in");
     test::MakeTone(source, 20.0, 44100, 2, {"-c:a", "pcm_s16le"});  // 3.5 MB
     test::WriteBytes(settingsFile, "[general]\nJobsAtOnce=1\n");
-    const std::vector<std::string> convert = {test::BinDir() + "sonvera-bench", "convert", "--settings", settingsFile,
-                                              "--out", out, "--format", "mp3", source};
+    const std::vector<std::string> convert = {test::BinDir() + "sonvera-bench",
+                                              "convert",
+                                              "--settings",
+                                              settingsFile,
+                                              "--out",
+                                              out,
+                                              "--format",
+                                              "mp3",
+                                              source};
 
     // Killed with more than half of the source converted.
     const pid_t pid = StartStalledConversion(convert, source, 2'000'000);

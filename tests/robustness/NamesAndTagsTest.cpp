@@ -25,7 +25,10 @@ const NameCase kNames[] = {
     {"HashAndPercent", "#hash %percent %20 %s %d"},
     {"LeadingDash", "-leading -dash"},
     {"LongestName", std::string(251, 'n')},
-    {"NonAscii", "\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5"},
+    {"NonAscii",
+     "\xC3\x9Cn\xC3\xAF"
+     "c\xC3\xB8"
+     "d\xC3\xA9 \xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5"},
 };
 
 class NamesTest : public RunFixture, public ::testing::WithParamInterface<NameCase> {};
@@ -57,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Names, NamesTest, ::testing::ValuesIn(kNames),
 
 std::string EveryAwkwardCharacter() {
     std::string text = "it's \"quoted\"\nnew line\ttab #hash %s %n -dash \\ / : * ? < > | ";
-    text += "\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5";
+    text +=
+        "\xC3\x9Cn\xC3\xAF"
+        "c\xC3\xB8"
+        "d\xC3\xA9 \xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5";
     return text;
 }
 
@@ -79,7 +85,7 @@ std::ostream &operator<<(std::ostream &out, const TagFormat &c) { return out << 
 
 const TagFormat kTagFormats[] = {
     {"Mp3", OutputFormat::Mp3, ".mp3", 0}, {"Wma", OutputFormat::Wma, ".wma", 32766},
-    {"Wav", OutputFormat::Wav, ".wav", 0},  {"Ogg", OutputFormat::Ogg, ".ogg", 0},
+    {"Wav", OutputFormat::Wav, ".wav", 0}, {"Ogg", OutputFormat::Ogg, ".ogg", 0},
     {"Mp2", OutputFormat::Mp2, ".mp2", 0},
 };
 

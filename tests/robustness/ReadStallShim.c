@@ -37,9 +37,11 @@ static void stallIfDue(int fd) {
     /* With SONVERA_STALL_RELEASE the read goes on once the test writes a byte
      * to that descriptor, and the file is not stalled again. */
     const char *release = getenv("SONVERA_STALL_RELEASE");
-    if (!release) for (;;) pause();
+    if (!release)
+        for (;;) pause();
     char byte;
-    while (realRead(atoi(release), &byte, 1) < 0) {}
+    while (realRead(atoi(release), &byte, 1) < 0) {
+    }
     __atomic_store_n(&released, 1, __ATOMIC_RELEASE);
 }
 

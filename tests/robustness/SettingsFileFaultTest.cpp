@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <sys/stat.h>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +39,7 @@ std::string TenMegabytes() {
 struct SettingsCase {
     const char *name;
     std::string text;
-    int mp3Bitrate;    // what Load must give
+    int mp3Bitrate;  // what Load must give
     int wavFrequency;
 };
 

@@ -147,8 +147,10 @@ void FillDisk(const std::string &path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const std::string block(4096, '\0');
-    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {}
-    while (::write(fd, block.data(), 1) == 1) {}
+    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+    }
+    while (::write(fd, block.data(), 1) == 1) {
+    }
     ::close(fd);
 }
 

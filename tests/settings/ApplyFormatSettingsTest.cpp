@@ -173,6 +173,7 @@ TEST_P(ApplyFormatSettingsTest, CallsTheComponentsInOrder) {
 
 void NoEdit(OutputSettings &) {}
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Formats, ApplyFormatSettingsTest,
     testing::Values(
@@ -313,12 +314,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "SetVbrQuality"},
         ApplyCase{"FailingWmaModeStopsWma", OutputFormat::Wma, NoEdit, {"writer.SetWmaMode(1)"}, "SetWmaMode"}),
     [](const testing::TestParamInfo<ApplyCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ApplyFormatSettings, UnknownFormatIsRefusedWithoutCalls) {
     CallLog log;
     RecordingLameEnc lame(log);
     RecordingWriter writer(log, lame);
-    EXPECT_THROW(ApplyFormatSettings(static_cast<OutputFormat>(kOutputFormatCount), FirstRun(), writer, lame), ComponentError);
+    EXPECT_THROW(ApplyFormatSettings(static_cast<OutputFormat>(kOutputFormatCount), FirstRun(), writer, lame),
+                 ComponentError);
     EXPECT_TRUE(log.calls.empty());
 }
 

@@ -97,19 +97,19 @@ TEST_P(IniFileUpdateTest, ChangesOnlyWhatTheKeyNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniFileUpdateTest,
-    testing::Values(
-        UpdateCase{"EmptyFile", "", "mp3", "Mp3Bitrate", "128", "[mp3]\nMp3Bitrate=128\n"},
-        UpdateCase{"ReplaceKeepsSpellingAndSpacing", "; mine\n[MP3]\n mp3bitrate = 320 \nX=1\n", "mp3", "Mp3Bitrate",
-                   "128", "; mine\n[MP3]\n mp3bitrate = 128\nX=1\n"},
-        UpdateCase{"ReplaceFirstOfDuplicates", "[a]\nk=1\nk=2\n", "a", "k", "3", "[a]\nk=3\nk=2\n"},
-        UpdateCase{"ReplaceEmptyValue", "[a]\nk=\n", "a", "k", "5", "[a]\nk=5\n"},
-        UpdateCase{"AddAtEndOfSectionBeforeBlankLines", "[a]\nx=1\n\n; b next\n\n[b]\ny=2\n", "a", "k", "5",
-                   "[a]\nx=1\n\n; b next\nk=5\n\n[b]\ny=2\n"},
-        UpdateCase{"AddToEmptySection", "[a]\n\n[b]\n", "A", "k", "5", "[a]\nk=5\n\n[b]\n"},
-        UpdateCase{"AddSectionAfterUnterminatedLastLine", "[a]\nx=1", "b", "k", "5", "[a]\nx=1\n[b]\nk=5\n"},
-        UpdateCase{"NewLinesFollowCrLf", "[a]\r\nx=1\r\n", "b", "k", "5", "[a]\r\nx=1\r\n[b]\r\nk=5\r\n"},
-        UpdateCase{"CommentedKeyIsNotReplaced", "[a]\n;k=1\n", "a", "k", "5", "[a]\n;k=1\nk=5\n"},
-        UpdateCase{"LineBreakInValueIsCut", "", "a", "k", "x\n[evil]\nk=1", "[a]\nk=x\n"}),
+    testing::Values(UpdateCase{"EmptyFile", "", "mp3", "Mp3Bitrate", "128", "[mp3]\nMp3Bitrate=128\n"},
+                    UpdateCase{"ReplaceKeepsSpellingAndSpacing", "; mine\n[MP3]\n mp3bitrate = 320 \nX=1\n", "mp3",
+                               "Mp3Bitrate", "128", "; mine\n[MP3]\n mp3bitrate = 128\nX=1\n"},
+                    UpdateCase{"ReplaceFirstOfDuplicates", "[a]\nk=1\nk=2\n", "a", "k", "3", "[a]\nk=3\nk=2\n"},
+                    UpdateCase{"ReplaceEmptyValue", "[a]\nk=\n", "a", "k", "5", "[a]\nk=5\n"},
+                    UpdateCase{"AddAtEndOfSectionBeforeBlankLines", "[a]\nx=1\n\n; b next\n\n[b]\ny=2\n", "a", "k", "5",
+                               "[a]\nx=1\n\n; b next\nk=5\n\n[b]\ny=2\n"},
+                    UpdateCase{"AddToEmptySection", "[a]\n\n[b]\n", "A", "k", "5", "[a]\nk=5\n\n[b]\n"},
+                    UpdateCase{"AddSectionAfterUnterminatedLastLine", "[a]\nx=1", "b", "k", "5",
+                               "[a]\nx=1\n[b]\nk=5\n"},
+                    UpdateCase{"NewLinesFollowCrLf", "[a]\r\nx=1\r\n", "b", "k", "5", "[a]\r\nx=1\r\n[b]\r\nk=5\r\n"},
+                    UpdateCase{"CommentedKeyIsNotReplaced", "[a]\n;k=1\n", "a", "k", "5", "[a]\n;k=1\nk=5\n"},
+                    UpdateCase{"LineBreakInValueIsCut", "", "a", "k", "x\n[evil]\nk=1", "[a]\nk=x\n"}),
     [](const testing::TestParamInfo<UpdateCase> &info) { return std::string(info.param.name); });
 
 TEST(IniFileWrite, WritesTextAndReadsItBack) {

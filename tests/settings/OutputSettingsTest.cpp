@@ -204,24 +204,25 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
     s.Mp3Bitrate = 320;
     s.OutputPath = "/new/";
     Save(s);
-    EXPECT_EQ(ReadText(iniPath()),
-              "; written by hand\r\n"
-              "[window]\r\nLeft=10\r\nWindowWidth=0\r\nWindowHeight=0\r\n\r\n"
-              "[MP3]\r\nmp3bitrate = 320\r\nLameTuning=fast\r\n"
-              "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
-              "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
-              "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
-              "KeepFolderTree=0\r\n"
-              "[wma]\r\nWmaProfileIndex=39\r\n"
-              "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
-              "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
-              "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
-              "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n"
-              "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n"
-              "[opus]\r\nOpusChannels=2\r\nOpusBitrate=128\r\nOpusMode=0\r\nOpusComplexity=10\r\n"
-              "[m4a]\r\nM4aFrequency=44100\r\nM4aChannels=2\r\nM4aBitrate=128\r\nM4aQuality=5\r\nM4aQualityEnabled=0\r\n"
-              "[aiff]\r\nAiffFrequency=44100\r\nAiffChannels=2\r\nAiffBitsPerSample=16\r\n"
-              "[wv]\r\nWvFrequency=44100\r\nWvChannels=2\r\nWvBitsPerSample=16\r\nWvCompression=1\r\n");
+    EXPECT_EQ(
+        ReadText(iniPath()),
+        "; written by hand\r\n"
+        "[window]\r\nLeft=10\r\nWindowWidth=0\r\nWindowHeight=0\r\n\r\n"
+        "[MP3]\r\nmp3bitrate = 320\r\nLameTuning=fast\r\n"
+        "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
+        "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
+        "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
+        "KeepFolderTree=0\r\n"
+        "[wma]\r\nWmaProfileIndex=39\r\n"
+        "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
+        "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
+        "OggMaxBitrate=192\r\nOggQuality=500\r\nOggVbrEnabled=0\r\nOggQualityEnabled=0\r\n"
+        "[mp2]\r\nMp2Frequency=44100\r\nMp2Channels=2\r\nMp2Bitrate=128\r\n"
+        "[flac]\r\nFlacFrequency=44100\r\nFlacChannels=2\r\nFlacBitsPerSample=16\r\nFlacCompression=5\r\n"
+        "[opus]\r\nOpusChannels=2\r\nOpusBitrate=128\r\nOpusMode=0\r\nOpusComplexity=10\r\n"
+        "[m4a]\r\nM4aFrequency=44100\r\nM4aChannels=2\r\nM4aBitrate=128\r\nM4aQuality=5\r\nM4aQualityEnabled=0\r\n"
+        "[aiff]\r\nAiffFrequency=44100\r\nAiffChannels=2\r\nAiffBitsPerSample=16\r\n"
+        "[wv]\r\nWvFrequency=44100\r\nWvChannels=2\r\nWvBitsPerSample=16\r\nWvCompression=1\r\n");
 }
 
 // JobsAtOnceInEffect(stored) on a thread that the scheduler lets use only

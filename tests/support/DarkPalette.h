@@ -10,6 +10,7 @@ namespace sonvera::test {
 // which is hard to read on a dark face.
 inline QPalette DarkPalette(bool keepDefaultLink = false) {
     QPalette palette;
+    // clang-format off
     const struct {
         QPalette::ColorRole role;
         QColor colour;
@@ -25,6 +26,7 @@ inline QPalette DarkPalette(bool keepDefaultLink = false) {
         {QPalette::ToolTipText, QColor(239, 240, 241)}, {QPalette::PlaceholderText, QColor(140, 145, 150)},
         {QPalette::Link, QColor(93, 173, 226)},         {QPalette::LinkVisited, QColor(127, 140, 141)},
     };
+    // clang-format on
     for (const auto &r : roles) {
         if (keepDefaultLink && r.role == QPalette::Link) continue;
         palette.setColor(QPalette::All, r.role, r.colour);

@@ -12,7 +12,9 @@ class ForwardingAudioFile : public RefCounted<AudioFile2> {
 public:
     explicit ForwardingAudioFile(ComPtr<AudioFile2> real) : real_(std::move(real)) {}
 
-    void Open(const std::string &path, int reserved0, int reserved1) override { real_->Open(path, reserved0, reserved1); }
+    void Open(const std::string &path, int reserved0, int reserved1) override {
+        real_->Open(path, reserved0, reserved1);
+    }
     void Close() override { real_->Close(); }
     void CreateOutput(const std::string &path, int formatCode) override { real_->CreateOutput(path, formatCode); }
     void WriteBlock(const SampleBlock &block) override { real_->WriteBlock(block); }

@@ -14,11 +14,9 @@ inline void SetFlac(AudioFile2 &writer, int sampleRate, int channels, int bitsPe
 }
 
 inline void SetOpus(AudioFile2 &writer, int bitrate, int channels, int mode, int complexity) {
-    writer.SetOutputParameters({OutputFormat::Opus,
-                                {{"OpusBitrate", bitrate},
-                                 {"OpusChannels", channels},
-                                 {"OpusMode", mode},
-                                 {"OpusComplexity", complexity}}});
+    writer.SetOutputParameters(
+        {OutputFormat::Opus,
+         {{"OpusBitrate", bitrate}, {"OpusChannels", channels}, {"OpusMode", mode}, {"OpusComplexity", complexity}}});
 }
 
 // quality -1: bitrate mode.

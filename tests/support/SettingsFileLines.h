@@ -13,15 +13,17 @@ namespace sonvera::test {
 
 inline const std::vector<std::string> &OurSettingsKeys() {
     static const std::vector<std::string> keys = {
-        "OutputFormatIndex", "OutputPath",    "OutputFileNameIndex", "RenameOutputFileIndex", "Mp3Frequency",
-        "Mp3Channels",       "Mp3Bitrate",    "Mp3MaxBitrate",       "Mp3Quality",            "Mp3VbrEnabled",
-        "WmaProfileIndex",   "WavFrequency",  "WavChannels",         "WavBitsPerSample",      "WavFormat",
-        "OggFrequency",      "OggChannels",   "OggNormalBitrate",    "OggMinBitrate",         "OggMaxBitrate",
-        "OggQuality",        "OggVbrEnabled", "OggQualityEnabled",   "Mp2Frequency",          "Mp2Channels",
-        "Mp2Bitrate",        "JobsAtOnce",    "WindowWidth",         "WindowHeight",          "FlacFrequency",
-        "FlacChannels",      "FlacBitsPerSample", "FlacCompression", "OpusChannels", "OpusBitrate", "OpusMode",
-        "OpusComplexity",    "M4aFrequency", "M4aChannels", "M4aBitrate", "M4aQuality", "M4aQualityEnabled",
-        "KeepFolderTree"};
+        "OutputFormatIndex", "OutputPath",        "OutputFileNameIndex", "RenameOutputFileIndex",
+        "Mp3Frequency",      "Mp3Channels",       "Mp3Bitrate",          "Mp3MaxBitrate",
+        "Mp3Quality",        "Mp3VbrEnabled",     "WmaProfileIndex",     "WavFrequency",
+        "WavChannels",       "WavBitsPerSample",  "WavFormat",           "OggFrequency",
+        "OggChannels",       "OggNormalBitrate",  "OggMinBitrate",       "OggMaxBitrate",
+        "OggQuality",        "OggVbrEnabled",     "OggQualityEnabled",   "Mp2Frequency",
+        "Mp2Channels",       "Mp2Bitrate",        "JobsAtOnce",          "WindowWidth",
+        "WindowHeight",      "FlacFrequency",     "FlacChannels",        "FlacBitsPerSample",
+        "FlacCompression",   "OpusChannels",      "OpusBitrate",         "OpusMode",
+        "OpusComplexity",    "M4aFrequency",      "M4aChannels",         "M4aBitrate",
+        "M4aQuality",        "M4aQualityEnabled", "KeepFolderTree"};
     return keys;
 }
 

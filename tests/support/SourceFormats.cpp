@@ -34,9 +34,14 @@ namespace {
 
 std::vector<std::string> tagArgs() {
     const SourceTagValues v;
-    return {"-metadata", "title=" + v.title,   "-metadata", "artist=" + v.artist, "-metadata", "author=" + v.artist,
-            "-metadata", "comment=" + v.comment, "-metadata", "album=" + v.album, "-metadata", "genre=Rock",
-            "-metadata", "date=" + std::to_string(v.year), "-metadata", "track=" + std::to_string(v.track)};
+    return {"-metadata", "title=" + v.title,
+            "-metadata", "artist=" + v.artist,
+            "-metadata", "author=" + v.artist,
+            "-metadata", "comment=" + v.comment,
+            "-metadata", "album=" + v.album,
+            "-metadata", "genre=Rock",
+            "-metadata", "date=" + std::to_string(v.year),
+            "-metadata", "track=" + std::to_string(v.track)};
 }
 
 // The APE tag ffmpeg writes at the end of a WavPack file, header to footer.

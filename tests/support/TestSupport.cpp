@@ -12,10 +12,10 @@
 #if defined(__SANITIZE_THREAD__)
 #include <fcntl.h>
 
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <QTemporaryDir>
 #endif

@@ -50,7 +50,8 @@ TEST_F(WorkerThreadsTest, TheEndComesOnceOnTheOwnersThreadAfterEverythingTheWork
     ASSERT_TRUE(threads->Start(
         kWorkers, "test-worker",
         [this, &posted](std::stop_token, int index) {
-            QMetaObject::invokeMethod(&owner, [&posted, index] { posted.push_back(index); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &owner, [&posted, index] { posted.push_back(index); }, Qt::QueuedConnection);
         },
         [&] {
             EXPECT_EQ(QThread::currentThread(), owner.thread()) << "the thread that made it";
@@ -59,7 +60,9 @@ TEST_F(WorkerThreadsTest, TheEndComesOnceOnTheOwnersThreadAfterEverythingTheWork
             ended = true;
         }));
     EXPECT_TRUE(threads->running());
-    EXPECT_FALSE(threads->Start(1, "test-worker", [](std::stop_token, int) {}, [] {})) << "one start at a time";
+    EXPECT_FALSE(threads->Start(
+        1, "test-worker", [](std::stop_token, int) {}, [] {}))
+        << "one start at a time";
     ProcessEventsUntil(ended);
     EXPECT_FALSE(threads->running());
     EXPECT_EQ(std::set<int>(postedAtEnd.begin(), postedAtEnd.end()), (std::set<int>{0, 1, 2, 3}));
@@ -69,7 +72,8 @@ TEST_F(WorkerThreadsTest, TheEndComesOnceOnTheOwnersThreadAfterEverythingTheWork
 }
 
 TEST_F(WorkerThreadsTest, WithoutWorkersTheEndIsQueuedNotCalled) {
-    ASSERT_TRUE(threads->Start(0, "test-worker", [](std::stop_token, int) { FAIL() << "no worker runs"; }, CountEnd()));
+    ASSERT_TRUE(threads->Start(
+        0, "test-worker", [](std::stop_token, int) { FAIL() << "no worker runs"; }, CountEnd()));
     EXPECT_EQ(endings, 0) << "the owner hears of the end from its event loop, as with workers";
     ProcessEventsUntil(ended);
     EXPECT_EQ(endings, 1);
@@ -87,7 +91,8 @@ TEST_F(WorkerThreadsTest, TheEndMayStartTheNextWorkers) {
 }
 
 TEST_F(WorkerThreadsTest, AStopReachesEveryWorker) {
-    ASSERT_TRUE(threads->Start(3, "test-worker", [](std::stop_token stop, int) { WaitForStop(stop); }, CountEnd()));
+    ASSERT_TRUE(threads->Start(
+        3, "test-worker", [](std::stop_token stop, int) { WaitForStop(stop); }, CountEnd()));
     threads->RequestStop();
     ProcessEventsUntil(ended);
     EXPECT_EQ(endings, 1);

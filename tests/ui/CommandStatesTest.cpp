@@ -24,8 +24,8 @@ struct StateCase {
 };
 
 void PrintTo(const StateCase &c, std::ostream *os) {
-    *os << "rows " << c.rows << ", selected " << c.selected << ", checked " << c.checked << ", format "
-        << c.formatIndex << ", preview " << static_cast<int>(c.previewState);
+    *os << "rows " << c.rows << ", selected " << c.selected << ", checked " << c.checked << ", format " << c.formatIndex
+        << ", preview " << static_cast<int>(c.previewState);
 }
 
 class CommandStates : public MainWindowTest, public ::testing::WithParamInterface<StateCase> {
@@ -151,7 +151,8 @@ TEST_F(MainWindowTest, ConvertingLocksControlsAndGreysExitAndSettings) {
 
     // Every command that changes the jobs or the settings refuses, whatever way it comes.
     const int formatBefore = settings().OutputFormatIndex;
-    for (int id : {ID_REMOVE_FILE, ID_CLEAR, ID_MOVE_UP, ID_MOVE_DOWN, ID_ADD_FILES, ID_ADD_FOLDER}) window->OnCommand(id);
+    for (int id : {ID_REMOVE_FILE, ID_CLEAR, ID_MOVE_UP, ID_MOVE_DOWN, ID_ADD_FILES, ID_ADD_FOLDER})
+        window->OnCommand(id);
     window->OnFormatSelChange(formatBefore == 0 ? 1 : 0);
     EXPECT_EQ(window->jobs().Count(), 3);
     EXPECT_EQ(window->jobs().At(0)->sourcePath, "/music/job0.mp3");

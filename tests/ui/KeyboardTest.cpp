@@ -40,11 +40,8 @@ TEST_F(KeyboardTest, ArrowKeysMoveTheSelectionAndTheMoveCommandsFollow) {
         int selected;
         bool up, down;
     } steps[] = {
-        {Qt::Key_Down, 1, true, true},
-        {Qt::Key_Down, 2, true, false},
-        {Qt::Key_Up, 1, true, true},
-        {Qt::Key_PageUp, 0, false, true},
-        {Qt::Key_PageDown, 2, true, false},
+        {Qt::Key_Down, 1, true, true},    {Qt::Key_Down, 2, true, false},     {Qt::Key_Up, 1, true, true},
+        {Qt::Key_PageUp, 0, false, true}, {Qt::Key_PageDown, 2, true, false},
     };
     for (const auto &step : steps) {
         QTest::keyClick(window->listView(), step.key);

@@ -12,8 +12,8 @@
 #include "HookedComponents.h"
 #include "TestSupport.h"
 #include "controls/CXListCtrl.h"
-#include "resources/ids.h"
 #include "conversion/RunController.h"
+#include "resources/ids.h"
 #include "settings/OutputSettings.h"
 #include "ui/CConverterDlg.h"
 

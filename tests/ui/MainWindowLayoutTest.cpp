@@ -35,8 +35,8 @@ TEST_F(MainWindowTest, WindowOpensAtItsSmallestSizeWithTheTemplateLayout) {
 
 TEST_F(MainWindowTest, ResizingGrowsTheListAndFieldsAndKeepsTheButtonsRight) {
     const auto geometry = [this](int id) { return Control(id)->geometry(); };
-    const int ids[] = {IDC_JOB_LIST, IDC_CONVERT, IDC_ADD_FILES, IDC_OUTPUT_FOLDER, IDC_OUTPUT_FORMAT,
-                       IDC_SETTING,  IDC_PLAY_BUTTON, IDC_POSITION_SLIDER};
+    const int ids[] = {IDC_JOB_LIST,      IDC_CONVERT, IDC_ADD_FILES,   IDC_OUTPUT_FOLDER,
+                       IDC_OUTPUT_FORMAT, IDC_SETTING, IDC_PLAY_BUTTON, IDC_POSITION_SLIDER};
     std::map<int, QRect> before;
     for (int id : ids) before[id] = geometry(id);
     const int pathBefore = window->listView()->columnWidth(column::Path);
@@ -126,11 +126,11 @@ TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
         const char *text;
         bool enabled;
     } buttons[] = {
-        {IDC_ADD_FILES, "&Add Files", true},   {IDC_ADD_FOLDER, "Add F&older", true},
-        {IDC_REMOVE, "&Remove", false},        {IDC_CLEAR, "&Clear", false},
-        {IDC_MOVE_UP, "Move &Up", false},      {IDC_MOVE_DOWN, "Move &Down", false},
+        {IDC_ADD_FILES, "&Add Files", true},     {IDC_ADD_FOLDER, "Add F&older", true},
+        {IDC_REMOVE, "&Remove", false},          {IDC_CLEAR, "&Clear", false},
+        {IDC_MOVE_UP, "Move &Up", false},        {IDC_MOVE_DOWN, "Move &Down", false},
         {IDC_CHANGE_FOLDER, "C&hange...", true}, {IDC_SETTING, "&Setting...", true},
-        {IDC_CONVERT, "Con&vert", false},      {IDC_EDIT_TAG, "&Edit Tag", false},
+        {IDC_CONVERT, "Con&vert", false},        {IDC_EDIT_TAG, "&Edit Tag", false},
     };
     for (const auto &b : buttons) {
         ASSERT_NE(Button(b.id), nullptr) << b.id;
@@ -160,10 +160,9 @@ TEST_F(MainWindowTest, ControlsCarryTheirTextsAndStartStates) {
 }
 
 TEST_F(MainWindowTest, TabOrderIsTheCreationOrder) {
-    const int expected[] = {IDC_JOB_LIST,      IDC_ADD_FILES, IDC_ADD_FOLDER,  IDC_REMOVE,      IDC_CLEAR,
-                            IDC_MOVE_UP,       IDC_MOVE_DOWN, IDC_OUTPUT_FOLDER, IDC_OUTPUT_FORMAT,
-                            IDC_CHANGE_FOLDER, IDC_SETTING,   IDC_CONVERT,     IDC_PLAY_BUTTON, IDC_POSITION_SLIDER,
-                            IDC_EDIT_TAG};
+    const int expected[] = {IDC_JOB_LIST, IDC_ADD_FILES, IDC_ADD_FOLDER,    IDC_REMOVE,          IDC_CLEAR,
+                            IDC_MOVE_UP,  IDC_MOVE_DOWN, IDC_OUTPUT_FOLDER, IDC_OUTPUT_FORMAT,   IDC_CHANGE_FOLDER,
+                            IDC_SETTING,  IDC_CONVERT,   IDC_PLAY_BUTTON,   IDC_POSITION_SLIDER, IDC_EDIT_TAG};
     std::vector<int> order;
     QWidget *w = Control(IDC_JOB_LIST);
     do {

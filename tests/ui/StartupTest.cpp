@@ -150,8 +150,7 @@ TEST(Startup, PathsFromTheCommandLineBecomeRowsOnceTheWindowRuns) {
             };
             EXPECT_TRUE(window->Adding());
             // The window's own handler ran first: the rows are in and the window unlocked.
-            QObject::connect(&window->addingEngine(), &AddingEngine::finished, window, look,
-                             Qt::SingleShotConnection);
+            QObject::connect(&window->addingEngine(), &AddingEngine::finished, window, look, Qt::SingleShotConnection);
         });
     });
     EXPECT_EQ(app.InitInstance(), 0);

@@ -100,7 +100,8 @@ TEST_P(ConcurrentInstances, TwoSetsAtOnceWriteTheSameFilesAsEachAlone) {
     Convert(wavSource, firstTogether, first, meet);
     other.join();
 
-    for (const auto &[alone, together] : {std::pair{firstAlone, firstTogether}, std::pair{secondAlone, secondTogether}}) {
+    for (const auto &[alone, together] :
+         {std::pair{firstAlone, firstTogether}, std::pair{secondAlone, secondTogether}}) {
         const ProbeResult probe = Probe(together);
         ASSERT_TRUE(probe.ok) << together;
         EXPECT_NEAR(probe.duration, 4.0, DurationTolerance(probe.sampleRate) + 0.05) << together;

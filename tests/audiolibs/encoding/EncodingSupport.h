@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
 #include "components/AudioFile2.h"
 #include "components/AudioFile2LameEnc.h"
-#include "TestSupport.h"
 #include "components/Unknown.h"
 
 namespace sonvera::test {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "TestSupport.h"
 
 namespace sonvera::test {
@@ -65,15 +65,15 @@ TEST(FlacEncoding, SixteenBitsDecodeToTheSamplesWritten) {
     writer->SetInputFormat(2, 44100);
     SampleBlock block;
     for (int i = 0; i < 3000; ++i)
-        for (int c = 0; c < 2; ++c) block.samples.push_back(static_cast<float>(((i * 37 + c * 11) % 2001) - 1000) / 32768.0f);
+        for (int c = 0; c < 2; ++c)
+            block.samples.push_back(static_cast<float>(((i * 37 + c * 11) % 2001) - 1000) / 32768.0f);
     writer->WriteBlock(block);
     writer->WriteBlock(SampleBlock{});
     writer->Close();
 
     const std::vector<float> decoded = decodedSamples(path);
     ASSERT_EQ(decoded.size(), block.samples.size());
-    for (std::size_t i = 0; i < decoded.size(); ++i)
-        ASSERT_FLOAT_EQ(decoded[i], block.samples[i]) << "sample " << i;
+    for (std::size_t i = 0; i < decoded.size(); ++i) ASSERT_FLOAT_EQ(decoded[i], block.samples[i]) << "sample " << i;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace sonvera::test {
 namespace {
 
+// clang-format off
 struct MatrixCase {
     std::string name;
     std::function<void(AudioFile2 &, AudioFile2LameEnc &)> apply;
@@ -25,6 +26,7 @@ struct MatrixCase {
     int sourceRate = 44100;
     int sourceChannels = 2;
 };
+// clang-format on
 
 std::ostream &operator<<(std::ostream &out, const MatrixCase &c) { return out << c.name; }
 
@@ -33,6 +35,7 @@ std::string SourceSuffix(int sourceRate, int sourceChannels) {
     return "_from" + std::to_string(sourceRate) + "x" + std::to_string(sourceChannels);
 }
 
+// clang-format off
 MatrixCase Mp3(int rate, int channelMode, int kbps, int sourceRate = 44100, int sourceChannels = 2) {
     const int channels = channelMode == 0 ? 1 : 2;
     return {"mp3_" + std::to_string(rate) + "_mode" + std::to_string(channelMode) + "_" + std::to_string(kbps) +
@@ -99,6 +102,7 @@ const MatrixCase kCases[] = {
     // A 5.1 source is mixed down.
     Mp3(44100, 2, 192, 48000, 6), Pcm(22050, 1, 16, 48000, 6),
 };
+// clang-format on
 
 class FormatMatrix : public ::testing::TestWithParam<MatrixCase> {};
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 
 namespace sonvera::test {
 namespace {
@@ -18,7 +18,8 @@ struct TextCase {
 std::ostream &operator<<(std::ostream &out, const TextCase &c) { return out << c.name; }
 
 const TextCase kTexts[] = {
-    {"Mp3Defaults", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2); }, "44100 Hz, Joint Stereo, 128 kbps CBR"},
+    {"Mp3Defaults", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 2); },
+     "44100 Hz, Joint Stereo, 128 kbps CBR"},
     {"Mp3Mono", [](auto &w, auto &l) { ApplyLame(w, l, 22050, 64, 1, 0); }, "22050 Hz, Mono, 64 kbps CBR"},
     {"Mp3Stereo", [](auto &w, auto &l) { ApplyLame(w, l, 48000, 320, 2, 1); }, "48000 Hz, Stereo, 320 kbps CBR"},
     {"Mp3Forced", [](auto &w, auto &l) { ApplyLame(w, l, 44100, 128, 2, 3); },
@@ -32,7 +33,8 @@ const TextCase kTexts[] = {
     {"WavG726", [](auto &w, auto &) { w.SetWavPcm(44100, 2, 4); },
      "8000 Hz, Mono, 4 bit G.726 ADPCM \u2014 note: G.726 is 8000 Hz mono only"},
     {"WavG726AsIs", [](auto &w, auto &) { w.SetWavPcm(8000, 1, 2); }, "8000 Hz, Mono, 2 bit G.726 ADPCM"},
-    {"WavGsm", [](auto &w, auto &) { w.SetWavGsm(44100); }, "8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only"},
+    {"WavGsm", [](auto &w, auto &) { w.SetWavGsm(44100); },
+     "8000 Hz, Mono, GSM 6.10 \u2014 note: GSM 6.10 is 8000 Hz mono only"},
     {"WavGsm8000", [](auto &w, auto &) { w.SetWavGsm(8000); }, "8000 Hz, Mono, GSM 6.10"},
     {"WavDsp", [](auto &w, auto &) { w.SetWavDsp(); }, "8000 Hz, Mono, G.711 \u00b5-law"},
     {"WavAdpcm", [](auto &w, auto &) { w.SetWavAdpcm(22050, 1); }, "22050 Hz, Mono, Microsoft ADPCM"},
@@ -46,8 +48,10 @@ const TextCase kTexts[] = {
      "44100 Hz, Stereo, quality 5, min 128 max 192 kbps"},
     {"Mp2", [](auto &w, auto &) { w.SetMp2(44100, 128, 2); }, "44100 Hz, Stereo, 128 kbps"},
     {"Mp2Mono", [](auto &w, auto &) { w.SetMp2(24000, 64, 1); }, "24000 Hz, Mono, 64 kbps"},
-    {"Flac", [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 16, 5); }, "44100 Hz, Stereo, 16 bit, compression level 5"},
-    {"Flac24Mono", [](auto &w, auto &) { test::SetFlac(w, 96000, 1, 24, 8); }, "96000 Hz, Mono, 24 bit, compression level 8"},
+    {"Flac", [](auto &w, auto &) { test::SetFlac(w, 44100, 2, 16, 5); },
+     "44100 Hz, Stereo, 16 bit, compression level 5"},
+    {"Flac24Mono", [](auto &w, auto &) { test::SetFlac(w, 96000, 1, 24, 8); },
+     "96000 Hz, Mono, 24 bit, compression level 8"},
     {"Opus", [](auto &w, auto &) { test::SetOpus(w, 128, 2, 0, 10); }, "48000 Hz, Stereo, 128 kbps VBR, complexity 10"},
     {"OpusCbrMono", [](auto &w, auto &) { test::SetOpus(w, 6, 1, 2, 0); }, "48000 Hz, Mono, 6 kbps CBR, complexity 0"},
     {"OpusConstrained", [](auto &w, auto &) { test::SetOpus(w, 510, 2, 1, 5); },

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "TestSupport.h"
 
 namespace sonvera::test {
@@ -29,7 +29,9 @@ void PrintTo(const M4aCase &c, std::ostream *os) { *os << CaseName(c); }
 std::size_t BoxAt(const std::string &data, const char *type) {
     std::size_t at = 0;
     while (at + 8 <= data.size()) {
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at + i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint64_t>(static_cast<unsigned char>(data[at + i]));
+        };
         std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
         if (data.compare(at + 4, 4, type) == 0) return at;
         if (size == 1 && at + 16 <= data.size()) {

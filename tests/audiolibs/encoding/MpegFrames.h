@@ -11,7 +11,7 @@ struct MpegFrame {
     int layer = 0;
     int bitrateKbps = 0;
     int sampleRate = 0;
-    int modeBits = 0;  // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int modeBits = 0;      // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
     bool midSide = false;  // joint stereo frame coded as mid/side
     bool infoTag = false;  // carries a "Xing" or "Info" tag
     bool xingTag = false;  // the tag says "Xing" (variable bitrate)

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "TestSupport.h"
 
 namespace sonvera::test {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <tuple>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "TestSupport.h"
 #include "components/ComponentRegistry.h"
 #include "components/DuvuvAraruruzeze2.h"
@@ -90,9 +90,12 @@ TEST_P(OutputLengthTest, ReaderReportsTheFramesWrittenWithinTheFormatsTolerance)
     // FFmpeg 5.1 decodes AAC to the end of its last frame, past the end its
     // edit list states: ffprobe's duration reads that end.
     const bool m4a = c.formatCode == outputcode::M4a;
-    const long long decoded = c.formatCode == outputcode::Ogg ? SoxFrames(path)
-                              : m4a ? std::llround(Probe(path).duration * length.sampleRate)
-                                    : DecodedFrames(path);
+    const auto decodedFrames = [&]() -> long long {
+        if (c.formatCode == outputcode::Ogg) return SoxFrames(path);
+        if (m4a) return std::llround(Probe(path).duration * length.sampleRate);
+        return DecodedFrames(path);
+    };
+    const long long decoded = decodedFrames();
     EXPECT_GE(decoded, length.frames - (m4a ? 1 : 0)) << "the independent decoder gives another length";
     EXPECT_LE(decoded, length.frames + (m4a ? 1 : c.decoderPadding)) << "the independent decoder gives another length";
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "RecordParameters.h"
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "components/ComponentError.h"
 
 namespace sonvera::test {

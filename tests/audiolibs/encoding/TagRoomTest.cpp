@@ -79,13 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
     Mpeg, TagRoom,
     ::testing::Values(
         RoomCase{"Mp3Cbr", "cbr.mp3", outputcode::Mp3,
-                 [](AudioFile2 &w, AudioFile2LameEnc &lame) { ApplyLame(w, lame, 44100, 128, 2, 2); },
-                 "LAME"},
+                 [](AudioFile2 &w, AudioFile2LameEnc &lame) { ApplyLame(w, lame, 44100, 128, 2, 2); }, "LAME"},
         RoomCase{"Mp3Vbr", "vbr.mp3", outputcode::Mp3,
-                 [](AudioFile2 &w, AudioFile2LameEnc &lame) { ApplyLame(w, lame, 44100, 128, 2, 1, 320, 0); },
-                 "LAME"},
-        RoomCase{"Mp2", "out.mp2", outputcode::Mp2,
-                 [](AudioFile2 &w, AudioFile2LameEnc &) { w.SetMp2(44100, 128, 2); }, "Lavc"}),
+                 [](AudioFile2 &w, AudioFile2LameEnc &lame) { ApplyLame(w, lame, 44100, 128, 2, 1, 320, 0); }, "LAME"},
+        RoomCase{"Mp2", "out.mp2", outputcode::Mp2, [](AudioFile2 &w, AudioFile2LameEnc &) { w.SetMp2(44100, 128, 2); },
+                 "Lavc"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

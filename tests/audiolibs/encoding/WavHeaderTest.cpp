@@ -74,16 +74,15 @@ TEST_P(WavAverageRate, TheHeaderStatesTheBytesPerSecondTheDataHolds) {
     EXPECT_NEAR(chunks.averageBytesPerSecond, real, real * 0.005 + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryEncoding, WavAverageRate,
-    ::testing::Values(WavCase{"Pcm16", [](AudioFile2 &w) { w.SetWavPcm(44100, 2, 16); }},
-                      WavCase{"AdpcmMono", [](AudioFile2 &w) { w.SetWavAdpcm(44100, 1); }},
-                      WavCase{"AdpcmStereo", [](AudioFile2 &w) { w.SetWavAdpcm(22050, 2); }},
-                      WavCase{"Adpcm8k", [](AudioFile2 &w) { w.SetWavAdpcm(8000, 1); }},
-                      WavCase{"Gsm", [](AudioFile2 &w) { w.SetWavGsm(8000); }},
-                      WavCase{"G726", [](AudioFile2 &w) { w.SetWavPcm(8000, 1, 4); }},
-                      WavCase{"MuLaw", [](AudioFile2 &w) { w.SetWavDsp(); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryEncoding, WavAverageRate,
+                         ::testing::Values(WavCase{"Pcm16", [](AudioFile2 &w) { w.SetWavPcm(44100, 2, 16); }},
+                                           WavCase{"AdpcmMono", [](AudioFile2 &w) { w.SetWavAdpcm(44100, 1); }},
+                                           WavCase{"AdpcmStereo", [](AudioFile2 &w) { w.SetWavAdpcm(22050, 2); }},
+                                           WavCase{"Adpcm8k", [](AudioFile2 &w) { w.SetWavAdpcm(8000, 1); }},
+                                           WavCase{"Gsm", [](AudioFile2 &w) { w.SetWavGsm(8000); }},
+                                           WavCase{"G726", [](AudioFile2 &w) { w.SetWavPcm(8000, 1, 4); }},
+                                           WavCase{"MuLaw", [](AudioFile2 &w) { w.SetWavDsp(); }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WavSize, AnOutputUnder4GiBStaysRiff) {
     QTemporaryDir dir;

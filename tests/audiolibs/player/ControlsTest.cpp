@@ -124,9 +124,7 @@ protected:
         widget->setGeometry(10, 10, 500, 16);
         window->show();
     }
-    QPoint at(double fraction) const {
-        return {static_cast<int>(widget->width() * fraction), widget->height() / 2};
-    }
+    QPoint at(double fraction) const { return {static_cast<int>(widget->width() * fraction), widget->height() / 2}; }
     int nearestValue() const { return slider->Position(); }
 
     ComPtr<PositionSlider2> slider;

@@ -139,9 +139,11 @@ TEST_F(AddingEngineTest, GivesTheRowsOfAddingInOneStretch) {
     std::ofstream(chosenText) << "x";
     const std::string chosenGood = make("chosen.wav");
 
-    const std::vector<AddPath> request = {
-        {chosenGood, AddMode::AnyFile}, {chosenText, AddMode::AnyFile}, {root, AddMode::WalkOrSupported},
-        {chosenText, AddMode::WalkOrSupported}, {chosenGood, AddMode::WalkOrSupported}};
+    const std::vector<AddPath> request = {{chosenGood, AddMode::AnyFile},
+                                          {chosenText, AddMode::AnyFile},
+                                          {root, AddMode::WalkOrSupported},
+                                          {chosenText, AddMode::WalkOrSupported},
+                                          {chosenGood, AddMode::WalkOrSupported}};
     engine.SetWorkerCount(3);
     engine.AddAndWait(request);
 

@@ -60,7 +60,9 @@ TEST_F(SourceAdderTest, JobsMarkTheSourcesCoverAndReadItWhenNeeded) {
         EXPECT_FALSE(jobs.At(i)->tags.picture.bytes) << i << ": the job holds its cover";
         EXPECT_EQ(jobs.At(i)->tags.picture.inSource, i < 2) << i;
     }
-    const auto loaded = [&](int i) { return LoadedPicture(*components.tags.get(), paths()[i], jobs.At(i)->tags.picture); };
+    const auto loaded = [&](int i) {
+        return LoadedPicture(*components.tags.get(), paths()[i], jobs.At(i)->tags.picture);
+    };
     ASSERT_TRUE(loaded(0).bytes && loaded(1).bytes);
     EXPECT_EQ(*loaded(0).bytes, cover);
     EXPECT_EQ(*loaded(1).bytes, other);
@@ -72,11 +74,11 @@ TEST_F(SourceAdderTest, JobsMarkTheSourcesCoverAndReadItWhenNeeded) {
 }
 
 TEST_F(SourceAdderTest, AJobCarriesTheFileFactsAndTags) {
-    const std::string path =
-        make("Song.MP3", {"-c:a", "libmp3lame", "-metadata", "title=Tïtle", "-metadata", "album=Album", "-metadata",
-                          "artist=Artist", "-metadata", "comment=Note", "-metadata", "genre=Rock", "-metadata",
-                          "date=1987", "-metadata", "track=4"},
-             125.4);
+    const std::string path = make(
+        "Song.MP3",
+        {"-c:a", "libmp3lame", "-metadata", "title=Tïtle", "-metadata", "album=Album", "-metadata", "artist=Artist",
+         "-metadata", "comment=Note", "-metadata", "genre=Rock", "-metadata", "date=1987", "-metadata", "track=4"},
+        125.4);
     ASSERT_TRUE(adder.AddSourceFile(path, false));
     ASSERT_EQ(jobs.Count(), 1);
     const ConvertJob &job = *jobs.At(0);
