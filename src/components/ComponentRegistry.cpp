@@ -8,24 +8,24 @@ ComponentRegistry &ComponentRegistry::instance() {
 }
 
 void ComponentRegistry::Register(const Guid &clsid, Factory factory) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     factories_[clsid] = std::move(factory);
 }
 
 void ComponentRegistry::Unregister(const Guid &clsid) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     factories_.erase(clsid);
 }
 
 bool ComponentRegistry::IsRegistered(const Guid &clsid) const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return factories_.count(clsid) != 0;
 }
 
 IUnknown *ComponentRegistry::Create(const Guid &clsid) const {
     Factory factory;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         auto it = factories_.find(clsid);
         if (it == factories_.end())
             throw ComponentError(hr::REGDB_E_CLASSNOTREG_, "IUnknown", "class not registered: " + clsid);

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 
 #include "Unknown.h"
+#include "threads/Mutex.h"
 
 #define SONVERA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -18,17 +18,17 @@ public:
 
     static ComponentRegistry &instance();
 
-    void Register(const Guid &clsid, Factory factory);
-    void Unregister(const Guid &clsid);
-    bool IsRegistered(const Guid &clsid) const;
+    void Register(const Guid &clsid, Factory factory) EXCLUDES(mutex_);
+    void Unregister(const Guid &clsid) EXCLUDES(mutex_);
+    bool IsRegistered(const Guid &clsid) const EXCLUDES(mutex_);
 
     // Creates an instance of the class; throws ComponentError when the class
     // is not registered or its factory fails.
-    IUnknown *Create(const Guid &clsid) const;
+    IUnknown *Create(const Guid &clsid) const EXCLUDES(mutex_);
 
 private:
-    mutable std::mutex mutex_;
-    std::map<Guid, Factory> factories_;
+    mutable Mutex mutex_;
+    std::map<Guid, Factory> factories_ GUARDED_BY(mutex_);
 };
 
 // Creates a class instance and asks it for interface I.

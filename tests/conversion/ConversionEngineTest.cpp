@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "HookedComponents.h"
 #include "ReadFaults.h"
-#include "components/ComponentError.h"
 #include "TestSupport.h"
+#include "components/ComponentError.h"
 #include "conversion/ConversionEngine.h"
 
 namespace sonvera {
@@ -203,7 +204,8 @@ TEST_F(ConversionEngineTest, OutputNamesAreTheSameWhateverTheJobsAtOnce) {
         std::vector<std::string> names;
         for (const EngineJob &job : request.jobs) {
             const JobResult &result = results[job.id];
-            names.push_back(OutcomeText(result.outcome) + std::string(" ") + fs::path(result.outputPath).filename().string());
+            names.push_back(OutcomeText(result.outcome) + std::string(" ") +
+                            fs::path(result.outputPath).filename().string());
         }
         EXPECT_EQ(Tree(request.outputFolder), (std::vector<std::string>{"a_1.mp3", "a_2.mp3"}));
         return names;
@@ -295,6 +297,38 @@ TEST_F(ConversionEngineTest, AReadErrorOfTheDiskFailsTheJobAndLeavesNothing) {
     EXPECT_TRUE(bad.outputPath.empty());
     EXPECT_EQ(results[request.jobs[1].id].outcome, JobOutcome::Converted) << results[request.jobs[1].id].reason;
     EXPECT_EQ(Tree(request.outputFolder), std::vector<std::string>{"b.mp3"});
+}
+
+// Names taken by another program while the jobs ran are chosen again when
+// the outputs are published, by two jobs at the same moment: each gets a
+// name of its own and the other program's files stay as they were.
+TEST_F(ConversionEngineTest, JobsPublishingAtOnceChooseTheirNamesAgainWithoutAClash) {
+    AddJob("x", 1.0, "a.wav");
+    AddJob("y", 1.0, "a.wav");
+    request.jobsAtOnce = 2;
+    // By the time a job opens its source it has its name; once both have
+    // theirs the other program takes them, and both jobs wait to publish together.
+    test::Checkpoint named, beforePublish;
+    hooked.hooks.beforeOpen = [&named](const std::string &) { named.Arrive(); };
+    hooked.hooks.beforeClose = [&beforePublish](const std::string &) { beforePublish.Arrive(); };
+
+    ASSERT_TRUE(engine.Start(request));
+    ASSERT_TRUE(named.WaitForArrivals(2));
+    for (const char *name : {"a.mp3", "a_1.mp3"}) test::WriteBytes(request.outputFolder + name, "theirs");
+    named.Release();
+    ASSERT_TRUE(beforePublish.WaitForArrivals(2));
+    beforePublish.Release();
+    test::WaitUntilIdle(engine);
+
+    std::set<std::string> published;
+    for (const EngineJob &job : request.jobs) {
+        const JobResult &result = results[job.id];
+        EXPECT_EQ(result.outcome, JobOutcome::Converted) << result.reason;
+        published.insert(fs::path(result.outputPath).filename().string());
+        EXPECT_NEAR(test::Probe(result.outputPath).duration, 1.0, 0.1);
+    }
+    EXPECT_EQ(published, (std::set<std::string>{"a_2.mp3", "a_3.mp3"}));
+    for (const char *name : {"a.mp3", "a_1.mp3"}) EXPECT_EQ(test::ReadBytes(request.outputFolder + name), "theirs");
 }
 
 TEST_F(ConversionEngineTest, ARunWithoutJobsEndsAtOnce) {
