@@ -69,19 +69,16 @@ stage_done "sanitizer suite"
 # The worker threads under ThreadSanitizer: the thread helper, the conversion
 # engine, adding, and sonvera-convert. Built with GCC: clang 14's runtime stops
 # at the clone with which QProcess starts programs.
-# Off unless SONVERA_TSAN_STAGE=1 until its build time is measured on a quiet machine.
-if [ "${SONVERA_TSAN_STAGE:-0}" = 1 ]; then
-  tsan_build="${SONVERA_TSAN_BUILD_DIR:-$here/build-tsan}"
-  tsan_tests=(threads_tests conversion_tests adding_tests cli_tests)
-  cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_TSAN=ON -DSONVERA_WERROR=ON
-  cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_tests[@]}"
-  (
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/sanitizer/tsan.supp"
-    run_suite "$tsan_build" "WARNING: ThreadSanitizer" "${tsan_tests[@]}"
-  )
-  echo "ThreadSanitizer suite passed: ${tsan_tests[*]}"
-  stage_done "ThreadSanitizer suite"
-fi
+tsan_build="${SONVERA_TSAN_BUILD_DIR:-$here/build-tsan}"
+tsan_tests=(threads_tests conversion_tests adding_tests cli_tests)
+cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_TSAN=ON -DSONVERA_WERROR=ON
+cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_tests[@]}"
+(
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/sanitizer/tsan.supp"
+  run_suite "$tsan_build" "WARNING: ThreadSanitizer" "${tsan_tests[@]}"
+)
+echo "ThreadSanitizer suite passed: ${tsan_tests[*]}"
+stage_done "ThreadSanitizer suite"
 
 # clang's lock analysis over the code that holds locks (-Wthread-safety, as errors).
 "$here/scripts/need-clang.sh"
