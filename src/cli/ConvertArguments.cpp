@@ -30,7 +30,9 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
     const QCommandLineOption keepTree(QStringLiteral("keep-tree"), QString());
     const QCommandLineOption noKeepTree(QStringLiteral("no-keep-tree"), QString());
-    parser.addOptions({help, version, settingsFile, format, out, jobs, keepTree, noKeepTree});
+    const QCommandLineOption nullSeparated({QStringLiteral("0"), QStringLiteral("null")}, QString());
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")}, QString());
+    parser.addOptions({help, version, settingsFile, format, out, jobs, keepTree, noKeepTree, nullSeparated, quiet});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -73,6 +75,8 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     if (parser.isSet(keepTree) && parser.isSet(noKeepTree))
         return refuse(QStringLiteral("--keep-tree and --no-keep-tree exclude each other"));
     if (parser.isSet(keepTree) || parser.isSet(noKeepTree)) result.keepFolderTree = parser.isSet(keepTree);
+    result.nullSeparated = parser.isSet(nullSeparated);
+    result.quiet = parser.isSet(quiet);
     for (const QString &argument : parser.positionalArguments())
         if (!argument.isEmpty()) result.paths << QDir::cleanPath(folder.absoluteFilePath(argument));
     if (result.paths.isEmpty()) return refuse(QStringLiteral("no files or folders to convert"));
