@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "ConvertCommandFixture.h"
 #include "CoverArtSupport.h"
 #include "FileSystemFaults.h"
 #include "TestSupport.h"
@@ -26,45 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-std::vector<std::string> Names(const std::string &folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto &entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class ConvertCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        fs::create_directories(base + "/in");
-        test::WriteBytes(settingsFile, "[general]\nJobsAtOnce=2\n");
-    }
-
-    std::string Source(const std::string &name, double seconds = 1.0) {
-        const std::string path = base + "/in/" + name;
-        fs::create_directories(fs::path(path).parent_path());
-        test::MakeTone(path, seconds, 44100, 2);
-        return path;
-    }
-
-    test::ProgramRun Convert(std::vector<std::string> args) { return test::RunProgramCapturing(program, args); }
-
-    QTemporaryDir dir;
-    const std::string base = dir.path().toStdString();
-    const std::string out = base + "/out/";
-    const std::string settingsFile = base + "/param.ini";
-    const std::string program = test::BinDir() + "sonvera-convert";
-};
+using test::ConvertCommandTest;
+using test::Lines;
+using test::Names;
 
 TEST_F(ConvertCommandTest, ConvertsFilesAndWalkedFoldersAndPrintsALinePerJob) {
     const std::string a = Source("a.wav");
