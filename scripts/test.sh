@@ -83,8 +83,9 @@ stage_done "ThreadSanitizer suite"
 # clang's lock analysis over the code that holds locks (-Wthread-safety, as errors).
 "$here/scripts/need-clang.sh"
 clang_build="${SONVERA_CLANG_BUILD_DIR:-$here/build-clang}"
-CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$clang_build" -DCMAKE_BUILD_TYPE=Debug -DSONVERA_WERROR=ON \
-  -DSONVERA_BUILD_TESTS=OFF >/dev/null
+# Unoptimised and without debug information: the analysis needs neither.
+CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$clang_build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DCMAKE_C_FLAGS_DEBUG=-O0 -DSONVERA_WERROR=ON -DSONVERA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$clang_build" -j "$(nproc)" --target sonvera_core
 stage_done "lock analysis"
 
