@@ -12,7 +12,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev ffmpeg fonts-liberation
   dosfstools fusefat
-  librsvg2-bin desktop-file-utils appstream dpkg-dev
+  librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
   clang-format-14
   lame twolame vorbis-tools sox libsox-fmt-mp3 musepack-tools
 )
