@@ -1,8 +1,11 @@
-# The installation. The program finds its component libraries, help pages and
-# app.ini beside itself (through its own path, /proc/self/exe), so all of them
-# share one private folder; bin/ holds a relative link to the program.
+# The installation. The program finds its component libraries and app.ini
+# beside itself (through its own path, /proc/self/exe), so all of them share
+# one private folder; bin/ holds a relative link to the program. The help
+# pages, the same on every architecture, lie in the shared data folder.
 set(SONVERA_INSTALL_APPDIR "${CMAKE_INSTALL_LIBDIR}/sonvera" CACHE STRING
   "Folder of the program and what it loads, relative to the prefix")
+set(SONVERA_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/sonvera" CACHE STRING
+  "Folder of the help pages, relative to the prefix")
 set(SONVERA_APP_ID org.example.sonvera)
 set(staged ${CMAKE_BINARY_DIR}/installed-files)
 
@@ -10,22 +13,38 @@ install(TARGETS sonvera sonvera-convert sonvera_components
     ZOVAudioDesign2 ZOVAudioFile2 ZOVDuvuvAraruruzeze2 ZOVAudioPlayer2 NCTWMAFile2
   RUNTIME DESTINATION ${SONVERA_INSTALL_APPDIR}
   LIBRARY DESTINATION ${SONVERA_INSTALL_APPDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION ${SONVERA_INSTALL_APPDIR}/help)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION ${SONVERA_INSTALL_DATADIR}/help)
 # The installed app.ini marks an installed copy: its settings go to the
 # user's configuration folder even where the program's folder is writable.
 set(SONVERA_INSTALLED 1)
 configure_file(${PROJECT_SOURCE_DIR}/src/resources/app.ini.in ${staged}/app.ini @ONLY)
 install(FILES ${staged}/app.ini DESTINATION ${SONVERA_INSTALL_APPDIR})
 
+# Compressed as Debian wants: best ratio, and neither name nor time in the
+# header, so that the same input always gives the same bytes.
+find_program(GZIP gzip REQUIRED)
+function(sonvera_gzip input output)
+  execute_process(COMMAND ${GZIP} -9n --stdout ${input} OUTPUT_FILE ${output} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "gzip ${input} failed")
+  endif()
+endfunction()
+
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE bin_dir)
 cmake_path(ABSOLUTE_PATH SONVERA_INSTALL_APPDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE app_dir)
+# The program goes from its own folder to the help pages, wherever the prefix.
+cmake_path(ABSOLUTE_PATH SONVERA_INSTALL_DATADIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE data_dir)
+file(RELATIVE_PATH data_from_app ${app_dir} ${data_dir})
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/app/AppFolder.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src
+  APPEND PROPERTY COMPILE_DEFINITIONS "SONVERA_DATA_FROM_APP_FOLDER=\"${data_from_app}\"")
 file(MAKE_DIRECTORY ${staged}/bin)
 foreach(program sonvera sonvera-convert)
   file(RELATIVE_PATH program_link ${bin_dir} ${app_dir}/${program})
   file(CREATE_LINK ${program_link} ${staged}/bin/${program} SYMBOLIC)
   install(FILES ${staged}/bin/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
   configure_file(${PROJECT_SOURCE_DIR}/src/resources/${program}.1.in ${staged}/${program}.1 @ONLY)
-  install(FILES ${staged}/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  sonvera_gzip(${staged}/${program}.1 ${staged}/${program}.1.gz)
+  install(FILES ${staged}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 # The desktop: menu entry ("Open With" for every source type), AppStream

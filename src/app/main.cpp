@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "AppFolder.h"
+#include "AppIdentity.h"
 #include "CConverterApp.h"
 #include "CommandLine.h"
 #include "ComponentLibraries.h"
@@ -46,9 +47,9 @@ int main(int argc, char **argv) {
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sonvera"));
+    QApplication::setApplicationName(QString::fromLatin1(sonvera::identity::kApplicationName));
     // Ties the windows to the installed desktop entry and its icon (Wayland's app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.sonvera"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(sonvera::identity::kDesktopFileName));
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const CommandLine commandLine = parse(QApplication::arguments());
     if (commandLine.action != CommandLine::Action::Run) return answerWithoutWindow(commandLine);

@@ -9,7 +9,7 @@
 
 namespace sonvera {
 
-void CConverterDlg::OnHelpContent() { HelpWindow::ShowTopic(GetAppFolder() + "help/", QStringLiteral("Overview.htm")); }
+void CConverterDlg::OnHelpContent() { HelpWindow::ShowTopic(GetHelpFolder(), QStringLiteral("Overview.htm")); }
 
 void CConverterDlg::OnHomepage() {
     // A failure shows nothing here; the about box's link reports its own.

@@ -16,6 +16,7 @@ namespace sonvera::test {
 
 std::string AppDir() { return SONVERA_TEST_APPDIR; }
 std::string AppId() { return SONVERA_TEST_APP_ID; }
+std::string HelpDir() { return SONVERA_TEST_DATADIR_APP "/help"; }
 
 std::vector<std::string> ExpectedInstalledFiles() {
     const std::string usr = "usr/";
@@ -28,15 +29,18 @@ std::vector<std::string> ExpectedInstalledFiles() {
         app + "sonvera-convert",
         app + "libsonvera_components.so",
         app + "app.ini",
-        usr + SONVERA_TEST_MANDIR + "/man1/sonvera.1",
-        usr + SONVERA_TEST_MANDIR + "/man1/sonvera-convert.1",
+        usr + SONVERA_TEST_MANDIR + "/man1/sonvera.1.gz",
+        usr + SONVERA_TEST_MANDIR + "/man1/sonvera-convert.1.gz",
+        share + "doc/sonvera/copyright",
+        share + "doc/sonvera/changelog.gz",
+        share + "lintian/overrides/sonvera",
         share + "applications/" + AppId() + ".desktop",
         share + "metainfo/" + AppId() + ".metainfo.xml",
         share + "icons/hicolor/scalable/apps/" + AppId() + ".svg",
     };
     for (const char *library : kComponentLibraries) files.push_back(app + library);
     for (const QString &page : QDir(QStringLiteral(SONVERA_TEST_SOURCE_DIR "/help")).entryList(QDir::Files))
-        files.push_back(app + "help/" + page.toStdString());
+        files.push_back(usr + HelpDir() + "/" + page.toStdString());
     for (const char *size : {"16", "22", "24", "32", "48", "64", "128", "256"})
         files.push_back(share + "icons/hicolor/" + size + "x" + size + "/apps/" + AppId() + ".png");
     std::sort(files.begin(), files.end());
@@ -109,6 +113,21 @@ ProbeResult ConvertWithComponentsOf(const std::string &appFolder, const std::str
         ADD_FAILURE() << error.what();
     }
     return Probe(output);
+}
+
+std::string Gunzipped(const std::string &path) {
+    const ProgramRun run = RunProgramCapturing("gzip", {"--decompress", "--stdout", path});
+    EXPECT_EQ(run.exitCode, 0) << path << ": " << run.err;
+    return run.out;
+}
+
+std::string GzipHeaderFault(const std::string &path) {
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() < 10 || bytes.compare(0, 3, "\x1f\x8b\x08") != 0) return "not a gzip file";
+    if (bytes[3] & 0x08) return "the header holds a file name";
+    if (bytes.compare(4, 4, std::string(4, '\0')) != 0) return "the header holds a time";
+    if (bytes[8] != 2) return "not compressed at the best ratio (-9)";
+    return "";
 }
 
 bool HaveProgram(const std::string &name) {

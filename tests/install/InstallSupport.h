@@ -10,6 +10,7 @@ namespace sonvera::test {
 // Where the installation puts things, relative to the prefix.
 std::string AppDir();  // the program's private folder
 std::string AppId();
+std::string HelpDir();  // the help pages
 
 // Every path an installation with the prefix /usr holds, relative to the
 // root it is installed into ("usr/bin/sonvera", ...), folders left out, sorted.
@@ -28,6 +29,12 @@ std::vector<std::string> NeededLibraries(const std::string &elfFile);
 // libraries of appFolder (ending in '/'), as a conversion run would, and
 // returns what ffprobe says about the output.
 ProbeResult ConvertWithComponentsOf(const std::string &appFolder, const std::string &workFolder);
+
+// What gzip unpacks from a file.
+std::string Gunzipped(const std::string &path);
+// Why a file is not compressed as Debian wants (gzip -9n: the best ratio,
+// neither name nor time in the header, so reproducible), "" when it is.
+std::string GzipHeaderFault(const std::string &path);
 
 // Whether a program is on the PATH.
 bool HaveProgram(const std::string &name);

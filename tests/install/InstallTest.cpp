@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "InstallSupport.h"
+#include "app/AppFolder.h"
+#include "app/AppIdentity.h"
 #include "components/OutputFormats.h"
 #include "jobs/SourceType.h"
 #include "settings/SettingsPaths.h"
@@ -95,6 +98,20 @@ TEST_F(InstalledTree, ComponentLibrariesConvert) {
     EXPECT_NEAR(output.duration, 1.0, 0.1);
 }
 
+// The pages are shared data, apart from the program; the program finds them
+// there, and beside itself when it runs from the build folder.
+TEST_F(InstalledTree, ProgramFindsTheHelpPagesInTheSharedDataFolder) {
+    const std::string expected = Usr(HelpDir()) + "/";
+    EXPECT_EQ(expected.rfind(Usr(SONVERA_TEST_DATADIR "/sonvera/"), 0), 0u) << expected;
+    EXPECT_EQ(HelpFolderFor(AppFolder()), expected);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(HelpFolderFor(AppFolder()) + "Overview.htm")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(AppFolder() + "help")));
+
+    const std::string buildFolder = SONVERA_TEST_BUILD_DIR "/bin/";
+    EXPECT_EQ(HelpFolderFor(buildFolder), buildFolder + "help/");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(HelpFolderFor(buildFolder) + "Overview.htm")));
+}
+
 TEST_F(InstalledTree, SettingsGoToTheUsersConfigurationFolderEvenWhereTheProgramMayWrite) {
     QCoreApplication::setApplicationName(QStringLiteral("Sonvera"));
     const std::string userSettings =
@@ -124,6 +141,10 @@ TEST_F(InstalledTree, DesktopEntryIsValidAndOffersToOpenEverySourceType) {
     const std::map<std::string, std::string> entry = DesktopEntry(DesktopFile());
     EXPECT_EQ(entry.at("Exec"), "sonvera %F");  // local paths, several at once
     EXPECT_EQ(entry.at("TryExec"), "sonvera");
+    // A window is matched to the entry by its app id (Wayland) or the class of
+    // its WM_CLASS (X11), which Qt takes from these names.
+    EXPECT_EQ(AppId(), identity::kDesktopFileName);
+    EXPECT_EQ(entry.at("StartupWMClass"), identity::kApplicationName);
     EXPECT_TRUE(QFile::exists(
         QString::fromStdString(Usr(SONVERA_TEST_DATADIR "/icons/hicolor/scalable/apps/") + entry.at("Icon") + ".svg")));
 
@@ -161,11 +182,13 @@ TEST_F(InstalledTree, MetainfoIsValidAndDescribesThisRelease) {
     QXmlStreamReader xml(&file);
     std::map<std::string, std::string> firstText;  // element name → text of its first occurrence
     std::string newestRelease;
+    std::vector<std::string> binaries;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const std::string name = xml.name().toString().toStdString();
         if (name == "release" && newestRelease.empty())
             newestRelease = xml.attributes().value(QStringLiteral("version")).toString().toStdString();
+        if (name == "binary") binaries.push_back(xml.readElementText().toStdString());
         if (name == "id" || name == "launchable" || name == "image" || name == "url")
             firstText.emplace(name, xml.readElementText().toStdString());
     }
@@ -174,6 +197,10 @@ TEST_F(InstalledTree, MetainfoIsValidAndDescribesThisRelease) {
     EXPECT_EQ(firstText["launchable"], AppId() + ".desktop");
     EXPECT_EQ(newestRelease, SONVERA_TEST_VERSION) << "the release list starts with this version";
     EXPECT_EQ(firstText["image"].rfind(firstText["url"], 0), 0u) << "the screenshot lies on the homepage";
+    // Both commands, so that software centres find the package by either.
+    EXPECT_EQ(binaries, (std::vector<std::string>{"sonvera", "sonvera-convert"}));
+    for (const std::string &binary : binaries)
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Usr(SONVERA_TEST_BINDIR "/") + binary))) << binary;
 
     if (!HaveProgram("appstreamcli")) GTEST_SKIP() << "appstreamcli (appstream) is missing";
     const ProgramRun validation = RunProgramCapturing("appstreamcli", {"validate", "--no-net", MetainfoFile()});
@@ -185,9 +212,9 @@ TEST_F(InstalledTree, EveryDescriptionNamesEveryOutputFormat) {
     const std::map<std::string, std::string> texts = {
         {"desktop entry", DesktopEntry(DesktopFile()).at("Comment")},
         {"metainfo", ReadBytes(MetainfoFile())},
-        {"sonvera(1)", ReadBytes(Usr(SONVERA_TEST_MANDIR "/man1/sonvera.1"))},
-        {"sonvera-convert(1)", ReadBytes(Usr(SONVERA_TEST_MANDIR "/man1/sonvera-convert.1"))},
-        {"help overview", ReadBytes(AppFolder() + "help/Overview.htm")},
+        {"sonvera(1)", Gunzipped(Usr(SONVERA_TEST_MANDIR "/man1/sonvera.1.gz"))},
+        {"sonvera-convert(1)", Gunzipped(Usr(SONVERA_TEST_MANDIR "/man1/sonvera-convert.1.gz"))},
+        {"help overview", ReadBytes(Usr(HelpDir() + "/Overview.htm"))},
     };
     for (const auto &[where, text] : texts)
         for (const OutputFormatInfo &format : kOutputFormats)

@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "InstallSupport.h"
+#include "app/AppFolder.h"
 #include "components/OutputFormats.h"
 
 namespace sonvera::test {
@@ -177,6 +179,107 @@ TEST_F(DebianPackage, UnpackedProgramStartsConvertsAndDependsOnWhatItLinks) {
     for (const auto &[library, owner] : owners)
         EXPECT_TRUE(dependedOn.count(owner) || pulledIn.count(owner))
             << neededFrom[library] << " needs " << library << " from " << owner;
+}
+
+// The files of Debian's policy: a machine-readable copyright, a changelog in
+// Debian's format whose newest entry is this version, and manual pages, all
+// compressed reproducibly where compressed.
+TEST_F(DebianPackage, CarriesCopyrightChangelogAndCompressedManualPages) {
+    const std::string root = Extracted();
+    const std::string docs = root + "/usr/" SONVERA_TEST_DATADIR "/doc/sonvera/";
+
+    const QString copyright = QString::fromStdString(ReadBytes(docs + "copyright"));
+    EXPECT_TRUE(copyright.startsWith(
+        QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    EXPECT_TRUE(copyright.contains(QStringLiteral("\nFiles: *\nCopyright: "))) << "a paragraph for every file";
+    // Every licence named has its text: indented lines after the name.
+    const QRegularExpression license(QStringLiteral("^License: ([^\n]+)\n((?: [^\n]*\n?)*)"),
+                                     QRegularExpression::MultilineOption);
+    int licenses = 0;
+    for (QRegularExpressionMatchIterator it = license.globalMatch(copyright); it.hasNext(); ++licenses) {
+        const QRegularExpressionMatch match = it.next();
+        EXPECT_FALSE(match.captured(2).trimmed().isEmpty()) << "no text for " << match.captured(1).toStdString();
+    }
+    EXPECT_GT(licenses, 0);
+
+    // The package is versioned without a Debian revision, so the changelog is
+    // changelog.gz; dpkg's own parser reads it.
+    const std::string changelog = docs + "changelog.gz";
+    EXPECT_EQ(GzipHeaderFault(changelog), "");
+    QTemporaryDir work;
+    const std::string unpacked = work.path().toStdString() + "/changelog";
+    WriteBytes(unpacked, Gunzipped(changelog));
+    const ProgramRun parsed =
+        RunProgramCapturing("dpkg-parsechangelog", {"--file", unpacked, "--show-field", "Version"});
+    EXPECT_EQ(parsed.exitCode, 0) << parsed.err;
+    EXPECT_EQ(Trimmed(parsed.out).toStdString(), SONVERA_TEST_VERSION);
+
+    for (const char *page : {"sonvera.1.gz", "sonvera-convert.1.gz"}) {
+        const std::string path = root + "/usr/" SONVERA_TEST_MANDIR "/man1/" + page;
+        EXPECT_EQ(GzipHeaderFault(path), "") << page;
+        EXPECT_EQ(Gunzipped(path).rfind(".TH ", 0), 0u) << page << " is not a manual page";
+    }
+}
+
+TEST_F(DebianPackage, ProgramFindsTheHelpPagesInTheSharedDataFolder) {
+    const std::string root = Extracted();
+    const std::string help = HelpFolderFor(root + "/usr/" + AppDir() + "/");
+    EXPECT_EQ(help, root + "/usr/" SONVERA_TEST_DATADIR "/sonvera/help/");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(help + "Overview.htm")));
+}
+
+// The component libraries are private (RUNPATH $ORIGIN, outside the linker's
+// folders): nothing for ldconfig, so no maintainer script runs it and no
+// shlibs file offers them to other packages.
+TEST_F(DebianPackage, LeavesLdconfigAlone) {
+    QTemporaryDir control;
+    const ProgramRun run = RunProgramCapturing("dpkg-deb", {"--control", package_, control.path().toStdString()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QStringList members = QDir(control.path()).entryList(QDir::Files);
+    EXPECT_FALSE(members.contains(QStringLiteral("shlibs")));
+    for (const QString &member : members)
+        EXPECT_EQ(ReadBytes(control.filePath(member).toStdString()).find("ldconfig"), std::string::npos)
+            << member.toStdString() << " mentions ldconfig";
+}
+
+// Debian's hardening, as hardening-check sees it: position-independent
+// executables, relocations read-only and bound at start, the stack protector
+// and fortified libc calls.
+TEST_F(DebianPackage, ProgramsAndLibrariesAreHardened) {
+    if (!HaveProgram("readelf")) GTEST_SKIP() << "readelf (binutils) is not installed";
+    const std::string appFolder = Extracted() + "/usr/" + AppDir() + "/";
+    bool fortified = false;
+    for (const std::string &file : ElfFilesIn(appFolder)) {
+        const auto readelf = [&file](const char *option) {
+            return RunProgramCapturing("readelf", {"--wide", option, file}, {{"LC_ALL", "C"}}).out;
+        };
+        EXPECT_NE(readelf("--file-header").find("DYN ("), std::string::npos) << file << " is not position-independent";
+        EXPECT_NE(readelf("--program-headers").find("GNU_RELRO"), std::string::npos) << file << ": no RELRO";
+        EXPECT_TRUE(
+            QString::fromStdString(readelf("--dynamic"))
+                .contains(QRegularExpression(QStringLiteral(R"(\(FLAGS\)\s.*\bBIND_NOW\b|\(FLAGS_1\)\s.*\bNOW\b)"))))
+            << file << " is not bound at start (-z now)";
+        const std::string symbols = readelf("--dyn-syms");
+        EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << file << ": no stack protector";
+        fortified = fortified ||
+                    QString::fromStdString(symbols).contains(QRegularExpression(QStringLiteral(R"(\s__\w+_chk@)")));
+    }
+    if (SONVERA_TEST_FORTIFIED) {
+        EXPECT_TRUE(fortified) << "no fortified libc call (_FORTIFY_SOURCE) anywhere";
+    }
+}
+
+// What Debian's archive checks: no errors and no warnings. Tags on the
+// program's own wording are overridden in the package, with the reason.
+TEST_F(DebianPackage, LintianFindsNothingToReport) {
+    if (!HaveProgram("lintian")) GTEST_SKIP() << "lintian is not installed";
+    const ProgramRun run = RunProgramCapturing("lintian", {"--display-info", "--fail-on", "error,warning", package_});
+    QStringList tags;
+    for (const QString &line : QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts))
+        if (line.contains(QRegularExpression(QStringLiteral("^[EWIPXO]: ")))) tags << line;
+    std::cout << "lintian: " << (tags.isEmpty() ? QStringLiteral("no tags") : tags.join('\n')).toStdString() << "\n";
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(tags.filter(QRegularExpression(QStringLiteral("^[EW]: "))).isEmpty()) << tags.join('\n').toStdString();
 }
 
 }  // namespace
