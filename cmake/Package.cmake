@@ -24,6 +24,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SONVERA_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Sonvera developers <${SONVERA_SUPPORT_EMAIL}>")
+# Not CPack's own dpkg-shlibdeps run: it would add ldconfig scripts (see there).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/Depends.cmake)
 # Without the Wayland platform plugin Qt falls back to XWayland.
