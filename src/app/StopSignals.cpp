@@ -11,8 +11,10 @@ namespace {
 
 int pipeEnds[2] = {-1, -1};
 constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t firstSignal = 0;
 
 void noteSignal(int signal) {
+    if (firstSignal == 0) firstSignal = signal;
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &number, 1);
     // The next signal of this kind is not asked about.
@@ -32,16 +34,36 @@ StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals) sigaction(signal, &action, nullptr);
+    for (int signal : kSignals) {
+        // What was ignored when the program started (nohup, a background job of a script) stays ignored.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {
-    for (int signal : kSignals) ::signal(signal, SIG_DFL);
+    for (int signal : kSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == noteSignal) ::signal(signal, SIG_DFL);
+    }
     notifier_.reset();
     for (int &end : pipeEnds) {
         if (end >= 0) close(end);
         end = -1;
     }
+}
+
+int StopSignals::first() { return firstSignal; }
+
+void endBySignal(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(128 + signal);
 }
 
 }  // namespace sonvera

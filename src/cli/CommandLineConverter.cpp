@@ -1,8 +1,13 @@
 #include "CommandLineConverter.h"
 
+#include <unistd.h>
+
 #include <QEventLoop>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "ResultRecord.h"
 #include "app/ComponentLibraries.h"
 #include "conversion/FolderHelpers.h"
 #include "jobs/AddingEngine.h"
@@ -12,17 +17,26 @@
 namespace sonvera {
 namespace {
 
-std::string OneLine(std::string text) {
-    for (char &c : text)
-        if (c == '\n' || c == '\t') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+// A reason as a message of its own: without the line end some libraries give it.
+std::string TrimmedReason(std::string text) {
+    while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.pop_back();
     return text;
 }
 
 }  // namespace
 
 CommandLineConverter::CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress)
-    : arguments_(std::move(arguments)), results_(results), progress_(progress) {}
+    : arguments_(std::move(arguments)),
+      results_(results),
+      resultsOnTerminal_(isatty(fileno(results)) == 1),
+      progress_(progress) {
+    redraw_.setSingleShot(true);
+    redraw_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&redraw_, &QTimer::timeout, [this] {
+        progress_.DrawPending();
+        ArmRedraw();
+    });
+}
 
 int CommandLineConverter::Run() {
     // A copy of the window's settings: nothing here is ever saved.
@@ -70,19 +84,23 @@ int CommandLineConverter::Run() {
         const int index = jobs.IndexOfId(result.id);
         const std::string source = index >= 0 ? jobs.At(index)->sourcePath : std::string();
         const bool converted = result.outcome == JobOutcome::Converted;
-        PrintResult(OutcomeText(result.outcome), source, converted ? result.outputPath : result.reason);
+        PrintResult(OutcomeText(result.outcome), source, converted ? result.outputPath : TrimmedReason(result.reason));
     });
     QObject::connect(&run, &RunController::progressChanged, &run, [&] { ShowProgress(); });
     QEventLoop loop;
     QObject::connect(&run, &RunController::runEnded, &loop, &QEventLoop::quit);
+    bool started = false;
     if (!stopRequested_) {
         if (const auto refusal = run.Start({settings, format, outputFolder_})) {
             progress_.Clear();
             std::fprintf(stderr, "sonvera-convert: %s\n", refusal->message.c_str());
+        } else {
+            started = true;
         }
     }
     if (run.busy()) loop.exec();
     run_ = nullptr;
+    redraw_.stop();
     progress_.Clear();
 
     bool everyJobOk = everySourceAdded;
@@ -94,16 +112,21 @@ int CommandLineConverter::Run() {
         // Jobs that never started: the run was stopped, or refused to begin.
         if (!outcome) PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
     }
-    return everyJobOk ? 0 : 1;
+    if (started) progress_.Summary(run.SummaryText() + " in " + FormatTimeLeft(run.ElapsedSeconds()));
+    return everyJobOk && !resultsLost_ ? 0 : 1;
 }
 
 void CommandLineConverter::RequestStop() {
     if (stopRequested_) return;
+    Stop();
+    progress_.Clear();
+    std::fputs("sonvera-convert: stopping: the running jobs end after their current block\n", stderr);
+}
+
+void CommandLineConverter::Stop() {
     stopRequested_ = true;
     if (adding_) adding_->Cancel();
     if (run_) run_->Stop();
-    progress_.Clear();
-    std::fputs("sonvera-convert: stopping: the running jobs end after their current block\n", stderr);
 }
 
 bool CommandLineConverter::AddSources(JobList &jobs) {
@@ -133,13 +156,34 @@ bool CommandLineConverter::AddSources(JobList &jobs) {
 
 void CommandLineConverter::PrintResult(const std::string &status, const std::string &source,
                                        const std::string &detail) {
-    progress_.Clear();
-    std::fprintf(results_, "%s\t%s\t%s\n", status.c_str(), source.c_str(), OneLine(detail).c_str());
-    std::fflush(results_);
+    if (resultsLost_) return;
+    if (resultsOnTerminal_) progress_.Clear();
+    const std::string record = resultRecord(status, source, detail, arguments_.nullSeparated);
+    errno = 0;
+    const bool written = std::fwrite(record.data(), 1, record.size(), results_) == record.size();
+    if (std::fflush(results_) == 0 && written) return;
+    // The reader has gone (a pipe into "head -1"), or the results cannot be kept: nothing more to report to.
+    const int error = errno;
+    std::clearerr(results_);
+    resultsLost_ = true;
+    resultsClosed_ = error == EPIPE;
+    if (!resultsClosed_) {
+        progress_.Clear();
+        std::fprintf(stderr, "sonvera-convert: cannot write the results, stopping: %s\n", std::strerror(error));
+    }
+    if (!stopRequested_) Stop();
 }
 
 void CommandLineConverter::ShowProgress() {
-    if (run_) progress_.Show(*run_);
+    if (!run_) return;
+    const RunProgress &progress = run_->progress();
+    progress_.Show({progress.Fraction(), progress.finishedCount(), progress.jobCount(), run_->SecondsLeft()});
+    ArmRedraw();
+}
+
+void CommandLineConverter::ArmRedraw() {
+    if (const auto delay = progress_.PendingDelay(); delay && !redraw_.isActive())
+        redraw_.start(std::chrono::ceil<std::chrono::milliseconds>(*delay));
 }
 
 }  // namespace sonvera

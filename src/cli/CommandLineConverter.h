@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace sonvera {
 // The run of sonvera-convert: adds the sources as the window would, converts
 // them with the window's run controller, settings and naming, and prints one
 // result line per job. A stop request (Ctrl-C) stops the run as the Stop
-// button does.
+// button does; so does a reader that has closed the results.
 class CommandLineConverter {
 public:
     CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress);
@@ -24,19 +25,29 @@ public:
     int Run();
     static constexpr int kRefusedSettings = 2;
     void RequestStop();
+    // Nobody reads the results any more (EPIPE): the run was stopped for it.
+    bool resultsClosed() const { return resultsClosed_; }
 
 private:
     bool AddSources(JobList &jobs);
     void PrintResult(const std::string &status, const std::string &source, const std::string &detail);
+    void Stop();
     void ShowProgress();
+    // A state that had to wait is drawn once its time comes.
+    void ArmRedraw();
 
     ConvertArguments arguments_;
     std::FILE *results_;
+    // Results and progress share one screen: the line goes before each result.
+    bool resultsOnTerminal_;
     ProgressLine &progress_;
+    QTimer redraw_;
     std::string outputFolder_;
     RunController *run_ = nullptr;
     AddingEngine *adding_ = nullptr;
     bool stopRequested_ = false;
+    bool resultsLost_ = false;  // a result line could not be written
+    bool resultsClosed_ = false;
 };
 
 }  // namespace sonvera

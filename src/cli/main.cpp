@@ -1,7 +1,10 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 
 #include "CommandLineConverter.h"
@@ -16,6 +19,12 @@ namespace {
 constexpr int kBadUsage = 2;
 
 void print(std::FILE *stream, const QString &text) { std::fputs(text.toLocal8Bit().constData(), stream); }
+
+// Asked at each draw, so that a resized window (SIGWINCH) gets a line of its new width.
+int terminalColumns() {
+    winsize size{};
+    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 }  // namespace
 
@@ -38,11 +47,23 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    sonvera::ProgressLine progress(stderr, isatty(STDERR_FILENO) == 1);
+    // A reader that goes away shows as EPIPE on the next result line, and the run stops for it.
+    std::signal(SIGPIPE, SIG_IGN);
+    sonvera::ProgressLine progress(
+        stderr, sonvera::progressDisplayFor(isatty(STDERR_FILENO) == 1, arguments.quiet, std::getenv("TERM")),
+        terminalColumns);
     // What the component layer reports (a component that cannot be made) goes out under this program's name.
     sonvera::StderrMessages messages("sonvera-convert", [&progress] { progress.Clear(); });
     sonvera::setUserMessages(&messages);
     sonvera::CommandLineConverter converter(arguments, stdout, progress);
-    const sonvera::StopSignals stopSignals([&](int) { converter.RequestStop(); });
-    return converter.Run();
+    int status = 0;
+    {
+        const sonvera::StopSignals stopSignals([&](int) { converter.RequestStop(); });
+        status = converter.Run();
+    }
+    // Stopped and cleaned up: the caller learns why, as from any other program.
+    std::fflush(stdout);
+    if (const int signal = sonvera::StopSignals::first()) sonvera::endBySignal(signal);
+    if (converter.resultsClosed()) sonvera::endBySignal(SIGPIPE);
+    return status;
 }

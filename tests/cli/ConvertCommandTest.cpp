@@ -398,8 +398,9 @@ TEST_F(ConvertCommandTest, CtrlCStopsTheRunAndLeavesNoOutput) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     for (int end : {notify[0], release[1], errors[0], results[0]}) ::close(end);
 
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // Cleaned up, it ends by the signal, as a shell's loop around it expects.
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
     EXPECT_EQ(Lines(printed), (std::vector<std::string>{"--\t" + later + "\tStopped before it started",
                                                         "X\t" + source + "\tStopped by the user"}));
     EXPECT_EQ(Names(out), std::vector<std::string>{}) << "nothing under a final name, no temporary left";
@@ -421,6 +422,9 @@ TEST_F(ConvertCommandTest, TheProgressLineWeighsEachJobByItsSourcesLength) {
 
     // The long job's read stalls in its twelfth second, once eleven are reported.
     std::vector<std::string> env = test::environmentWithPreload(SONVERA_READ_STALL_SHIM);
+    // A terminal that takes cursor moves, whatever the tests run in.
+    std::erase_if(env, [](const std::string &entry) { return entry.starts_with("TERM="); });
+    env.push_back("TERM=xterm");
     env.push_back("SONVERA_STALL_PATH=" + longer);
     env.push_back("SONVERA_STALL_AFTER=2000000");
     env.push_back("SONVERA_STALL_NOTIFY=" + std::to_string(notify[1]));
