@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ struct ConvertProcessSetup {
     // program's controlling terminal in a session of its own.
     int terminalColumns = 0;
     std::map<std::string, std::string> environment = {};  // set, or removed when ""
+    // Ignored from its start, as nohup ignores SIGHUP; every other stop signal is at its default.
+    std::vector<int> ignoredSignals = {};
 };
 
 class ConvertProcess {
@@ -64,6 +67,17 @@ public:
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         posix_spawn_file_actions_adddup2(&actions, results[1], STDOUT_FILENO);
+        // Whatever the test runner ignores or blocks, the program starts as from a terminal's shell.
+        sigset_t defaults, none;
+        sigemptyset(&defaults);
+        sigemptyset(&none);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            if (std::find(setup.ignoredSignals.begin(), setup.ignoredSignals.end(), signal) ==
+                setup.ignoredSignals.end())
+                sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
         int slave = -1;
         if (setup.terminalColumns > 0) {
             errors_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -71,7 +85,7 @@ public:
             SetColumns(setup.terminalColumns);
             // Held open until the program has its own, so that the terminal's end is the program's end.
             slave = ::open(::ptsname(errors_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+            flags |= POSIX_SPAWN_SETSID;
             // Opened by a session leader that has none, it becomes the controlling terminal.
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ::ptsname(errors_), O_RDWR, 0);
         } else {
@@ -88,7 +102,17 @@ public:
         argv.push_back(nullptr);
         for (std::string &e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
+        posix_spawnattr_setflags(&attributes, flags);
+        // An ignored signal stays ignored through exec.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        std::vector<std::pair<int, struct sigaction>> before;
+        for (int signal : setup.ignoredSignals) {
+            before.push_back({signal, {}});
+            ::sigaction(signal, &ignore, &before.back().second);
+        }
         if (::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+        for (const auto &[signal, action] : before) ::sigaction(signal, &action, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         for (int end : childEnds_) ::close(end);
@@ -108,6 +132,7 @@ public:
     ConvertProcess &operator=(const ConvertProcess &) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     void Signal(int signal) const { ::kill(pid_, signal); }
 
     // Blocks until the read is held; false when the program ended first.
