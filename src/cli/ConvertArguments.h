@@ -18,7 +18,7 @@ struct ConvertArguments {
     QString outputFolder;                // empty: the saved output folder
     std::optional<int> jobsAtOnce;
     std::optional<bool> keepFolderTree;  // unset: the saved setting
-    bool nullSeparated = false;          // -0: records end in NUL, not a newline
+    bool nullSeparated = false;          // -0: every field ends in NUL, nothing quoted
     bool quiet = false;                  // no progress line
     QStringList paths;                   // absolute, in the given order
     QString error;                       // why the arguments were refused (BadUsage)
