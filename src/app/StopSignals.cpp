@@ -5,16 +5,20 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 
 namespace sonvera {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
 constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-volatile sig_atomic_t firstSignal = 0;
+// Lock-free, so the handler may set it; atomic, as it may run on any thread.
+std::atomic<int> firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void noteSignal(int signal) {
-    if (firstSignal == 0) firstSignal = signal;
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &number, 1);
     // The next signal of this kind is not asked about.
@@ -54,7 +58,7 @@ StopSignals::~StopSignals() {
     }
 }
 
-int StopSignals::first() { return firstSignal; }
+int StopSignals::first() { return firstSignal.load(); }
 
 void endBySignal(int signal) {
     ::signal(signal, SIG_DFL);
