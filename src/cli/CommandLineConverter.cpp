@@ -181,6 +181,11 @@ void CommandLineConverter::ShowProgress() {
     ArmRedraw();
 }
 
+void CommandLineConverter::RedrawProgress() {
+    progress_.Redraw();
+    ArmRedraw();
+}
+
 void CommandLineConverter::ArmRedraw() {
     if (const auto delay = progress_.PendingDelay(); delay && !redraw_.isActive())
         redraw_.start(std::chrono::ceil<std::chrono::milliseconds>(*delay));

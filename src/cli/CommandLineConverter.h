@@ -25,6 +25,8 @@ public:
     int Run();
     static constexpr int kRefusedSettings = 2;
     void RequestStop();
+    // The terminal was resized: the progress line follows.
+    void RedrawProgress();
     // Nobody reads the results any more (EPIPE): the run was stopped for it.
     bool resultsClosed() const { return resultsClosed_; }
 

@@ -75,6 +75,12 @@ void ProgressLine::DrawPending() {
     if (pending_ && clock_() - drawn_ >= kRedrawInterval) Draw();
 }
 
+void ProgressLine::Redraw() {
+    if (!shown_) return;
+    pending_ = true;
+    DrawPending();
+}
+
 void ProgressLine::Draw() {
     const std::string text = fittedProgressLine(state_.fraction, state_.jobsDone, state_.jobCount, state_.secondsLeft,
                                                 columns_ ? columns_() : 0);

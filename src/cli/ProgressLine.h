@@ -49,6 +49,8 @@ public:
     // How long until a waiting state may be drawn; none when nothing waits.
     std::optional<std::chrono::steady_clock::duration> PendingDelay() const;
     void DrawPending();
+    // Draws the line again at the terminal's new width, as soon as the interval allows.
+    void Redraw();
     // Takes the line away before other text goes to its terminal, and at the end.
     void Clear();
     // The line "11 converted, 1 failed in 00:32", in place of the progress line.

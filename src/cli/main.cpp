@@ -6,9 +6,11 @@
 #include <QFile>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "CommandLineConverter.h"
 #include "ConvertArguments.h"
+#include "ResizeSignal.h"
 #include "app/AppFolder.h"
 #include "app/ComponentLibraries.h"
 #include "app/StopSignals.h"
@@ -20,7 +22,7 @@ constexpr int kBadUsage = 2;
 
 void print(std::FILE *stream, const QString &text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
-// Asked at each draw, so that a resized window (SIGWINCH) gets a line of its new width.
+// Asked at each draw, so that a resized window gets a line of its new width.
 int terminalColumns() {
     winsize size{};
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
@@ -49,9 +51,9 @@ int main(int argc, char **argv) {
 
     // A reader that goes away shows as EPIPE on the next result line, and the run stops for it.
     std::signal(SIGPIPE, SIG_IGN);
-    sonvera::ProgressLine progress(
-        stderr, sonvera::progressDisplayFor(isatty(STDERR_FILENO) == 1, arguments.quiet, std::getenv("TERM")),
-        terminalColumns);
+    const sonvera::ProgressDisplay display =
+        sonvera::progressDisplayFor(isatty(STDERR_FILENO) == 1, arguments.quiet, std::getenv("TERM"));
+    sonvera::ProgressLine progress(stderr, display, terminalColumns);
     // What the component layer reports (a component that cannot be made) goes out under this program's name.
     sonvera::StderrMessages messages("sonvera-convert", [&progress] { progress.Clear(); });
     sonvera::setUserMessages(&messages);
@@ -59,6 +61,8 @@ int main(int argc, char **argv) {
     int status = 0;
     {
         const sonvera::StopSignals stopSignals([&](int) { converter.RequestStop(); });
+        std::optional<sonvera::ResizeSignal> resized;
+        if (display == sonvera::ProgressDisplay::LineAndSummary) resized.emplace([&] { converter.RedrawProgress(); });
         status = converter.Run();
     }
     // Stopped and cleaned up: the caller learns why, as from any other program.

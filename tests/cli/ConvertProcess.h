@@ -145,6 +145,13 @@ public:
     // Read until what was written holds the text; false when it ended without it.
     bool ReadErrorsUntil(const std::string &text) { return ReadUntil(errors_, errors, text); }
     bool ReadResultsUntil(const std::string &text) { return ReadUntil(results_, results, text); }
+    // Reads standard error until done(what it holds) says so; false when it ended first.
+    template <class Done>
+    bool ReadErrorsUntilTrue(Done done) {
+        while (!done(errors))
+            if (!WaitAndRead(errors_, errors)) return false;
+        return true;
+    }
 
     // The reader of the results goes away, as "head -1" does.
     void CloseResults() {
@@ -191,8 +198,13 @@ private:
     }
     static bool ReadUntil(int fd, std::string &into, const std::string &text) {
         while (into.find(text) == std::string::npos)
-            if (!ReadOnce(fd, into)) return false;
+            if (!WaitAndRead(fd, into)) return false;
         return true;
+    }
+    // A program that hangs fails the test after a minute rather than holding it.
+    static bool WaitAndRead(int fd, std::string &into) {
+        pollfd ready = {fd, POLLIN, 0};
+        return ::poll(&ready, 1, 60000) == 1 && ReadOnce(fd, into);
     }
 
     pid_t pid_ = -1;

@@ -52,9 +52,9 @@ Screen ScreenOf(const std::string &written) {
     return screen;
 }
 
-// On a window that narrows while a run goes, every drawing of the progress
-// line fits the width it had, never wraps to leave a line behind, and the
-// run ends with its summary.
+// On a window that narrows while a run goes, the progress line is drawn again
+// at once at the new width; every drawing fits the width it had, none wraps
+// to leave a line behind, and the run ends with its summary.
 TEST_F(ConvertCommandTest, TheProgressLineFitsTheTerminalAsItIsResized) {
     const std::string shorter = Source("short.wav", 2.0);
     const std::string held = Source("long.wav", 20.0);
@@ -68,6 +68,12 @@ TEST_F(ConvertCommandTest, TheProgressLineFitsTheTerminalAsItIsResized) {
     ASSERT_TRUE(convert.ReadErrorsUntil(" 59 %  1 of 2")) << convert.errors;
     const std::size_t wide = convert.errors.size();
     convert.SetColumns(40);
+    // The resize alone draws the line again, though the run is held.
+    ASSERT_TRUE(convert.ReadErrorsUntilTrue([wide](const std::string &written) {
+        for (const auto &[offset, draw] : ScreenOf(written).draws)
+            if (offset >= wide && draw.find(" 59 %  1 of 2") != std::string::npos && draw.size() < 40) return true;
+        return false;
+    })) << convert.errors;
     convert.Signal(SIGINT);
     ASSERT_TRUE(convert.ReadErrorsUntil(kStopping)) << convert.errors;
     convert.Release();

@@ -68,9 +68,9 @@ protected:
         std::fclose(stream);
         std::free(buffer);
     }
-    ProgressLine Line(ProgressDisplay display, int width = 60) {
+    ProgressLine Line(ProgressDisplay display) {
         return ProgressLine(
-            stream, display, [this, width] { return width; }, [this] { return now; });
+            stream, display, [this] { return columns; }, [this] { return now; });
     }
     // What was written so far.
     std::string Written() {
@@ -96,6 +96,7 @@ protected:
     std::size_t size = 0;
     std::FILE *stream = nullptr;
     std::chrono::steady_clock::time_point now{};
+    int columns = 60;
 };
 
 TEST_F(DrawnLine, ReportsComingFastAreDrawnAtMostTenTimesASecondTheLatestOneLast) {
@@ -134,8 +135,30 @@ TEST_F(DrawnLine, ALineTakenAwayComesBackAtTheNextReport) {
               (std::vector<std::string>{fittedProgressLine(0.1, 0, 1, -1, 60), fittedProgressLine(0.2, 0, 1, -1, 60)}));
 }
 
+TEST_F(DrawnLine, AResizedTerminalGetsTheLineAtItsNewWidthOnceTheIntervalAllows) {
+    ProgressLine line = Line(ProgressDisplay::LineAndSummary);
+    line.Redraw();
+    EXPECT_EQ(Written(), "") << "no line yet, none to draw again";
+    const ProgressState state{0.355, 3, 12, 83};
+    line.Show(state);
+    columns = 40;
+    now += 50ms;
+    line.Redraw();
+    EXPECT_EQ(Draws().size(), 1u);
+    ASSERT_TRUE(line.PendingDelay());
+    now += *line.PendingDelay();
+    line.DrawPending();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{fittedProgressLine(0.355, 3, 12, 83, 60),
+                                                 fittedProgressLine(0.355, 3, 12, 83, 40)}));
+    now += 1s;
+    line.Clear();
+    line.Redraw();
+    EXPECT_EQ(Draws().size(), 2u) << "a line taken away stays away";
+}
+
 TEST_F(DrawnLine, TheSummaryReplacesTheLineOnItsOwnLine) {
-    ProgressLine line = Line(ProgressDisplay::LineAndSummary, 30);
+    columns = 30;
+    ProgressLine line = Line(ProgressDisplay::LineAndSummary);
     line.Show(State(50));
     line.Summary("2 converted in 00:03");
     EXPECT_EQ(Written(), "\r\033[K" + fittedProgressLine(0.5, 0, 1, -1, 30) + "\r\033[K2 converted in 00:03\n");
