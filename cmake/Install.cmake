@@ -42,10 +42,46 @@ foreach(program sonvera sonvera-convert)
   file(RELATIVE_PATH program_link ${bin_dir} ${app_dir}/${program})
   file(CREATE_LINK ${program_link} ${staged}/bin/${program} SYMBOLIC)
   install(FILES ${staged}/bin/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
-  configure_file(${PROJECT_SOURCE_DIR}/src/resources/${program}.1.in ${staged}/${program}.1 @ONLY)
-  sonvera_gzip(${staged}/${program}.1 ${staged}/${program}.1.gz)
-  install(FILES ${staged}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/sonvera.1.in ${staged}/sonvera.1 @ONLY)
+sonvera_gzip(${staged}/sonvera.1 ${staged}/sonvera.1.gz)
+install(FILES ${staged}/sonvera.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# sonvera-convert's manual lists every key of the settings file, and its shell
+# completions offer the formats: both made from the format table.
+set(SETTINGS_REFERENCE "@SETTINGS_REFERENCE@")
+configure_file(${PROJECT_SOURCE_DIR}/src/resources/sonvera-convert.1.in ${staged}/sonvera-convert.1.in @ONLY)
+set(SONVERA_CONVERT_MANUAL ${staged}/sonvera-convert.1)
+set(SONVERA_COMPLETION_BASH ${staged}/completion/sonvera-convert)
+set(SONVERA_COMPLETION_ZSH ${staged}/completion/_sonvera-convert)
+set(SONVERA_COMPLETION_FISH ${staged}/completion/sonvera-convert.fish)
+set(completion_templates ${PROJECT_SOURCE_DIR}/src/resources/completion)
+set(reference_files)
+foreach(pair
+    "${staged}/sonvera-convert.1.in|${SONVERA_CONVERT_MANUAL}"
+    "${completion_templates}/sonvera-convert.bash.in|${SONVERA_COMPLETION_BASH}"
+    "${completion_templates}/sonvera-convert.zsh.in|${SONVERA_COMPLETION_ZSH}"
+    "${completion_templates}/sonvera-convert.fish.in|${SONVERA_COMPLETION_FISH}")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 template)
+  list(GET pair 1 made)
+  add_custom_command(OUTPUT ${made}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/completion
+    COMMAND sonvera_reference_files ${template} ${made}
+    DEPENDS sonvera_reference_files ${template}
+    VERBATIM)
+  list(APPEND reference_files ${made})
+endforeach()
+# The manual compressed as the one above, beside the plain one that tests read.
+add_custom_command(OUTPUT ${SONVERA_CONVERT_MANUAL}.gz
+  COMMAND ${GZIP} -9nkf ${SONVERA_CONVERT_MANUAL}
+  DEPENDS ${SONVERA_CONVERT_MANUAL}
+  VERBATIM)
+add_custom_target(sonvera_reference ALL DEPENDS ${reference_files} ${SONVERA_CONVERT_MANUAL}.gz)
+install(FILES ${SONVERA_CONVERT_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${SONVERA_COMPLETION_BASH} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${SONVERA_COMPLETION_ZSH} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${SONVERA_COMPLETION_FISH} DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # The desktop: menu entry ("Open With" for every source type), AppStream
 # metadata and the icon, drawn as SVG and rendered to the usual sizes.

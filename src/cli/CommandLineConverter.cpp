@@ -7,9 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "EncoderOptions.h"
 #include "ResultRecord.h"
+#include "SettingsOverlay.h"
 #include "app/ComponentLibraries.h"
 #include "conversion/FolderHelpers.h"
+#include "conversion/OutputNaming.h"
 #include "jobs/AddingEngine.h"
 #include "settings/FormatCheck.h"
 #include "settings/OutputSettings.h"
@@ -42,10 +45,23 @@ int CommandLineConverter::Run() {
     // A copy of the window's settings: nothing here is ever saved.
     OutputSettings settings;
     if (!arguments_.settingsPath.isEmpty()) settings.SetFilePath(arguments_.settingsPath.toStdString());
-    settings.Load();
+    LoadSettingsWith(settings, arguments_.assignments);
     std::optional<OutputFormat> format = arguments_.format;
     if (const OutputFormatInfo *saved = OutputFormatAt(settings.OutputFormatIndex); !format && saved)
         format = saved->format;
+    if (!arguments_.encoder.empty()) {
+        const std::optional<std::string> refusal =
+            format ? ApplyEncoderChoices(*format, arguments_.encoder, settings)
+                   : std::optional<std::string>("encoder options need a format: give --format");
+        if (refusal) {
+            std::fputs(usageErrorText(QString::fromStdString(*refusal)).toLocal8Bit().constData(), stderr);
+            return kRefusedSettings;
+        }
+    }
+    if (arguments_.renameRule) {
+        settings.OutputFileNameIndex = *arguments_.renameRule < 0 ? 0 : 1;
+        if (*arguments_.renameRule >= 0) settings.RenameOutputFileIndex = *arguments_.renameRule;
+    }
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;
     if (arguments_.keepFolderTree) settings.KeepFolderTree = *arguments_.keepFolderTree ? 1 : 0;
     outputFolder_ = arguments_.outputFolder.isEmpty() ? settings.OutputPath : arguments_.outputFolder.toStdString();
@@ -57,8 +73,9 @@ int CommandLineConverter::Run() {
     if (format) {
         const FormatCheck check = CheckFormat(*format, settings, *components.writer.get(), *components.lameEnc.get());
         if (!check.accepted()) {
-            std::fprintf(stderr, "sonvera-convert: the %s settings cannot be converted: %s\n", InfoOf(*format).name,
-                         check.refusal.c_str());
+            const std::string refusal =
+                std::string("the ") + InfoOf(*format).name + " settings cannot be converted: " + check.refusal;
+            std::fputs(usageErrorText(QString::fromStdString(refusal)).toLocal8Bit().constData(), stderr);
             return kRefusedSettings;
         }
     }
@@ -90,7 +107,8 @@ int CommandLineConverter::Run() {
     QEventLoop loop;
     QObject::connect(&run, &RunController::runEnded, &loop, &QEventLoop::quit);
     bool started = false;
-    if (!stopRequested_) {
+    const bool someToRun = LeaveOutUntitled(jobs, settings);
+    if (!stopRequested_ && someToRun) {
         if (const auto refusal = run.Start({settings, format, outputFolder_})) {
             progress_.Clear();
             std::fprintf(stderr, "sonvera-convert: %s\n", refusal->message.c_str());
@@ -106,6 +124,10 @@ int CommandLineConverter::Run() {
     bool everyJobOk = everySourceAdded;
     for (int i = 0; i < jobs.Count(); ++i) {
         const ConvertJob &job = *jobs.At(i);
+        if (untitled_.count(job.id)) {  // failed already, printed then
+            everyJobOk = false;
+            continue;
+        }
         const std::optional<JobOutcome> outcome = run.progress().OutcomeOf(job.id);
         if (outcome == JobOutcome::Converted) continue;
         everyJobOk = false;
@@ -152,6 +174,22 @@ bool CommandLineConverter::AddSources(JobList &jobs) {
     if (!stopRequested_) engine.AddAndWait(std::move(paths), outputFolder_);
     adding_ = nullptr;
     return everyOneAdded;
+}
+
+bool CommandLineConverter::LeaveOutUntitled(JobList &jobs, const OutputSettings &settings) {
+    bool someLeft = false;
+    for (int i = 0; i < jobs.Count(); ++i) {
+        if (UntitledForRename(EngineJobOf(*jobs.At(i)), settings)) {
+            jobs.SetChecked(i, false);
+            untitled_.insert(jobs.At(i)->id);
+            PrintResult("X", jobs.At(i)->sourcePath,
+                        "No title tag to name the output from (names come from the tags; --naming source names "
+                        "it after the source file)");
+        } else {
+            someLeft = true;
+        }
+    }
+    return someLeft;
 }
 
 void CommandLineConverter::PrintResult(const std::string &status, const std::string &source,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "ConvertArguments.h"
@@ -32,6 +34,9 @@ public:
 
 private:
     bool AddSources(JobList &jobs);
+    // Jobs that renaming from tags cannot name fail alone, before the run:
+    // each gets its line and stays out. Whether any job is left to run.
+    bool LeaveOutUntitled(JobList &jobs, const OutputSettings &settings);
     void PrintResult(const std::string &status, const std::string &source, const std::string &detail);
     void Stop();
     void ShowProgress();
@@ -50,6 +55,7 @@ private:
     bool stopRequested_ = false;
     bool resultsLost_ = false;  // a result line could not be written
     bool resultsClosed_ = false;
+    std::set<std::uint64_t> untitled_;  // jobs left out by LeaveOutUntitled
 };
 
 }  // namespace sonvera

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include "FileList.h"
 #include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
 
@@ -11,6 +12,25 @@ namespace sonvera {
 namespace {
 
 QString formatOptions() { return QString::fromStdString(OutputFormatOptions(", ", " or ")); }
+
+// The --naming values, in the order of the output file name dialog's rules.
+// clang-format off
+constexpr std::pair<const char *, int> kNamingRules[] = {
+    {"source", -1}, {"title", 0}, {"title(artist)", 1}, {"title-artist", 2}, {"artist-title", 3}};
+// clang-format on
+
+QString namingValues() {
+    QStringList names;
+    for (const auto &[name, rule] : kNamingRules) names << QString::fromUtf8(name);
+    return names.join(QStringLiteral(", "));
+}
+
+std::optional<int> NumberIn(const QString &text) {
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (!number || value < 0) return std::nullopt;
+    return value;
+}
 
 }  // namespace
 
@@ -32,7 +52,21 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption noKeepTree(QStringLiteral("no-keep-tree"), QString());
     const QCommandLineOption nullSeparated({QStringLiteral("0"), QStringLiteral("null")}, QString());
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")}, QString());
-    parser.addOptions({help, version, settingsFile, format, out, jobs, keepTree, noKeepTree, nullSeparated, quiet});
+    const QCommandLineOption bitrate({QStringLiteral("b"), QStringLiteral("bitrate")}, QString(),
+                                     QStringLiteral("KBPS"));
+    const QCommandLineOption vbr(QStringLiteral("vbr"), QString());
+    const QCommandLineOption cbr(QStringLiteral("cbr"), QString());
+    const QCommandLineOption quality({QStringLiteral("V"), QStringLiteral("quality")}, QString(), QStringLiteral("N"));
+    const QCommandLineOption rate(QStringLiteral("rate"), QString(), QStringLiteral("HZ"));
+    const QCommandLineOption channels(QStringLiteral("channels"), QString(), QStringLiteral("N"));
+    const QCommandLineOption bits(QStringLiteral("bits"), QString(), QStringLiteral("N"));
+    const QCommandLineOption compression(QStringLiteral("compression"), QString(), QStringLiteral("N"));
+    const QCommandLineOption naming(QStringLiteral("naming"), QString(), QStringLiteral("RULE"));
+    const QCommandLineOption set(QStringLiteral("set"), QString(), QStringLiteral("SECTION.KEY=VALUE"));
+    const QCommandLineOption filesFrom(QStringLiteral("files-from"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help,       version,       settingsFile, format,      out,    jobs, keepTree,
+                       noKeepTree, nullSeparated, quiet,        bitrate,     vbr,    cbr,  quality,
+                       rate,       channels,      bits,         compression, naming, set,  filesFrom});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -55,6 +89,12 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
         result.settingsPath = QDir::cleanPath(folder.absoluteFilePath(parser.value(settingsFile)));
         if (!QFileInfo(result.settingsPath).isFile())
             return refuse(QStringLiteral("no settings file \"%1\"").arg(result.settingsPath));
+        if (const auto problem = SettingsFileProblem(result.settingsPath)) return refuse(*problem);
+    }
+    for (const QString &text : parser.values(set)) {
+        SettingAssignment assignment;
+        if (const auto problem = ParseSettingAssignment(text, assignment)) return refuse(*problem);
+        result.assignments.push_back(std::move(assignment));
     }
     if (parser.isSet(format)) {
         result.format = outputFormatNamed(parser.value(format));
@@ -77,8 +117,43 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     if (parser.isSet(keepTree) || parser.isSet(noKeepTree)) result.keepFolderTree = parser.isSet(keepTree);
     result.nullSeparated = parser.isSet(nullSeparated);
     result.quiet = parser.isSet(quiet);
+
+    if (parser.isSet(vbr) && parser.isSet(cbr)) return refuse(QStringLiteral("--vbr and --cbr exclude each other"));
+    if (parser.isSet(quality) && parser.isSet(cbr))
+        return refuse(QStringLiteral("--quality chooses a variable bitrate; --cbr excludes it"));
+    if (parser.isSet(vbr) || parser.isSet(cbr))
+        result.encoder.push_back({EncoderSetting::VariableBitrate, parser.isSet(vbr) ? 1 : 0});
+    // clang-format off
+    const std::pair<const QCommandLineOption *, EncoderSetting> numbers[] = {
+        {&bitrate, EncoderSetting::Bitrate}, {&quality, EncoderSetting::Quality}, {&rate, EncoderSetting::Rate},
+        {&channels, EncoderSetting::Channels}, {&bits, EncoderSetting::Bits},
+        {&compression, EncoderSetting::Compression}};
+    // clang-format on
+    for (const auto &[option, setting] : numbers) {
+        if (!parser.isSet(*option)) continue;
+        QString text = parser.value(*option).toLower();
+        if (setting == EncoderSetting::Channels) {
+            if (text == QStringLiteral("mono")) text = QStringLiteral("1");
+            if (text == QStringLiteral("stereo")) text = QStringLiteral("2");
+        }
+        const std::optional<int> value = NumberIn(text);
+        if (!value)
+            return refuse(QStringLiteral("%1 takes a number, not \"%2\"")
+                              .arg(QString::fromUtf8(OptionName(setting)), parser.value(*option)));
+        result.encoder.push_back({setting, *value});
+    }
+    if (parser.isSet(naming)) {
+        for (const auto &[name, rule] : kNamingRules)
+            if (parser.value(naming).toLower() == QString::fromUtf8(name)) result.renameRule = rule;
+        if (!result.renameRule)
+            return refuse(QStringLiteral("unknown naming \"%1\" (%2)").arg(parser.value(naming), namingValues()));
+    }
+
     for (const QString &argument : parser.positionalArguments())
         if (!argument.isEmpty()) result.paths << QDir::cleanPath(folder.absoluteFilePath(argument));
+    for (const QString &list : parser.values(filesFrom))
+        if (const auto problem = ReadFileList(list, result.nullSeparated, currentFolder, result.paths))
+            return refuse(*problem);
     if (result.paths.isEmpty()) return refuse(QStringLiteral("no files or folders to convert"));
     return result;
 }
@@ -107,19 +182,44 @@ QString convertUsageText() {
                "                        go to OUT itself)\n"
                "  --no-keep-tree        put every output in the output folder itself\n"
                "                        (default: the saved setting, off unless chosen)\n"
-               "  -0, --null            end each field of the result lines with a NUL byte\n"
+               "  --files-from FILE     convert the paths listed in FILE too, one a line\n"
+               "                        (NUL-separated with -0); - reads standard input\n"
+               "  -0, --null            a NUL byte ends each field of the result lines and\n"
+               "                        each path read by --files-from\n"
                "  -q, --quiet           no progress line and no summary on standard error\n"
                "                        (shown only on a terminal)\n"
+               "\n"
+               "Encoder settings, for the format of the run (an option the format has no\n"
+               "setting for is refused):\n"
+               "  -b, --bitrate KBPS    bitrate in kbit/s (mp3, ogg, mp2, opus, m4a)\n"
+               "  --vbr, --cbr          variable or constant bitrate (mp3, ogg, opus, m4a)\n"
+               "  -V, --quality N       variable bitrate quality: mp3 0 (best) to 9, ogg 100\n"
+               "                        to 1000, m4a 1 to 10 (best)\n"
+               "  --rate HZ             sample rate (all but wma and opus)\n"
+               "  --channels 1|2        or mono|stereo (all but wma)\n"
+               "  --bits 16|24          bits per sample (wav, flac, aiff, wv)\n"
+               "  --compression N       0 (fastest) to 8 (smallest) (flac, wv)\n"
+               "  --naming RULE         output file names: source, or from the tags: title,\n"
+               "                        title(artist), title-artist, artist-title\n"
+               "  --set SECTION.KEY=VALUE\n"
+               "                        any key of the settings file, e.g. mp3.Mp3Bitrate=192;\n"
+               "                        man sonvera-convert lists them\n"
+               "\n"
                "  -h, --help            show this text\n"
                "  -v, --version         print the version once the component libraries have loaded\n"
                "\n"
-               "Options apply to this run only; the settings file is never changed.\n"
+               "Options apply to this run only; the settings file is never changed. --set is\n"
+               "laid over the settings file, the other options over both.\n"
                "Ctrl-C stops as the window's Stop does: no partial output is left behind.\n"
                "Stopped by a signal, or by a closed standard output (SIGPIPE), the program\n"
                "cleans up and then ends by that signal.\n"
                "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
                "2 on bad usage.\n")
         .arg(formatOptions());
+}
+
+QString usageErrorText(const QString &error) {
+    return QStringLiteral("sonvera-convert: %1\nTry 'sonvera-convert --help' for more information.\n").arg(error);
 }
 
 }  // namespace sonvera

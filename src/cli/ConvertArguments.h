@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
+#include "EncoderOptions.h"
+#include "SettingsOverlay.h"
 #include "components/OutputFormats.h"
 
 namespace sonvera {
@@ -17,11 +20,14 @@ struct ConvertArguments {
     std::optional<OutputFormat> format;  // unset: the saved format
     QString outputFolder;                // empty: the saved output folder
     std::optional<int> jobsAtOnce;
-    std::optional<bool> keepFolderTree;  // unset: the saved setting
-    bool nullSeparated = false;          // -0: every field ends in NUL, nothing quoted
-    bool quiet = false;                  // no progress line
-    QStringList paths;                   // absolute, in the given order
-    QString error;                       // why the arguments were refused (BadUsage)
+    std::optional<bool> keepFolderTree;          // unset: the saved setting
+    bool nullSeparated = false;                  // -0: NUL ends each field written and each --files-from path
+    bool quiet = false;                          // no progress line
+    std::vector<SettingAssignment> assignments;  // --set, laid over the settings file
+    std::vector<EncoderChoice> encoder;          // for the format of the run
+    std::optional<int> renameRule;               // --naming: -1 the source's name, else RenameOutputFileIndex
+    QStringList paths;                           // absolute, in the given order
+    QString error;                               // why the arguments were refused (BadUsage)
 };
 
 // Reads the arguments (the first is the program's name); relative paths are
@@ -32,5 +38,8 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
 std::optional<OutputFormat> outputFormatNamed(const QString &name);
 
 QString convertUsageText();
+
+// What a usage error prints: the reason and where to read more.
+QString usageErrorText(const QString &error);
 
 }  // namespace sonvera

@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
     switch (arguments.action) {
     case sonvera::ConvertArguments::Action::ShowHelp: print(stdout, sonvera::convertUsageText()); return 0;
     case sonvera::ConvertArguments::Action::BadUsage:
-        print(stderr, QStringLiteral("sonvera-convert: %1\n\n%2").arg(arguments.error, sonvera::convertUsageText()));
+        print(stderr, sonvera::usageErrorText(arguments.error));
         return kBadUsage;
     default: break;
     }

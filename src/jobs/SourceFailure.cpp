@@ -74,7 +74,7 @@ std::string FileSystemFailure(const std::string &path) {
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(path, ec);
     if (ec || !fs::exists(link))
-        return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "No such file";
+        return ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "No such file or directory";
     const fs::file_status target = fs::status(path, ec);
     if (fs::is_symlink(link) && !fs::exists(target)) {
         std::error_code readError;

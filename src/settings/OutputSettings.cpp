@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "IniFile.h"
 #include "SettingsPaths.h"
@@ -96,8 +98,21 @@ std::string CutToCharacters(const std::string &text, std::size_t maxCharacters) 
 
 }  // namespace
 
-void OutputSettings::Load() {
-    const IniFile file = IniFile::Read(FilePath()).value_or(IniFile());
+std::span<const GeneralSettingKey> GeneralSettingKeys() {
+    static const auto keys = [] {
+        std::vector<GeneralSettingKey> all;
+        for (const std::span<const SettingKey> table :
+             {std::span<const SettingKey>(kGeneralKeys), std::span<const SettingKey>(kWindowKeys)})
+            for (const SettingKey &key : table)
+                all.push_back({key.section, key.name, key.field == nullptr, key.defaultValue});
+        return all;
+    }();
+    return keys;
+}
+
+void OutputSettings::Load() { Load(IniFile::Read(FilePath()).value_or(IniFile())); }
+
+void OutputSettings::Load(const IniFile &file) {
     const auto load = [&](const SettingKey &key) {
         if (key.field) {
             this->*key.field = file.IntValue(key.section, key.name, key.defaultValue);

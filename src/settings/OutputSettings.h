@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,17 @@
 #include "components/OutputParameters.h"
 
 namespace sonvera {
+
+class IniFile;
+
+// A key of param.ini outside the formats' sections ([general], [window]).
+struct GeneralSettingKey {
+    const char *section;
+    const char *name;
+    bool text;  // OutputPath; every other key holds a number
+    int defaultValue;
+};
+std::span<const GeneralSettingKey> GeneralSettingKeys();
 
 // Everything the user chooses about the outputs; one instance per process
 // (settings()), filled from param.ini at start and written back to it.
@@ -72,6 +84,8 @@ public:
 
     // Fills every field from the settings file, defaults for what it lacks.
     void Load();
+    // The same from a settings document already read.
+    void Load(const IniFile &file);
     // Writes every field to the settings file; failures are silent.
     void Save() const;
 

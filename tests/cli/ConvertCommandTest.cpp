@@ -296,14 +296,17 @@ std::ostream &operator<<(std::ostream &stream, const BadUsage &usage) { return s
 
 class ConvertCommandUsageTest : public ConvertCommandTest, public ::testing::WithParamInterface<BadUsage> {};
 
-TEST_P(ConvertCommandUsageTest, IsRefusedWithExitStatusTwoAndTheUsage) {
+TEST_P(ConvertCommandUsageTest, IsRefusedWithExitStatusTwoAndOneLine) {
     std::vector<std::string> args = GetParam().args;
     for (std::string &arg : args)
         if (arg == "SOURCE") arg = Source("a.wav");
     const test::ProgramRun run = Convert(args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find("Usage: sonvera-convert"), std::string::npos) << run.err;
+    // One line saying what is wrong, then where to read more; not the whole usage.
+    EXPECT_EQ(run.err.rfind("sonvera-convert: ", 0), 0u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nTry 'sonvera-convert --help' for more information.\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     EXPECT_FALSE(fs::exists(out));
 }
 

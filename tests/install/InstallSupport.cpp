@@ -37,6 +37,9 @@ std::vector<std::string> ExpectedInstalledFiles() {
         share + "applications/" + AppId() + ".desktop",
         share + "metainfo/" + AppId() + ".metainfo.xml",
         share + "icons/hicolor/scalable/apps/" + AppId() + ".svg",
+        share + "bash-completion/completions/sonvera-convert",
+        share + "zsh/vendor-completions/_sonvera-convert",
+        share + "fish/vendor_completions.d/sonvera-convert.fish",
     };
     for (const char *library : kComponentLibraries) files.push_back(app + library);
     for (const QString &page : QDir(QStringLiteral(SONVERA_TEST_SOURCE_DIR "/help")).entryList(QDir::Files))
