@@ -159,6 +159,7 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
 }
 
 QString convertUsageText() {
+    const auto formats = [](EncoderSetting setting) { return QString::fromStdString(FormatsWith(setting)); };
     return QStringLiteral(
                "Usage: sonvera-convert [OPTION...] FILE_OR_FOLDER...\n"
                "\n"
@@ -191,14 +192,15 @@ QString convertUsageText() {
                "\n"
                "Encoder settings, for the format of the run (an option the format has no\n"
                "setting for is refused):\n"
-               "  -b, --bitrate KBPS    bitrate in kbit/s (mp3, ogg, mp2, opus, m4a)\n"
-               "  --vbr, --cbr          variable or constant bitrate (mp3, ogg, opus, m4a)\n"
+               "  -b, --bitrate KBPS    bitrate in kbit/s (%2)\n"
+               "  --vbr, --cbr          variable or constant bitrate (%3)\n"
                "  -V, --quality N       variable bitrate quality: mp3 0 (best) to 9, ogg 100\n"
                "                        to 1000, m4a 1 to 10 (best)\n"
-               "  --rate HZ             sample rate (all but wma and opus)\n"
-               "  --channels 1|2        or mono|stereo (all but wma)\n"
-               "  --bits 16|24          bits per sample (wav, flac, aiff, wv)\n"
-               "  --compression N       0 (fastest) to 8 (smallest) (flac, wv)\n"
+               "  --rate HZ             sample rate (%4)\n"
+               "  --channels 1|2        1 or mono, 2 or stereo\n"
+               "                        (%5)\n"
+               "  --bits 16|24          bits per sample (%6)\n"
+               "  --compression N       0 (fastest) to 8 (smallest) (%7)\n"
                "  --naming RULE         output file names: source, or from the tags: title,\n"
                "                        title(artist), title-artist, artist-title\n"
                "  --set SECTION.KEY=VALUE\n"
@@ -215,7 +217,9 @@ QString convertUsageText() {
                "cleans up and then ends by that signal.\n"
                "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
                "2 on bad usage.\n")
-        .arg(formatOptions());
+        .arg(formatOptions(), formats(EncoderSetting::Bitrate), formats(EncoderSetting::VariableBitrate),
+             formats(EncoderSetting::Rate), formats(EncoderSetting::Channels), formats(EncoderSetting::Bits),
+             formats(EncoderSetting::Compression));
 }
 
 QString usageErrorText(const QString &error) {

@@ -106,6 +106,13 @@ const char *OptionName(EncoderSetting setting) {
     return "";
 }
 
+std::string FormatsWith(EncoderSetting setting) {
+    std::string text;
+    for (const OutputFormatInfo &format : kOutputFormats)
+        if (TargetOf(format.format, setting)) text += (text.empty() ? "" : ", ") + std::string(format.option);
+    return text;
+}
+
 std::optional<std::string> ApplyEncoderChoices(OutputFormat format, const std::vector<EncoderChoice> &choices,
                                                OutputSettings &settings) {
     const std::string name = InfoOf(format).name;

@@ -21,6 +21,9 @@ struct EncoderChoice {
 // The option's name in messages: "--bitrate".
 const char *OptionName(EncoderSetting setting);
 
+// The --format values of the formats that take the option: "flac, wv".
+std::string FormatsWith(EncoderSetting setting);
+
 // Sets the format's keys for the choices, in their order; the usage error
 // when the format has no such setting or does not take the value.
 std::optional<std::string> ApplyEncoderChoices(OutputFormat format, const std::vector<EncoderChoice> &choices,
