@@ -26,6 +26,15 @@ std::string TrimmedReason(std::string text) {
     return text;
 }
 
+// The first field of a job's result line.
+const char *RecordKind(JobOutcome outcome) {
+    switch (outcome) {
+    case JobOutcome::Converted: return "OK";
+    case JobOutcome::Skipped: return "SKIP";
+    default: return "X";
+    }
+}
+
 }  // namespace
 
 CommandLineConverter::CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress)
@@ -64,6 +73,7 @@ int CommandLineConverter::Run() {
     }
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;
     if (arguments_.keepFolderTree) settings.KeepFolderTree = *arguments_.keepFolderTree ? 1 : 0;
+    if (arguments_.existingOutputs) settings.ExistingOutputs = static_cast<int>(*arguments_.existingOutputs);
     outputFolder_ = arguments_.outputFolder.isEmpty() ? settings.OutputPath : arguments_.outputFolder.toStdString();
     if (outputFolder_.empty() || outputFolder_.back() != '/') outputFolder_ += '/';
 
@@ -100,8 +110,8 @@ int CommandLineConverter::Run() {
     QObject::connect(&run, &RunController::jobFinished, &run, [&](const JobResult &result) {
         const int index = jobs.IndexOfId(result.id);
         const std::string source = index >= 0 ? jobs.At(index)->sourcePath : std::string();
-        const bool converted = result.outcome == JobOutcome::Converted;
-        PrintResult(OutcomeText(result.outcome), source, converted ? result.outputPath : TrimmedReason(result.reason));
+        const bool kept = result.outcome == JobOutcome::Converted || result.outcome == JobOutcome::Skipped;
+        PrintResult(RecordKind(result.outcome), source, kept ? result.outputPath : TrimmedReason(result.reason));
     });
     QObject::connect(&run, &RunController::progressChanged, &run, [&] { ShowProgress(); });
     QEventLoop loop;
@@ -129,7 +139,7 @@ int CommandLineConverter::Run() {
             continue;
         }
         const std::optional<JobOutcome> outcome = run.progress().OutcomeOf(job.id);
-        if (outcome == JobOutcome::Converted) continue;
+        if (outcome == JobOutcome::Converted || outcome == JobOutcome::Skipped) continue;
         everyJobOk = false;
         // Jobs that never started: the run was stopped, or refused to begin.
         if (!outcome) PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");

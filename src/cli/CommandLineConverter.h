@@ -22,7 +22,7 @@ class CommandLineConverter {
 public:
     CommandLineConverter(ConvertArguments arguments, std::FILE *results, ProgressLine &progress);
 
-    // The exit status: 0 when every job is "OK", 1 otherwise, and
+    // The exit status: 0 when every job is "OK" or "SKIP", 1 otherwise, and
     // kRefusedSettings when the format's settings cannot be converted at all.
     int Run();
     static constexpr int kRefusedSettings = 2;

@@ -40,6 +40,13 @@ std::optional<OutputFormat> outputFormatNamed(const QString &name) {
     return format->format;
 }
 
+std::optional<ExistingOutputRule> existingOutputRuleNamed(const QString &name) {
+    if (name == QLatin1String("number")) return ExistingOutputRule::Number;
+    if (name == QLatin1String("skip")) return ExistingOutputRule::Skip;
+    if (name == QLatin1String("overwrite")) return ExistingOutputRule::Overwrite;
+    return std::nullopt;
+}
+
 ConvertArguments parseConvertArguments(const QStringList &arguments, const QString &currentFolder) {
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
@@ -64,9 +71,10 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption naming(QStringLiteral("naming"), QString(), QStringLiteral("RULE"));
     const QCommandLineOption set(QStringLiteral("set"), QString(), QStringLiteral("SECTION.KEY=VALUE"));
     const QCommandLineOption filesFrom(QStringLiteral("files-from"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help,       version,       settingsFile, format,      out,    jobs, keepTree,
-                       noKeepTree, nullSeparated, quiet,        bitrate,     vbr,    cbr,  quality,
-                       rate,       channels,      bits,         compression, naming, set,  filesFrom});
+    const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("RULE"));
+    parser.addOptions({help,          version,     settingsFile, format, out,       jobs,    keepTree, noKeepTree,
+                       nullSeparated, quiet,       bitrate,      vbr,    cbr,       quality, rate,     channels,
+                       bits,          compression, naming,       set,    filesFrom, existing});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -115,6 +123,12 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     if (parser.isSet(keepTree) && parser.isSet(noKeepTree))
         return refuse(QStringLiteral("--keep-tree and --no-keep-tree exclude each other"));
     if (parser.isSet(keepTree) || parser.isSet(noKeepTree)) result.keepFolderTree = parser.isSet(keepTree);
+    if (parser.isSet(existing)) {
+        result.existingOutputs = existingOutputRuleNamed(parser.value(existing));
+        if (!result.existingOutputs)
+            return refuse(
+                QStringLiteral("--existing takes number, skip or overwrite, not \"%1\"").arg(parser.value(existing)));
+    }
     result.nullSeparated = parser.isSet(nullSeparated);
     result.quiet = parser.isSet(quiet);
 
@@ -168,6 +182,7 @@ QString convertUsageText() {
                "walks them, leaving out the output folder. Each job, and each file or folder\n"
                "that cannot be added, prints one line on standard output:\n"
                "  OK<tab>SOURCE<tab>OUTPUT   or   X<tab>SOURCE<tab>REASON\n"
+               "  SKIP<tab>SOURCE<tab>OUTPUT (--existing skip: the output existed, left alone)\n"
                "A field holding a tab, a newline or another control character is quoted as\n"
                "$'...' with backslash escapes, as bash reads it; with -0 nothing is quoted and\n"
                "each field ends with a NUL byte instead, three fields a record.\n"
@@ -183,6 +198,12 @@ QString convertUsageText() {
                "                        go to OUT itself)\n"
                "  --no-keep-tree        put every output in the output folder itself\n"
                "                        (default: the saved setting, off unless chosen)\n"
+               "  --existing RULE       when a file has an output's name: number (the output\n"
+               "                        becomes x_1.mp3, x_2.mp3, ...), skip (the file is left\n"
+               "                        alone, nothing converted) or overwrite (the file is\n"
+               "                        replaced once the new output is complete; never a\n"
+               "                        source nor an output of the same run)\n"
+               "                        (default: the saved setting, number unless chosen)\n"
                "  --files-from FILE     convert the paths listed in FILE too, one a line\n"
                "                        (NUL-separated with -0); - reads standard input\n"
                "  -0, --null            a NUL byte ends each field of the result lines and\n"
@@ -215,8 +236,8 @@ QString convertUsageText() {
                "Ctrl-C stops as the window's Stop does: no partial output is left behind.\n"
                "Stopped by a signal, or by a closed standard output (SIGPIPE), the program\n"
                "cleans up and then ends by that signal.\n"
-               "Exit status: 0 when every job is OK, 1 when some failed or were stopped,\n"
-               "2 on bad usage.\n")
+               "Exit status: 0 when every job is OK or SKIP, 1 when some failed or were\n"
+               "stopped, 2 on bad usage.\n")
         .arg(formatOptions(), formats(EncoderSetting::Bitrate), formats(EncoderSetting::VariableBitrate),
              formats(EncoderSetting::Rate), formats(EncoderSetting::Channels), formats(EncoderSetting::Bits),
              formats(EncoderSetting::Compression));

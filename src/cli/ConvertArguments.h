@@ -8,6 +8,7 @@
 #include "EncoderOptions.h"
 #include "SettingsOverlay.h"
 #include "components/OutputFormats.h"
+#include "settings/OutputSettings.h"
 
 namespace sonvera {
 
@@ -28,6 +29,9 @@ struct ConvertArguments {
     std::optional<int> renameRule;               // --naming: -1 the source's name, else RenameOutputFileIndex
     QStringList paths;                           // absolute, in the given order
     QString error;                               // why the arguments were refused (BadUsage)
+
+    // What is done with a file of an output's name; unset: the saved setting.
+    std::optional<ExistingOutputRule> existingOutputs;
 };
 
 // Reads the arguments (the first is the program's name); relative paths are
@@ -36,6 +40,9 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
 
 // The format of a --format value ("mp3"), if there is one.
 std::optional<OutputFormat> outputFormatNamed(const QString &name);
+
+// The rule of an --existing value ("skip"), if there is one.
+std::optional<ExistingOutputRule> existingOutputRuleNamed(const QString &name);
 
 QString convertUsageText();
 

@@ -13,6 +13,14 @@ namespace sonvera {
 
 // What the workers of one run share.
 struct ConversionEngine::Run {
+    explicit Run(RunRequest runRequest) : request(std::move(runRequest)), names(SourcesOf(request.jobs)) {}
+
+    static std::vector<std::string> SourcesOf(const std::vector<EngineJob> &jobs) {
+        std::vector<std::string> sources;
+        for (const EngineJob &job : jobs) sources.push_back(job.sourcePath);
+        return sources;
+    }
+
     RunRequest request;
     ComponentClasses classes;
     OutputReservations names;
@@ -34,8 +42,7 @@ ConversionEngine::~ConversionEngine() = default;
 
 bool ConversionEngine::Start(RunRequest request) {
     if (state_ != State::Idle) return false;
-    auto run = std::make_shared<Run>();
-    run->request = std::move(request);
+    auto run = std::make_shared<Run>(std::move(request));
     run->classes = classes_;
     const int jobCount = static_cast<int>(run->request.jobs.size());
     const int workers = jobCount == 0 ? 0 : std::clamp(run->request.jobsAtOnce, 1, jobCount);
@@ -63,18 +70,27 @@ void ConversionEngine::Work(Run &run, std::stop_token stop) {
             index = run.next++;
         }
         const EngineJob &job = request.jobs[index];
-        const std::string output = TakeName(run, index);
-        JobConversion conversion(request, run.classes, run.names, stop);
-        const JobResult result = conversion.Run(job, output, [this, id = job.id](int percent) {
-            QMetaObject::invokeMethod(
-                this, [this, id, percent] { emit jobProgress(id, percent); }, Qt::QueuedConnection);
-        });
+        const ReservedOutput output = TakeName(run, index);
+        JobResult result;
+        if (output.use == ReservedOutput::Use::Skip) {
+            // Nothing is read or written for it.
+            result.id = job.id;
+            result.outcome = JobOutcome::Skipped;
+            result.reason = "\"" + output.path + "\" exists already";
+            result.outputPath = output.path;
+        } else {
+            JobConversion conversion(request, run.classes, run.names, stop);
+            result = conversion.Run(job, output, [this, id = job.id](int percent) {
+                QMetaObject::invokeMethod(
+                    this, [this, id, percent] { emit jobProgress(id, percent); }, Qt::QueuedConnection);
+            });
+        }
         QMetaObject::invokeMethod(
             this, [this, result] { emit jobFinished(result); }, Qt::QueuedConnection);
     }
 }
 
-std::string ConversionEngine::TakeName(Run &run, std::size_t index) {
+ReservedOutput ConversionEngine::TakeName(Run &run, std::size_t index) {
     const RunRequest &request = run.request;
     const EngineJob &job = request.jobs[index];
     MutexLock lock(run.namingMutex);
@@ -83,7 +99,8 @@ std::string ConversionEngine::TakeName(Run &run, std::size_t index) {
     if (const std::string folder = OutputFolderFor(job, request.outputFolder, request.settings);
         run.cleaned.insert(folder).second)
         PartialOutput::RemoveStale(folder);
-    std::string output = run.names.Reserve(job, request.outputFolder, request.settings, request.format);
+    ReservedOutput output = run.names.Reserve(job, request.outputFolder, request.settings, request.format,
+                                              ExistingOutputRuleOf(request.settings.ExistingOutputs));
     QMetaObject::invokeMethod(
         this, [this, id = job.id] { emit jobStarted(id); }, Qt::QueuedConnection);
     ++run.named;

@@ -17,6 +17,8 @@
 namespace sonvera {
 
 // Everything a run works from, taken when it starts.
+struct ReservedOutput;
+
 struct RunRequest {
     std::vector<EngineJob> jobs;  // in list order
     OutputSettings settings;
@@ -64,7 +66,7 @@ private:
     struct Run;
     void Work(Run &run, std::stop_token stop);
     // The output name of the job at `index`, chosen in list order.
-    std::string TakeName(Run &run, std::size_t index);
+    ReservedOutput TakeName(Run &run, std::size_t index);
     void OnWorkersDone();
 
     State state_ = State::Idle;

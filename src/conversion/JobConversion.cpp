@@ -102,6 +102,7 @@ struct JobConversion::JobFiles {
     SourceReader source;
     AudioFile2 &writer;
     const std::string &reservedPath;
+    bool replace = false;  // the output replaces the file at reservedPath
     std::optional<PartialOutput> partial;
 };
 
@@ -109,24 +110,25 @@ JobConversion::JobConversion(const RunRequest &run, const ComponentClasses &clas
                              std::stop_token stop)
     : run_(run), classes_(classes), names_(names), stop_(std::move(stop)) {}
 
-JobResult JobConversion::Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
+JobResult JobConversion::Run(const EngineJob &job, const ReservedOutput &reserved, const Progress &progress) {
     try {
         components_.reader = CreateInstance<AudioFile2>(classes_.reader);
         components_.writer = CreateInstance<AudioFile2>(classes_.writer);
         components_.wmaFile = CreateInstance<WMAFile2>(classes_.wmaFile);
         components_.lameEnc = CreateInstance<AudioFile2LameEnc>(classes_.lameEnc);
         components_.tags = CreateInstance<DuvuvAraruruzeze2>(classes_.tags);
-        return Convert(job, reservedPath, progress);
+        return Convert(job, reserved, progress);
     } catch (const ComponentError &e) {
         return finished(job, JobOutcome::Failed, e.what());
     }
 }
 
-JobResult JobConversion::Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress) {
+JobResult JobConversion::Convert(const EngineJob &job, const ReservedOutput &reserved, const Progress &progress) {
     const auto failed = [&](const Failure &failure) {
         return finished(job, failure.stopped ? JobOutcome::Stopped : JobOutcome::Failed, failure.reason);
     };
-    JobFiles files(components_, job.sourcePath, reservedPath);
+    JobFiles files(components_, job.sourcePath, reserved.path);
+    files.replace = reserved.use == ReservedOutput::Use::Replace;
     SourceFormat format;
     Encoded encoded;
     std::string placed;
@@ -138,6 +140,8 @@ JobResult JobConversion::Convert(const EngineJob &job, const std::string &reserv
     if (StepResult failure = WriteTags(files, job, encoded)) return failed(*failure);
     // Saving the tags rewrites the file: none of the audio may be lost on the way.
     if (StepResult failure = VerifyOutput(files, format, encoded, Measure::NoShorter)) return failed(*failure);
+    if (files.replace)
+        if (StepResult failure = KeepsTheReplacedFile(format, encoded, reserved.path)) return failed(*failure);
     if (StepResult failure = Publish(files, job, placed)) return failed(*failure);
     return PublishedResult(job, format, encoded, placed);
 }
@@ -273,6 +277,11 @@ JobConversion::StepResult JobConversion::WriteTags(const JobFiles &files, const 
 
 JobConversion::StepResult JobConversion::Publish(JobFiles &files, const EngineJob &job, std::string &placedPath) {
     try {
+        if (files.replace) {
+            files.partial->Replace(files.reservedPath);
+            placedPath = files.reservedPath;
+            return {};
+        }
         placedPath = files.partial->Publish(files.reservedPath, [&](const std::string &) {
             return names_.Reserve(job, run_.outputFolder, run_.settings, run_.format);
         });
@@ -280,6 +289,17 @@ JobConversion::StepResult JobConversion::Publish(JobFiles &files, const EngineJo
         return Failure{"Cannot write \"" + files.reservedPath + "\": " + e.what()};
     }
     return {};
+}
+
+JobConversion::StepResult JobConversion::KeepsTheReplacedFile(const SourceFormat &format, const Encoded &encoded,
+                                                              const std::string &path) {
+    const std::int64_t written = encoded.writtenFrames;
+    const std::int64_t announced = format.announcedFrames;
+    const int rate = format.sampleRate;
+    const bool shortOfHeader = announced > 0 && written < announced - CutOffMargin(announced, rate);
+    if (!shortOfHeader && !encoded.endsEarly) return {};
+    const std::string kept = "; \"" + path + "\" was left as it was";
+    return Failure{(shortOfHeader ? CutOffReason(written, announced, rate) : MissingEndReason(written, rate)) + kept};
 }
 
 JobResult JobConversion::PublishedResult(const EngineJob &job, const SourceFormat &format, const Encoded &encoded,

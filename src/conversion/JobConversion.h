@@ -23,8 +23,9 @@ public:
                   std::stop_token stop);
 
     // Converts into the output name reserved for the job, creating its folder
-    // when missing. The name stays reserved for the rest of the run.
-    JobResult Run(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
+    // when missing; an output reserved to replace a file replaces it only
+    // once it is complete. The name stays reserved for the rest of the run.
+    JobResult Run(const EngineJob &job, const ReservedOutput &reserved, const Progress &progress);
 
     // CreateOutput's format code.
     static int FormatCode(OutputFormat format) { return InfoOf(format).code; }
@@ -56,7 +57,7 @@ private:
     enum class Measure { Exactly, NoShorter };
 
     // Takes the steps below in order; the first that fails gives the result.
-    JobResult Convert(const EngineJob &job, const std::string &reservedPath, const Progress &progress);
+    JobResult Convert(const EngineJob &job, const ReservedOutput &reserved, const Progress &progress);
 
     StepResult OpenSource(JobFiles &files, const std::string &sourcePath);
     // The job's output folder, its hidden output and the writer's settings.
@@ -69,6 +70,9 @@ private:
     StepResult WriteTags(const JobFiles &files, const EngineJob &job, const Encoded &encoded);
     // Gives the output its name: the reserved one, or the next free one.
     StepResult Publish(JobFiles &files, const EngineJob &job, std::string &placedPath);
+    // Why an output that was to replace a file does not: the source ended
+    // early, and part of it must not replace a whole one. None when it may.
+    static StepResult KeepsTheReplacedFile(const SourceFormat &format, const Encoded &encoded, const std::string &path);
     // The result of a job whose output was published.
     JobResult PublishedResult(const EngineJob &job, const SourceFormat &format, const Encoded &encoded,
                               const std::string &placedPath) const;

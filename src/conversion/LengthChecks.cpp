@@ -11,7 +11,9 @@ std::string TimeOf(std::int64_t frames, int sampleRate) {
     return FormatDuration(static_cast<double>(frames) / (sampleRate > 0 ? sampleRate : 1));
 }
 
-std::string Kept(const std::string &path) { return "; what could be read is kept in \"" + path + "\""; }
+std::string Kept(const std::string &path) {
+    return path.empty() ? std::string() : "; what could be read is kept in \"" + path + "\"";
+}
 
 }  // namespace
 

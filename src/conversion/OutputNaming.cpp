@@ -1,6 +1,9 @@
 #include "OutputNaming.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "FolderHelpers.h"
 #include "PartialOutput.h"
@@ -125,15 +128,52 @@ std::string BuildOutputPath(const EngineJob &job, const std::string &outputFolde
                              [](const std::string &candidate) { return !FileExists(candidate); });
 }
 
+OutputReservations::OutputReservations(std::vector<std::string> sources) : sources_(std::move(sources)) {}
+
 std::string OutputReservations::Reserve(const EngineJob &job, const std::string &outputFolder,
                                         const OutputSettings &settings, OutputFormat format) {
+    return Reserve(job, outputFolder, settings, format, ExistingOutputRule::Number).path;
+}
+
+ReservedOutput OutputReservations::Reserve(const EngineJob &job, const std::string &outputFolder,
+                                           const OutputSettings &settings, OutputFormat format,
+                                           ExistingOutputRule rule) {
     MutexLock lock(mutex_);
+    // A name this run has given is never skipped for nor replaced: its job's output goes there.
+    if (rule != ExistingOutputRule::Number) {
+        std::string name =
+            firstAcceptedName(job, outputFolder, settings, format, [](const std::string &) { return true; });
+        std::error_code error;
+        if (!reserved_.count(name) && std::filesystem::is_regular_file(name, error)) {
+            if (rule == ExistingOutputRule::Skip) return {std::move(name), ReservedOutput::Use::Skip};
+            if (!IsSource(name)) {
+                reserved_.insert(name);
+                return {std::move(name), ReservedOutput::Use::Replace};
+            }
+        }
+    }
     // Called within firstAcceptedName, under the lock above: the analysis does not follow a lambda's calls.
     const auto free = [this](const std::string &candidate)
                           NO_THREAD_SAFETY_ANALYSIS { return !reserved_.count(candidate) && !FileExists(candidate); };
     std::string path = firstAcceptedName(job, outputFolder, settings, format, free);
     reserved_.insert(path);
-    return path;
+    return {std::move(path), ReservedOutput::Use::Create};
+}
+
+bool OutputReservations::IsSource(const std::string &path) {
+    // By the file, not its path: another spelling of the folder, a link or a hard link is the same source.
+    const auto identity = [](const std::string &file) -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
+        struct stat info = {};
+        if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+        return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
+    };
+    if (!sourceFiles_) {
+        sourceFiles_.emplace();
+        for (const std::string &source : sources_)
+            if (const auto found = identity(source)) sourceFiles_->insert(*found);
+    }
+    const auto found = identity(path);
+    return found && sourceFiles_->count(*found);
 }
 
 std::optional<std::string> UntitledForRename(const EngineJob &job, const OutputSettings &settings) {

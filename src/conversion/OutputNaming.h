@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineJob.h"
 #include "components/OutputFormats.h"
@@ -29,6 +32,17 @@ std::string OutputFolderFor(const EngineJob &job, const std::string &outputFolde
 std::string BuildOutputPath(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
                             OutputFormat format);
 
+// The name a job's output is given, and what becomes of a file that has it.
+struct ReservedOutput {
+    enum class Use {
+        Create,   // a new file
+        Replace,  // the file there is replaced once the output is complete
+        Skip,     // a file has the name already: the job does nothing
+    };
+    std::string path;
+    Use use = Use::Create;
+};
+
 // The names that the jobs of a run have chosen, shared by the run's
 // workers: a name is taken when a file has it or a job of the run has
 // reserved it. A reservation lasts as long as the run, whether its job
@@ -37,14 +51,28 @@ std::string BuildOutputPath(const EngineJob &job, const std::string &outputFolde
 // list order alone, however many jobs run at once.
 class OutputReservations {
 public:
+    // The run's sources, which no output ever replaces.
+    explicit OutputReservations(std::vector<std::string> sources = {});
+
     // The name BuildOutputPath would give if reserved names were files too;
     // it stays reserved from then on.
     std::string Reserve(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
                         OutputFormat format) EXCLUDES(mutex_);
+    // As above, but when a file (or a link to one) has the un-numbered name
+    // and no job of the run has reserved it, the rule decides: Skip gives
+    // that name to skip, reserving nothing; Overwrite reserves it to replace,
+    // unless the file is one of the run's sources.
+    ReservedOutput Reserve(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings,
+                           OutputFormat format, ExistingOutputRule rule) EXCLUDES(mutex_);
 
 private:
+    bool IsSource(const std::string &path) REQUIRES(mutex_);
+
     Mutex mutex_;
     std::set<std::string> reserved_ GUARDED_BY(mutex_);
+    std::vector<std::string> sources_ GUARDED_BY(mutex_);
+    // The sources' device and inode numbers, found when first needed.
+    std::optional<std::set<std::pair<std::uint64_t, std::uint64_t>>> sourceFiles_ GUARDED_BY(mutex_);
 };
 
 // Why the job cannot be named when renaming from tags is on and it has no

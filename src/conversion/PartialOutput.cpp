@@ -120,15 +120,26 @@ std::string PartialOutput::Publish(std::string finalPath, const NextName &nextNa
             placed = PlaceExclusively(target, error);
         }
         if (placed) {
-            published_ = true;
-            path_ = finalPath;
-            ::close(lock_);
-            lock_ = -1;
+            Placed(finalPath);
             return finalPath;
         }
         if (error != EEXIST) throw std::runtime_error(std::strerror(error));
         finalPath = nextName(finalPath);
     }
+}
+
+void PartialOutput::Replace(const std::string &finalPath) {
+    if (!ok()) throw std::runtime_error(error_);
+    if (::renameat(folder_, name_.c_str(), folder_, nameOf(finalPath).c_str()) != 0)
+        throw std::runtime_error(std::strerror(errno));
+    Placed(finalPath);
+}
+
+void PartialOutput::Placed(const std::string &finalPath) {
+    published_ = true;
+    path_ = finalPath;
+    ::close(lock_);
+    lock_ = -1;
 }
 
 bool PartialOutput::IsPartialName(const std::string &fileName) {

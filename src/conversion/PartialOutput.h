@@ -10,7 +10,8 @@ namespace sonvera {
 // last, so that the tag library knows the type) and locked with flock for as
 // long as this object lives, so that a later run can tell a file being
 // written from one that a killed run left behind. Publish gives it its final
-// name without ever replacing a file; otherwise it is removed when this goes.
+// name without ever replacing a file, Replace over the file that has it;
+// otherwise it is removed when this goes.
 class PartialOutput {
 public:
     // Creates the hidden file for an output meant to be named `finalPath`;
@@ -32,6 +33,10 @@ public:
     // refuses.
     using NextName = std::function<std::string(const std::string &taken)>;
     std::string Publish(std::string finalPath, const NextName &nextName);
+    // Gives the file the name `finalPath` in one step, replacing the file that
+    // has it: a reader sees the old file or the new one, never a part of
+    // either. Throws as Publish.
+    void Replace(const std::string &finalPath);
 
     // How a file system without a no-replace rename is served: an exclusive
     // create of the final name, then a rename over that empty file. Tests
@@ -47,6 +52,7 @@ public:
 
 private:
     void Discard();
+    void Placed(const std::string &finalPath);
     bool PlaceExclusively(const std::string &target, int &error);
 
     std::string path_;

@@ -46,6 +46,12 @@ void RunProgress::JobFinished(const JobResult &result) {
     case JobOutcome::Converted: ++converted_; break;
     case JobOutcome::Failed: ++failed_; break;
     case JobOutcome::Stopped: ++stopped_; break;
+    case JobOutcome::Skipped:
+        ++skipped_;
+        // It took no time: the time left follows the jobs that do the work.
+        totalWeight_ -= job->second.weight;
+        job->second.weight = 0;
+        break;
     }
 }
 
@@ -56,7 +62,8 @@ std::optional<JobOutcome> RunProgress::OutcomeOf(std::uint64_t id) const {
 }
 
 double RunProgress::Fraction() const {
-    if (jobs_.empty() || totalWeight_ <= 0) return 1.0;
+    // Skipped jobs weigh nothing: once all have ended, rounding leaves no work.
+    if (finished_ == static_cast<int>(jobs_.size()) || totalWeight_ <= 0) return 1.0;
     double done = 0;
     for (const auto &[id, job] : jobs_) done += job.weight * job.percent;
     return std::min(1.0, done / (100.0 * totalWeight_));
@@ -78,6 +85,7 @@ std::string RunProgress::SummaryText() const {
     const auto add = [&text](int count, const char *what) {
         if (count > 0) text += ", " + std::to_string(count) + " " + what;
     };
+    add(skipped_, "skipped");
     add(failed_, "failed");
     add(stopped_, "stopped");
     add(static_cast<int>(jobs_.size()) - finished_, "not started");

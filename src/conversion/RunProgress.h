@@ -28,7 +28,7 @@ public:
     // Jobs finished of the run's jobs, and the time left once enough is done
     // for the pace to mean something.
     std::string ProgressText(double elapsedSeconds) const;
-    // Converted, failed, stopped, and the jobs a stop kept from starting.
+    // Converted, skipped, failed, stopped, and the jobs a stop kept from starting.
     std::string SummaryText() const;
 
     // 0 to 1: how much of the run's work is done.
@@ -53,6 +53,7 @@ private:
     int converted_ = 0;
     int failed_ = 0;
     int stopped_ = 0;
+    int skipped_ = 0;
 };
 
 // The time the rest of a piece of work will take at the pace so far; -1 until

@@ -120,5 +120,7 @@ constexpr int IDC_RULE_TITLE_PAREN_ARTIST = 1061;
 constexpr int IDC_RULE_TITLE_ARTIST = 1062;
 constexpr int IDC_RULE_TITLE = 1063;
 constexpr int IDC_KEEP_FOLDER_TREE = 1086;
+constexpr int IDC_EXISTING_OUTPUTS = 1087;  // what a run does with a file of an output's name
+constexpr int IDC_EXISTING_OUTPUTS_LABEL = 1088;
 
 }  // namespace sonvera::ids

@@ -33,6 +33,7 @@ constexpr SettingKey kGeneralKeys[] = {
     {"general", "RenameOutputFileIndex", &OutputSettings::RenameOutputFileIndex, 0},
     {"general", "JobsAtOnce", &OutputSettings::JobsAtOnce, 0},
     {"general", "KeepFolderTree", &OutputSettings::KeepFolderTree, 0},
+    {"general", "ExistingOutputs", &OutputSettings::ExistingOutputs, 0},
 };
 constexpr SettingKey kWindowKeys[] = {
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},
@@ -176,6 +177,14 @@ void OutputSettings::SetFilePath(const std::string &path) { filePath_ = path; }
 int JobsAtOnceInEffect(int jobsAtOnce) {
     if (jobsAtOnce > 0) return std::min(jobsAtOnce, kMaxJobsAtOnce);
     return std::clamp(QThread::idealThreadCount(), 1, kMaxJobsAtOnce);
+}
+
+ExistingOutputRule ExistingOutputRuleOf(int existingOutputs) {
+    switch (existingOutputs) {
+    case 1: return ExistingOutputRule::Skip;
+    case 2: return ExistingOutputRule::Overwrite;
+    default: return ExistingOutputRule::Number;
+    }
 }
 
 OutputSettings &settings() {

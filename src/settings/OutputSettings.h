@@ -70,6 +70,8 @@ public:
     int JobsAtOnce = 0;
     // 1: outputs keep the folders their sources lay in below an added folder.
     int KeepFolderTree = 0;
+    // What a run does with an output name a file has already: an ExistingOutputRule.
+    int ExistingOutputs = 0;
     // The main window's size in pixels; 0 opens it at its smallest.
     int WindowWidth = 0;
     int WindowHeight = 0;
@@ -99,6 +101,12 @@ private:
     std::string filePath_;
     std::map<std::string, int, std::less<>> keyedValues_;
 };
+
+// What a run does when a file has the name an output is given: numbers the
+// output past it, skips the job, or replaces the file with the new output.
+enum class ExistingOutputRule { Number = 0, Skip = 1, Overwrite = 2 };
+// The rule an ExistingOutputs value stands for; Number for a value that is none.
+ExistingOutputRule ExistingOutputRuleOf(int existingOutputs);
 
 // The process-wide record.
 OutputSettings &settings();

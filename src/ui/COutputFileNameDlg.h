@@ -10,7 +10,8 @@ namespace sonvera {
 
 // Template 160, "Output File Name Setting": whether outputs keep the source
 // name or are named from the tags, and by which rule, and whether they keep
-// the folders of added folders. Every click is stored at once; the dialog
+// the folders of added folders, and what a run does when a file has an
+// output's name. Every click is stored at once; the dialog
 // itself saves nothing.
 class COutputFileNameDlg : public QDialog {
     Q_OBJECT

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -329,6 +331,151 @@ TEST_F(ConversionEngineTest, JobsPublishingAtOnceChooseTheirNamesAgainWithoutACl
     }
     EXPECT_EQ(published, (std::set<std::string>{"a_2.mp3", "a_3.mp3"}));
     for (const char *name : {"a.mp3", "a_1.mp3"}) EXPECT_EQ(test::ReadBytes(request.outputFolder + name), "theirs");
+}
+
+// Sources this run opened, whichever worker opened them (outputs read back are left out).
+class OpenedSources {
+public:
+    explicit OpenedSources(test::HookedComponents &hooked, const std::string &sourceFolder) {
+        hooked.hooks.beforeOpen = [this, sourceFolder](const std::string &path) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (path.starts_with(sourceFolder)) opened_.insert(path);
+        };
+    }
+    std::set<std::string> opened() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return opened_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> opened_;
+};
+
+// With the rule to skip, a job whose output name a file has ends "skipped"
+// without reading its source, and the file stays as it was. A name a job of
+// the run was given is numbered past as ever, however soon that job ends.
+TEST_F(ConversionEngineTest, ASkippedJobReadsNothingAndLeavesTheFileAsItWas) {
+    request.settings.ExistingOutputs = static_cast<int>(ExistingOutputRule::Skip);
+    request.jobsAtOnce = 2;
+    AddJob("x", 1.0, "a.wav");
+    AddJob("y", 1.0, "b.wav");
+    AddJob("z", 1.0, "a.wav");
+    AddJob("w", 1.2, "b.wav");
+    test::WriteBytes(request.outputFolder + "a.mp3", "theirs");
+    OpenedSources sources(hooked, base() + "/in/");
+
+    ASSERT_TRUE(engine.Start(request));
+    test::WaitUntilIdle(engine);
+
+    const struct {
+        JobOutcome outcome;
+        const char *output;
+    } expected[] = {{JobOutcome::Skipped, "a.mp3"},
+                    {JobOutcome::Converted, "b.mp3"},
+                    {JobOutcome::Skipped, "a.mp3"},
+                    {JobOutcome::Converted, "b_1.mp3"}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const JobResult &result = results[request.jobs[i].id];
+        EXPECT_EQ(result.outcome, expected[i].outcome) << i << ": " << result.reason;
+        EXPECT_EQ(result.outputPath, request.outputFolder + expected[i].output) << i;
+    }
+    EXPECT_EQ(results[request.jobs[0].id].reason, "\"" + request.outputFolder + "a.mp3\" exists already");
+    EXPECT_EQ(OutcomeText(JobOutcome::Skipped), std::string("Skipped"));
+    EXPECT_EQ(started, Ids(4)) << "a skipped job starts and ends as any other";
+    EXPECT_EQ(sources.opened(), (std::set<std::string>{request.jobs[1].sourcePath, request.jobs[3].sourcePath}));
+    EXPECT_EQ(test::ReadBytes(request.outputFolder + "a.mp3"), "theirs");
+    EXPECT_NEAR(test::Probe(request.outputFolder + "b_1.mp3").duration, 1.2, 0.1);
+    EXPECT_EQ(Tree(request.outputFolder), (std::vector<std::string>{"a.mp3", "b.mp3", "b_1.mp3"}));
+}
+
+// With the rule to overwrite, the file is replaced by a rename once the
+// output is whole: whoever holds the old file open still reads it whole.
+// Neither a source of the run nor an output it wrote is replaced.
+TEST_F(ConversionEngineTest, AnOverwritingJobReplacesTheFileOnlyWithAWholeOutput) {
+    request.settings.ExistingOutputs = static_cast<int>(ExistingOutputRule::Overwrite);
+    request.jobsAtOnce = 2;
+    AddJob("x", 1.0, "a.wav");
+    AddJob("y", 1.5, "a.wav");
+    // A source in the output folder, to be converted to the format it has.
+    const std::string inPlace = request.outputFolder + "c.mp3";
+    test::MakeTone(inPlace, 0.5, 44100, 2);
+    const std::string inPlaceBytes = test::ReadBytes(inPlace);
+    request.jobs.push_back({200, inPlace, {}, "", -1});
+    test::WriteBytes(request.outputFolder + "a.mp3", "theirs");
+    std::ifstream heldOpen(request.outputFolder + "a.mp3");
+
+    ASSERT_TRUE(engine.Start(request));
+    test::WaitUntilIdle(engine);
+
+    const std::pair<const char *, double> expected[] = {{"a.mp3", 1.0}, {"a_1.mp3", 1.5}, {"c_1.mp3", 0.5}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const JobResult &result = results[request.jobs[i].id];
+        ASSERT_EQ(result.outcome, JobOutcome::Converted) << i << ": " << result.reason;
+        EXPECT_EQ(result.outputPath, request.outputFolder + expected[i].first) << i;
+        EXPECT_NEAR(test::Probe(result.outputPath).duration, expected[i].second, 0.1) << i;
+    }
+    EXPECT_EQ(test::Probe(request.outputFolder + "a.mp3").tags["title"], "x");
+    std::string old;
+    std::getline(heldOpen, old);
+    EXPECT_EQ(old, "theirs") << "replaced by another file, not rewritten";
+    EXPECT_TRUE(test::ReadBytes(inPlace) == inPlaceBytes) << "a source is never replaced";
+    EXPECT_EQ(Tree(request.outputFolder), (std::vector<std::string>{"a.mp3", "a_1.mp3", "c.mp3", "c_1.mp3"}));
+}
+
+// However an overwriting job ends early, the file it was to replace stays as
+// it was and nothing of the job is left; a source that ends before its
+// header says does not replace a whole file with part of one.
+TEST_F(ConversionEngineTest, AnOverwritingJobThatEndsEarlyLeavesTheFileAsItWas) {
+    request.settings.ExistingOutputs = static_cast<int>(ExistingOutputRule::Overwrite);
+    enum class End { Stopped, WriteFails, TagsFail, SourceCutOff };
+    const struct {
+        End end;
+        JobOutcome outcome;
+        const char *reason;
+    } cases[] = {
+        {End::Stopped, JobOutcome::Stopped, "Stopped by the user"},
+        {End::WriteFails, JobOutcome::Failed, "the disk refuses the block"},
+        {End::TagsFail, JobOutcome::Failed, "The tags could not be written: "},
+        {End::SourceCutOff, JobOutcome::Failed, " of the 00:00:03.0 its header announces; \""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        request.jobs.clear();
+        results.clear();
+        AddJob("early" + std::to_string(static_cast<int>(c.end)), 3.0, "a.wav");
+        const std::string existing = request.outputFolder + "a.mp3";
+        test::WriteBytes(existing, "theirs");
+        if (c.end == End::SourceCutOff) fs::resize_file(request.jobs[0].sourcePath, 44 + 44100 * 4 * 3 / 2);
+        hooked.hooks.beforeWrite = [&c](const std::string &, int block) {
+            if (c.end == End::WriteFails && block == 1)
+                throw ComponentError(hr::E_FAIL_, "AudioFile2", "the disk refuses the block");
+        };
+        hooked.hooks.beforeSaveTags = [&c](const std::string &) {
+            if (c.end == End::TagsFail) throw ComponentError(hr::E_FAIL_, "DuvuvAraruruzeze2", "no room for tags");
+        };
+        test::Checkpoint atSecondBlock;
+        hooked.hooks.beforeRead = [&atSecondBlock, &c](const std::string &, int block) {
+            if (block == 1 && c.end == End::Stopped) atSecondBlock.Arrive();
+        };
+
+        ASSERT_TRUE(engine.Start(request));
+        if (c.end == End::Stopped) {
+            ASSERT_TRUE(atSecondBlock.WaitForArrivals());
+            engine.Stop();
+            atSecondBlock.Release();
+        }
+        test::WaitUntilIdle(engine);
+
+        ASSERT_EQ(results.size(), 1u);
+        const JobResult &result = results.begin()->second;
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        EXPECT_TRUE(c.end != End::SourceCutOff || result.reason.ends_with(existing + "\" was left as it was"));
+        EXPECT_TRUE(result.outputPath.empty()) << result.outputPath;
+        EXPECT_TRUE(test::ReadBytes(existing) == "theirs") << "the file stays as it was";
+        EXPECT_EQ(Tree(request.outputFolder), std::vector<std::string>{"a.mp3"}) << "nothing of the job is left";
+    }
 }
 
 TEST_F(ConversionEngineTest, ARunWithoutJobsEndsAtOnce) {

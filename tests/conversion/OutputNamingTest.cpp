@@ -209,6 +209,74 @@ TEST(OutputNaming, KeptFoldersAreNumberedEachOnItsOwn) {
     EXPECT_TRUE(fs::is_empty(folder)) << "naming creates no folder";
 }
 
+// What the jobs of a run are given when a file has an output's name: the
+// rule decides for the un-numbered name alone, and only while no job of the
+// run has been given it. Each job's output appears before the next job is
+// named, the order in which a wrong choice would show.
+TEST(OutputNaming, AnExistingFileIsNumberedPastSkippedOrReplacedAsTheRuleSays) {
+    using R = ExistingOutputRule;
+    struct Case {
+        const char *name;
+        R rule;
+        // In the output folder before the run: "x" a file, "x/" a folder,
+        // "x>y" a symbolic link to y, "x=y" a hard link to y.
+        std::vector<std::string> files;
+        // The sources, in list order; "@x" lies in the output folder.
+        std::vector<std::string> jobs;
+        std::vector<std::string> given;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"number as ever", R::Number, {"x.mp3"}, {"/a/x.wav", "/b/x.wav"}, {"create x_1.mp3", "create x_2.mp3"}},
+        {"skip, nothing there", R::Skip, {}, {"/a/x.wav", "/b/x.wav"}, {"create x.mp3", "create x_1.mp3"}},
+        {"skip, a file there", R::Skip, {"x.mp3", "x_1.mp3"}, {"/a/x.wav", "/b/x.wav"}, {"skip x.mp3", "skip x.mp3"}},
+        {"skip, a folder there", R::Skip, {"x.mp3/"}, {"/a/x.wav"}, {"create x_1.mp3"}},
+        {"skip, a link to a file", R::Skip, {"t", "x.mp3>t"}, {"/a/x.wav"}, {"skip x.mp3"}},
+        {"skip, a dangling link", R::Skip, {"x.mp3>gone"}, {"/a/x.wav"}, {"create x_1.mp3"}},
+        {"skip, the source itself", R::Skip, {"x.mp3"}, {"@x.mp3"}, {"skip x.mp3"}},
+        {"overwrite, nothing there", R::Overwrite, {}, {"/a/x.wav", "/b/x.wav"}, {"create x.mp3", "create x_1.mp3"}},
+        {"overwrite, a file there", R::Overwrite, {"x.mp3"}, {"/a/x.wav", "/b/x.wav"},
+         {"replace x.mp3", "create x_1.mp3"}},
+        {"overwrite, numbered files stay", R::Overwrite, {"x.mp3", "x_1.mp3"}, {"/a/x.wav", "/b/x.wav"},
+         {"replace x.mp3", "create x_2.mp3"}},
+        {"overwrite, a folder there", R::Overwrite, {"x.mp3/"}, {"/a/x.wav"}, {"create x_1.mp3"}},
+        {"overwrite, the source itself", R::Overwrite, {"x.mp3"}, {"@x.mp3"}, {"create x_1.mp3"}},
+        {"overwrite, the source spelled otherwise", R::Overwrite, {"x.mp3"}, {"@./x.mp3"}, {"create x_1.mp3"}},
+        {"overwrite, a later job's source", R::Overwrite, {"x.mp3"}, {"/a/x.wav", "@x.mp3"},
+         {"create x_1.mp3", "create x_2.mp3"}},
+        {"overwrite, a hard link to a source", R::Overwrite, {"x.wav", "x.mp3=x.wav"}, {"@x.wav"}, {"create x_1.mp3"}},
+        {"overwrite, a link to a source", R::Overwrite, {"x.wav", "x.mp3>x.wav"}, {"@x.wav"}, {"create x_1.mp3"}},
+    };
+    // clang-format on
+    const char *const uses[] = {"create ", "replace ", "skip "};
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/";
+        for (const std::string &file : c.files) {
+            const auto link = file.find_first_of(">=");
+            if (file.back() == '/')
+                fs::create_directory(folder + file);
+            else if (link == std::string::npos)
+                std::ofstream(folder + file) << "theirs";
+            else if (file[link] == '>')
+                fs::create_symlink(folder + file.substr(link + 1), folder + file.substr(0, link));
+            else
+                fs::create_hard_link(folder + file.substr(link + 1), folder + file.substr(0, link));
+        }
+        std::vector<std::string> sources;
+        for (const std::string &job : c.jobs) sources.push_back(job[0] == '@' ? folder + job.substr(1) : job);
+        OutputReservations names(sources);
+        std::vector<std::string> given;
+        for (const std::string &source : sources) {
+            const ReservedOutput output =
+                names.Reserve(jobFor(source), folder, OutputSettings{}, OutputFormat::Mp3, c.rule);
+            given.push_back(uses[static_cast<int>(output.use)] + output.path.substr(folder.size()));
+            if (output.use == ReservedOutput::Use::Create) std::ofstream(output.path) << "ours";
+        }
+        EXPECT_EQ(given, c.given) << c.name;
+    }
+}
+
 TEST(OutputNaming, TitleCheckOnlyWhileRenaming) {
     test::RecordingMessages messages;
     EXPECT_EQ(UntitledForRename(jobFor("/m/a.mp3"), OutputSettings{}), std::nullopt);

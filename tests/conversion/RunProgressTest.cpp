@@ -7,7 +7,7 @@ namespace {
 
 // What the engine reported of a run of `jobs` jobs (ids 1..jobs), in order.
 struct Report {
-    enum Kind { Progress, Ok, Failed, Stopped } kind;
+    enum Kind { Progress, Ok, Failed, Stopped, Skipped } kind;
     std::uint64_t id;
     int percent = 0;
 };
@@ -31,6 +31,7 @@ RunProgress Replay(const std::vector<std::int64_t> &durationsMs, const std::vect
         result.id = report.id;
         result.outcome = report.kind == Report::Ok        ? JobOutcome::Converted
                          : report.kind == Report::Stopped ? JobOutcome::Stopped
+                         : report.kind == Report::Skipped ? JobOutcome::Skipped
                                                           : JobOutcome::Failed;
         progress.JobFinished(result);
     }
@@ -94,6 +95,23 @@ TEST(RunProgressTest, JobsWeighAsMuchAsTheirSourcesAreLong) {
          "1 of 4 \u00b7 00:30 left"},
         {"the average of the known only", {10000, -1, 0}, {{R::Ok, 1}, {R::Failed, 3}}, 20, "2 of 3 \u00b7 00:10 left"},
         {"no length known: all alike", {-1, 0}, {{R::Progress, 1, 50}}, 10, "0 of 2 \u00b7 00:30 left"},
+        // A skipped job takes no time: the pace is that of the jobs that convert.
+        {"skipped jobs are no work done",
+         {60000, 60000, 60000, 60000},
+         {{R::Skipped, 1}, {R::Skipped, 2}, {R::Skipped, 3}},
+         1,
+         "3 of 4"},
+        {"nor work left",
+         {60000, 60000, 60000, 60000},
+         {{R::Skipped, 1}, {R::Skipped, 2}, {R::Progress, 3, 50}},
+         20,
+         "2 of 4 \u00b7 01:00 left"},
+        {"skipped at the end", {60000, 60000}, {{R::Ok, 1}, {R::Skipped, 2}}, 40, "2 of 2 \u00b7 00:00 left"},
+        {"all skipped, of unknown lengths",
+         {-1, 7, -1},
+         {{R::Skipped, 1}, {R::Skipped, 2}, {R::Skipped, 3}},
+         1,
+         "3 of 3 \u00b7 00:00 left"},
     };
     for (const auto &c : cases) EXPECT_EQ(Replay(c.durationsMs, c.reports).ProgressText(c.elapsed), c.text) << c.name;
 
@@ -115,6 +133,10 @@ TEST(RunProgressTest, SummaryTellsHowTheJobsEnded) {
         {4, {{R::Ok, 1}, {R::Stopped, 2}}, "1 converted, 1 stopped, 2 not started"},
         {3, {{R::Failed, 1}, {R::Failed, 2}, {R::Stopped, 3}}, "0 converted, 2 failed, 1 stopped"},
         {2, {{R::Ok, 1}, {R::Failed, 1}}, "1 converted, 1 not started"},  // a job ends once
+        {3, {{R::Skipped, 1}, {R::Skipped, 2}, {R::Skipped, 3}}, "0 converted, 3 skipped"},
+        {5,
+         {{R::Ok, 1}, {R::Skipped, 2}, {R::Failed, 3}, {R::Stopped, 4}},
+         "1 converted, 1 skipped, 1 failed, 1 stopped, 1 not started"},
     };
     for (const auto &c : cases) EXPECT_EQ(Replay(c.jobs, c.reports).SummaryText(), c.text) << c.text;
 }

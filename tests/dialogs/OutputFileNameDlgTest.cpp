@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QPushButton>
 
 #include "DialogTestSupport.h"
@@ -110,19 +111,59 @@ TEST_F(OutputFileNameDlgTest, KeepFolderTreeShowsTheStoredChoiceAndStoresEachCli
     }
 }
 
+// The choice shows the stored rule ("Add a number" for a value that is
+// none) and stores each pick at once, as the other controls do.
+TEST_F(OutputFileNameDlgTest, IfTheFileExistsShowsTheStoredRuleAndStoresEachPick) {
+    const char *const choices[] = {"Add a number", "Skip the job", "Replace it"};
+    const std::pair<int, const char *> stored[] = {{0, choices[0]}, {1, choices[1]}, {2, choices[2]}, {7, choices[0]}};
+    for (const auto &[value, shown] : stored) {
+        settings().ExistingOutputs = value;
+        auto dialog = Open();
+        QComboBox *existing = Combo(dialog.get(), IDC_EXISTING_OUTPUTS);
+        ASSERT_TRUE(existing);
+        EXPECT_EQ(Shown(existing), shown) << value;
+        EXPECT_EQ(settings().ExistingOutputs, value) << "opening changes nothing";
+        ASSERT_EQ(existing->count(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(existing->itemText(i).toStdString(), choices[i]);
+        for (const int pick : {2, 0, 1}) {
+            Pick(existing, choices[pick]);
+            EXPECT_EQ(settings().ExistingOutputs, pick) << choices[pick];
+        }
+        Click(Button(dialog.get(), IDCANCEL));
+        EXPECT_EQ(settings().ExistingOutputs, 1) << "kept like every other click";
+    }
+    settings() = Defaults();
+    EXPECT_EQ(Shown(Combo(Open().get(), IDC_EXISTING_OUTPUTS)), "Add a number") << "the first run's choice";
+}
+
 TEST_F(OutputFileNameDlgTest, ControlsSitAtTheirTemplatePositions) {
     auto dialog = Open();
     const DialogUnits units(DialogFont());
-    EXPECT_EQ(dialog->size(), QSize(units.X(234), units.Y(173)));
+    EXPECT_EQ(dialog->size(), QSize(units.X(234), units.Y(190)));
     EXPECT_EQ(Button(dialog.get(), IDC_SAME_AS_SOURCE)->geometry(), units.Rect(21, 20, 156, 10));
     EXPECT_EQ(Button(dialog.get(), IDC_RULE_ARTIST_TITLE)->geometry(), units.Rect(136, 62, 72, 10));
-    EXPECT_EQ(Button(dialog.get(), IDCANCEL)->geometry(), units.Rect(177, 152, 50, 14));
+    // Moved down below our rows, side by side at the bottom right as before.
+    EXPECT_EQ(Button(dialog.get(), IDOK)->geometry(), units.Rect(125, 169, 50, 14));
+    EXPECT_EQ(Button(dialog.get(), IDCANCEL)->geometry(), units.Rect(177, 169, 50, 14));
     EXPECT_EQ(Button(dialog.get(), IDC_RULE_TITLE_PAREN_ARTIST)->text().toStdString(), "Tile(Artist)");
     EXPECT_TRUE(Control<QPushButton>(dialog.get(), IDOK)->isDefault());
     // Ours, in the row between the notice and the buttons, its text in full.
     QAbstractButton *keep = Button(dialog.get(), IDC_KEEP_FOLDER_TREE);
     EXPECT_EQ(keep->geometry(), units.Rect(7, 140, 220, 10));
     EXPECT_LE(keep->sizeHint().width(), keep->width());
+    // The labelled choice in a row of its own below it, above the buttons, every text in full.
+    auto *label = Control<QLabel>(dialog.get(), IDC_EXISTING_OUTPUTS_LABEL);
+    QComboBox *existing = Combo(dialog.get(), IDC_EXISTING_OUTPUTS);
+    ASSERT_TRUE(label && existing);
+    EXPECT_EQ(label->text().toStdString(), "If the file exists:");
+    EXPECT_EQ(label->buddy(), existing);
+    EXPECT_LE(label->sizeHint().width(), label->width());
+    EXPECT_LT(label->geometry().right(), existing->geometry().left());
+    EXPECT_EQ(label->geometry().center().y(), existing->geometry().center().y()) << "on one line";
+    EXPECT_GT(existing->geometry().top(), keep->geometry().bottom());
+    EXPECT_LT(existing->geometry().bottom(), Button(dialog.get(), IDOK)->geometry().top());
+    EXPECT_LE(existing->sizeHint().width(), existing->width());
+    EXPECT_LE(existing->geometry().right(), dialog->width());
 }
 
 }  // namespace

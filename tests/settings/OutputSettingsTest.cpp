@@ -80,6 +80,7 @@ const std::vector<IntField> kIntFields = {
     {"M4aQualityEnabled", &OutputSettings::M4aQualityEnabled},
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
     {"KeepFolderTree", &OutputSettings::KeepFolderTree},
+    {"ExistingOutputs", &OutputSettings::ExistingOutputs},
     {"WindowWidth", &OutputSettings::WindowWidth},
     {"WindowHeight", &OutputSettings::WindowHeight},
 };
@@ -125,6 +126,7 @@ TEST_F(OutputSettingsFile, FirstRunWithoutFileGivesDefaults) {
     EXPECT_EQ(s.RenameOutputFileIndex, 0);
     EXPECT_EQ(s.JobsAtOnce, 0) << "one job per core";
     EXPECT_EQ(s.KeepFolderTree, 0) << "outputs go to the output folder itself";
+    EXPECT_EQ(ExistingOutputRuleOf(s.ExistingOutputs), ExistingOutputRule::Number);
     EXPECT_EQ(s.Mp3Frequency, 44100);
     EXPECT_EQ(s.Mp3Channels, 2);
     EXPECT_EQ(s.Mp3Bitrate, 128);
@@ -177,7 +179,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
     Save(s);
     EXPECT_EQ(ReadText(iniPath()),
               "[general]\nOutputFormatIndex=0\nOutputPath=/music/out/\nOutputFileNameIndex=0\nRenameOutputFileIndex=0\n"
-              "JobsAtOnce=0\nKeepFolderTree=0\n"
+              "JobsAtOnce=0\nKeepFolderTree=0\nExistingOutputs=0\n"
               "[mp3]\nMp3Frequency=44100\nMp3Channels=2\nMp3Bitrate=128\nMp3MaxBitrate=192\nMp3Quality=-1\n"
               "Mp3VbrEnabled=0\n"
               "[wma]\nWmaProfileIndex=39\n"
@@ -212,7 +214,7 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
         "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
         "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
         "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
-        "KeepFolderTree=0\r\n"
+        "KeepFolderTree=0\r\nExistingOutputs=0\r\n"
         "[wma]\r\nWmaProfileIndex=39\r\n"
         "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
         "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
@@ -279,6 +281,24 @@ INSTANTIATE_TEST_SUITE_P(
         HandEdit{"KeyInWrongSectionIgnored", "[mp2]\nMp3Bitrate=320\n", [](auto &s) { return s.Mp3Bitrate; }, 128},
         HandEdit{"OtherKeysKeepDefaults", "[mp3]\nMp3Bitrate=320\n", [](auto &s) { return s.Mp3MaxBitrate; }, 192}),
     [](const testing::TestParamInfo<HandEdit> &info) { return std::string(info.param.name); });
+
+// The rule for outputs whose name a file has: only the three known values choose one.
+TEST_F(OutputSettingsFile, ExistingOutputsReadsAsNumberUnlessSkipOrOverwrite) {
+    const std::pair<const char *, ExistingOutputRule> cases[] = {
+        {"", ExistingOutputRule::Number},
+        {"[general]\nExistingOutputs=0\n", ExistingOutputRule::Number},
+        {"[general]\nExistingOutputs=1\n", ExistingOutputRule::Skip},
+        {"[general]\nExistingOutputs=2\n", ExistingOutputRule::Overwrite},
+        {"[general]\nExistingOutputs=3\n", ExistingOutputRule::Number},
+        {"[general]\nExistingOutputs=-1\n", ExistingOutputRule::Number},
+        {"[general]\nExistingOutputs=skip\n", ExistingOutputRule::Number},
+        {"[mp3]\nExistingOutputs=1\n", ExistingOutputRule::Number},
+    };
+    for (const auto &[file, rule] : cases) {
+        WriteText(iniPath(), file);
+        EXPECT_EQ(ExistingOutputRuleOf(Loaded().ExistingOutputs), rule) << file;
+    }
+}
 
 TEST_F(OutputSettingsFile, LongOutputPathIsCutTo1023Characters) {
     const std::string ascii(1500, 'a');
