@@ -23,7 +23,7 @@ inline const std::vector<std::string> &OurSettingsKeys() {
         "WindowHeight",      "FlacFrequency",     "FlacChannels",        "FlacBitsPerSample",
         "FlacCompression",   "OpusChannels",      "OpusBitrate",         "OpusMode",
         "OpusComplexity",    "M4aFrequency",      "M4aChannels",         "M4aBitrate",
-        "M4aQuality",        "M4aQualityEnabled", "KeepFolderTree"};
+        "M4aQuality",        "M4aQualityEnabled", "KeepFolderTree",      "ExistingOutputs"};
     return keys;
 }
 
