@@ -221,5 +221,28 @@ TEST_F(RunControllerTest, StopEndsTheRunningJobAndStartsNoOther) {
     EXPECT_FALSE(fs::exists(base() + "/out/c.wav"));
 }
 
+// The list's Status cell and the summary tell a skipped job from a converted
+// or failed one; its tip names the file that was left alone.
+TEST_F(RunControllerTest, ASkippedJobShowsSkippedInItsRowAndTheSummary) {
+    addSource("a.wav", 0.5);
+    addSource("b.wav", 0.5);
+    fs::create_directories(base() + "/out");
+    const std::string existing = base() + "/out/a.wav";
+    std::ofstream(existing) << "theirs";
+    RunOrder request = order();
+    request.settings.ExistingOutputs = static_cast<int>(ExistingOutputRule::Skip);
+
+    ASSERT_EQ(controller.Start(request), std::nullopt);
+    test::WaitUntilIdle(controller.engine());
+
+    EXPECT_EQ(jobs.At(0)->statusText, "Skipped");
+    EXPECT_EQ(jobs.At(0)->statusReason, "\"" + existing + "\" exists already");
+    EXPECT_FALSE(jobs.At(0)->checked) << "done with, as a converted job is";
+    EXPECT_EQ(jobs.At(1)->statusText, "OK");
+    EXPECT_EQ(controller.progress().OutcomeOf(jobs.At(0)->id), JobOutcome::Skipped);
+    EXPECT_EQ(controller.SummaryText(), "1 converted, 1 skipped");
+    EXPECT_EQ(test::ReadBytes(existing), "theirs");
+}
+
 }  // namespace
 }  // namespace sonvera
