@@ -156,7 +156,7 @@ TEST_F(ExistingOutputTest, AnUnknownRuleIsRefusedWithExitStatusTwo) {
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_NE(run.err.find("--existing takes number, skip or overwrite, not \"replace\""), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("Usage: sonvera-convert"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try 'sonvera-convert --help'"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out));
 }
 
