@@ -2,11 +2,14 @@
 // settings in its manual, --set's keys, and the shell completions.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "cli/ConvertArguments.h"
 #include "cli/SettingsReference.h"
 #include "components/OutputFormats.h"
 #include "settings/OutputSettings.h"
@@ -83,6 +86,7 @@ TEST(ConvertReference, BashCompletesFormatsOptionsAndKeys) {
     EXPECT_EQ(BashCompletes({"sonvera-convert", "--set", "flac.FlacC"}),
               (std::vector<std::string>{"flac.FlacChannels=", "flac.FlacCompression="}));
     EXPECT_EQ(BashCompletes({"sonvera-convert", "--channels", "m"}), std::vector<std::string>{"mono"});
+    EXPECT_EQ(BashCompletes({"sonvera-convert", "--existing", "s"}), std::vector<std::string>{"skip"});
 }
 
 struct OtherShell {
@@ -109,6 +113,54 @@ TEST(ConvertReference, ZshAndFishCompletionsParse) {
         EXPECT_EQ(run.exitCode, 0) << shell.shell << ": " << run.err;
     }
     if (!missing.empty()) GTEST_SKIP() << "not installed, their files were not parsed: " << missing;
+}
+
+// Every option the help lists is offered by every shell's completion.
+TEST(ConvertReference, EveryCompletionKnowsEveryOption) {
+    std::set<std::string> options;
+    const std::string help = convertUsageText().toStdString();
+    for (std::size_t at = help.find("  --"); at != std::string::npos; at = help.find("--", at + 2)) {
+        if (at > 0 && help[at - 1] != ' ' && help[at - 1] != ',') continue;
+        std::size_t end = at + 2;
+        while (end < help.size() && (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+        if (end > at + 2) options.insert(help.substr(at, end - at));
+    }
+    ASSERT_GT(options.size(), 15u);
+    // bash offers its option list; zsh names each option in its spec; fish
+    // names long options without their dashes ("-l existing").
+    const std::string bash = test::ReadBytes(SONVERA_TEST_COMPLETION_BASH);
+    const std::size_t listed = bash.find("options=\"");
+    ASSERT_NE(listed, std::string::npos);
+    std::string bashOptions = " " + bash.substr(listed + 9, bash.find('"', listed + 9) - listed - 9) + " ";
+    for (char &c : bashOptions)
+        if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+    const std::string zsh = test::ReadBytes(SONVERA_TEST_COMPLETION_ZSH);
+    const std::string fish = test::ReadBytes(SONVERA_TEST_COMPLETION_FISH);
+    for (const std::string &option : options) {
+        EXPECT_NE(bashOptions.find(" " + option + " "), std::string::npos) << "bash: " << option;
+        EXPECT_NE(zsh.find(option), std::string::npos) << "zsh: " << option;
+        EXPECT_NE(fish.find("-l " + option.substr(2)), std::string::npos) << "fish: " << option;
+    }
+}
+
+// fish answers a completion query itself: what a user gets at the prompt.
+TEST(ConvertReference, FishCompletesFormatsAndOptions) {
+    if (!HaveShell("fish")) GTEST_SKIP() << "fish is not installed";
+    const auto completes = [](const std::string &line) {
+        const std::string script =
+            "source '" + std::string(SONVERA_TEST_COMPLETION_FISH) + "'; complete -C '" + line + "'";
+        const test::ProgramRun run = test::RunProgramCapturing("fish", {"--no-config", "-c", script});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> words;
+        std::istringstream lines(run.out);
+        for (std::string word; std::getline(lines, word);) words.push_back(word.substr(0, word.find('\t')));
+        std::sort(words.begin(), words.end());
+        return words;
+    };
+    EXPECT_EQ(completes("sonvera-convert --format m"), (std::vector<std::string>{"m4a", "mp2", "mp3"}));
+    EXPECT_EQ(completes("sonvera-convert --existing "), (std::vector<std::string>{"number", "overwrite", "skip"}));
+    const std::vector<std::string> options = completes("sonvera-convert --f");
+    EXPECT_NE(std::find(options.begin(), options.end(), "--files-from"), options.end());
 }
 
 }  // namespace
