@@ -93,7 +93,10 @@ int CommandLineConverter::Run() {
     bool everySourceAdded = AddSources(jobs);
     if (stopRequested_) return 1;
     if (jobs.Count() == 0) {
-        if (everySourceAdded) std::fputs("sonvera-convert: nothing to convert\n", stderr);
+        if (everySourceAdded)
+            std::fputs("sonvera-convert: nothing to convert\n", stderr);
+        else
+            progress_.Summary(RunProgress().SummaryText(failedBeforeRun_) + " in " + FormatTimeLeft(0));
         return 1;
     }
 
@@ -144,7 +147,10 @@ int CommandLineConverter::Run() {
         // Jobs that never started: the run was stopped, or refused to begin.
         if (!outcome) PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
     }
-    if (started) progress_.Summary(run.SummaryText() + " in " + FormatTimeLeft(run.ElapsedSeconds()));
+    // Sources that could not be added or named count among the failed.
+    if (started || failedBeforeRun_ > 0)
+        progress_.Summary(run.SummaryText(failedBeforeRun_) + " in " +
+                          FormatTimeLeft(started ? run.ElapsedSeconds() : 0));
     return everyJobOk && !resultsLost_ ? 0 : 1;
 }
 
@@ -176,6 +182,7 @@ bool CommandLineConverter::AddSources(JobList &jobs) {
         for (const ConvertJob &job : batch.jobs) jobs.Append(job);
         for (const AddFailure &failure : batch.failures) {
             everyOneAdded = false;
+            ++failedBeforeRun_;
             PrintResult("X", failure.path, failure.reason);
         }
     });
@@ -192,6 +199,7 @@ bool CommandLineConverter::LeaveOutUntitled(JobList &jobs, const OutputSettings 
         if (UntitledForRename(EngineJobOf(*jobs.At(i)), settings)) {
             jobs.SetChecked(i, false);
             untitled_.insert(jobs.At(i)->id);
+            ++failedBeforeRun_;
             PrintResult("X", jobs.At(i)->sourcePath,
                         "No title tag to name the output from (names come from the tags; --naming source names "
                         "it after the source file)");

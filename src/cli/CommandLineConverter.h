@@ -56,6 +56,7 @@ private:
     bool resultsLost_ = false;  // a result line could not be written
     bool resultsClosed_ = false;
     std::set<std::uint64_t> untitled_;  // jobs left out by LeaveOutUntitled
+    int failedBeforeRun_ = 0;           // sources not added, or left out unnamed
 };
 
 }  // namespace sonvera

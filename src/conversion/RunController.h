@@ -58,7 +58,7 @@ public:
     // "3 of 12 · 01:23 left" while running, "Stopping…" once asked to stop.
     std::string ProgressText() const;
     // "11 converted, 1 failed" once a run has ended.
-    std::string SummaryText() const { return progress_.SummaryText(); }
+    std::string SummaryText(int failedBefore = 0) const { return progress_.SummaryText(failedBefore); }
     // Where the last run put its outputs.
     const std::string &outputFolder() const { return outputFolder_; }
 

@@ -80,13 +80,13 @@ std::string RunProgress::ProgressText(double elapsedSeconds) const {
     return text;
 }
 
-std::string RunProgress::SummaryText() const {
+std::string RunProgress::SummaryText(int failedBefore) const {
     std::string text = std::to_string(converted_) + " converted";
     const auto add = [&text](int count, const char *what) {
         if (count > 0) text += ", " + std::to_string(count) + " " + what;
     };
     add(skipped_, "skipped");
-    add(failed_, "failed");
+    add(failed_ + failedBefore, "failed");
     add(stopped_, "stopped");
     add(static_cast<int>(jobs_.size()) - finished_, "not started");
     return text;

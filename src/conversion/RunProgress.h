@@ -29,7 +29,8 @@ public:
     // for the pace to mean something.
     std::string ProgressText(double elapsedSeconds) const;
     // Converted, skipped, failed, stopped, and the jobs a stop kept from starting.
-    std::string SummaryText() const;
+    // failedBefore: jobs that failed before the run took them (a caller's count).
+    std::string SummaryText(int failedBefore = 0) const;
 
     // 0 to 1: how much of the run's work is done.
     double Fraction() const;

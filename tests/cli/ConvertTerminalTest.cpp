@@ -135,6 +135,33 @@ TEST_P(TerminalKindTest, ShowsOnlyWhatTheTerminalCanTake) {
     }
 }
 
+// Sources that never reached the run, missing or without a title to name
+// them from, count among the failed: the summary sums up every record.
+TEST_F(ConvertCommandTest, TheSummaryCountsSourcesThatFailedBeforeTheRun) {
+    const std::string good = Source("a.wav", 0.5);
+    const std::string untitled = Source("b.wav", 0.5);
+    const struct {
+        std::vector<std::string> sources;
+        std::vector<std::string> options;
+        const char *summary;
+    } cases[] = {
+        {{good, base + "/gone.wav"}, {}, "1 converted, 1 failed in 00:0"},
+        {{base + "/gone.wav"}, {}, "0 converted, 1 failed in 00:0"},
+        {{untitled}, {"--naming", "title"}, "0 converted, 1 failed in 00:0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.summary);
+        std::vector<std::string> args = {"--settings", settingsFile, "--format", "wav", "--out", out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), c.sources.begin(), c.sources.end());
+        test::ConvertProcess convert(program, {.args = args, .terminalColumns = 80, .environment = {{"TERM", "dumb"}}});
+        ASSERT_TRUE(convert.started());
+        const int status = convert.Finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << convert.errors;
+        EXPECT_TRUE(convert.errors.starts_with(c.summary)) << convert.errors;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TerminalKindTest,
                          ::testing::Values(TerminalKind{"Dumb", "dumb", false, true},
                                            TerminalKind{"NoTerm", "", false, true},
