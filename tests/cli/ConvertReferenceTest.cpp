@@ -126,7 +126,7 @@ TEST(ConvertReference, EveryCompletionKnowsEveryOption) {
         if (end > at + 2) options.insert(help.substr(at, end - at));
     }
     ASSERT_GT(options.size(), 15u);
-    // bash offers its option list; zsh names each option in its spec; fish
+    // bash offers its option list; zsh names each option in its argument list; fish
     // names long options without their dashes ("-l existing").
     const std::string bash = test::ReadBytes(SONVERA_TEST_COMPLETION_BASH);
     const std::size_t listed = bash.find("options=\"");
