@@ -23,10 +23,32 @@ void setLevelKeepingMatrix(SwrContext *swr, int inChannels, int outChannels) {
     }
 }
 
+// soxr's precision in bits: its "very high quality", with stopband
+// attenuation far below what 24-bit output can hold.
+constexpr double kSoxrPrecision = 28;
+
+void setRateConversion(SwrContext *swr, int inRate, int outRate) {
+    if (inRate == outRate) return;
+    av_opt_set_int(swr, "resampler", SWR_ENGINE_SOXR, 0);
+    av_opt_set_double(swr, "precision", kSoxrPrecision, 0);
+}
+
+// TPDF dither of one step at `bits`, for integer output only; float output
+// keeps every bit it was given.
+void setDither(SwrContext *swr, AVSampleFormat outFormat, int bits) {
+    const AVSampleFormat packed = av_get_packed_sample_fmt(outFormat);
+    if (bits <= 0 || bits > av_get_bytes_per_sample(outFormat) * 8 || packed == AV_SAMPLE_FMT_FLT ||
+        packed == AV_SAMPLE_FMT_DBL)
+        return;
+    av_opt_set_int(swr, "dither_method", SWR_DITHER_TRIANGULAR, 0);
+    // 24-bit samples travel in 32-bit words: the step is that of the 24th bit.
+    if (packed == AV_SAMPLE_FMT_S32) av_opt_set_int(swr, "output_sample_bits", bits, 0);
+}
+
 }  // namespace
 
 Resampler::Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, int inRate, int outChannels,
-                     AVSampleFormat outFormat, int outRate, Mix mix, const std::string &interfaceName)
+                     AVSampleFormat outFormat, int outRate, Mix mix, const std::string &interfaceName, int ditherBits)
     : inFormat_(inFormat), inRate_(inRate), interface_(interfaceName) {
     int err = av_channel_layout_copy(&inLayout_.value, &inLayout);
     if (err < 0) fail(err);
@@ -38,6 +60,8 @@ Resampler::Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, i
     context_.reset(context);
     if (err < 0) fail(err);
     if (mix == Mix::KeepLevel) setLevelKeepingMatrix(context, inLayout_.value.nb_channels, outChannels);
+    setRateConversion(context, inRate, outRate);
+    setDither(context, outFormat, ditherBits);
     err = swr_init(context);
     if (err < 0) fail(err);
 }

@@ -21,8 +21,12 @@ public:
     };
 
     // Throws ComponentError for the given interface when libswresample refuses.
+    // A rate change goes through the soxr engine at very high precision, which
+    // keeps aliases and images out of the top octave and the passband flat.
+    // With `ditherBits` > 0, integer output gets TPDF dither at that word
+    // length (16 for 16-bit samples, 24 for 24 bits carried in 32).
     Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, int inRate, int outChannels,
-              AVSampleFormat outFormat, int outRate, Mix mix, const std::string &interfaceName);
+              AVSampleFormat outFormat, int outRate, Mix mix, const std::string &interfaceName, int ditherBits = 0);
 
     // Whether input of this kind needs no other resampler.
     bool takes(const AVChannelLayout &layout, AVSampleFormat format, int rate) const;
