@@ -34,16 +34,17 @@ SampleStage::~SampleStage() {
     av_freep(&scratch_);
 }
 
-void SampleStage::SetInput(int channels, int rate) {
-    if (converter_ && channels == inChannels_ && rate == inRate_) return;
+void SampleStage::SetInput(int channels, int rate, int ditherBits) {
+    if (converter_ && channels == inChannels_ && rate == inRate_ && ditherBits == ditherBits_) return;
     if (converter_) Drain();
     converter_.reset();
     inChannels_ = channels;
     inRate_ = rate;
+    ditherBits_ = ditherBits;
     OwnedChannelLayout inLayout;
     av_channel_layout_default(&inLayout.value, channels);
     converter_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, outFormat_,
-                                             outRate_, Resampler::Mix::KeepLevel, "AudioFile2");
+                                             outRate_, Resampler::Mix::KeepLevel, "AudioFile2", ditherBits);
 }
 
 void SampleStage::Push(const float *interleaved, int frames) {

@@ -20,8 +20,9 @@ public:
     SampleStage &operator=(const SampleStage &) = delete;
 
     // Announces the format of the blocks to come; samples still inside the
-    // converter of an earlier format are kept.
-    void SetInput(int channels, int rate);
+    // converter of an earlier format are kept. With `ditherBits` > 0 integer
+    // output is dithered at that word length.
+    void SetInput(int channels, int rate, int ditherBits = 0);
     bool HasInput() const { return converter_ != nullptr; }
     int InputChannels() const { return inChannels_; }
 
@@ -43,6 +44,7 @@ private:
     AVSampleFormat outFormat_;
     int inChannels_ = 0;
     int inRate_ = 0;
+    int ditherBits_ = 0;
     std::unique_ptr<Resampler> converter_;
     AVAudioFifo *fifo_ = nullptr;
     std::uint8_t **scratch_ = nullptr;
