@@ -633,7 +633,8 @@ def readme(path):
         print(f"no measures in {path}", file=sys.stderr)
         return 1
     print(f"Sound quality of `{os.path.basename(path)}` ({header.get('date', '?')} on {header.get('machine', '?')}: "
-          f"{header.get('cpu', '?')}, {header.get('cores', '?')} cores; {header.get('source', '?')}), "
+          f"{header.get('cpu', '?')}, {header.get('cores', '?')} cores, load {header.get('load at start', '?')} at start; "
+          f"{header.get('source', '?')}), "
           f"from `{header.get('command', '?')}`, which took {header.get('run time', '?')}:\n")
     print("| Measure | Sonvera | sox | Target | Result |")
     print("|---|---|---|---|---|")
