@@ -18,17 +18,38 @@ stage_start=$SECONDS
 stage_done "set-up and build"
 "$here/scripts/check-format.sh"
 export QT_QPA_PLATFORM=offscreen
-(
-  cd "${SONVERA_BUILD_DIR:-$here/build}"
-  ctest --output-on-failure -j "$(nproc)"
-  # ctest names a skipped case without its reason; the reason is in the log.
+
+# Lists the skipped cases of GoogleTest logs with their reasons.
+print_skipped() {
   awk '/: Skipped$/ { grab = 1; reason = ""; next }
     grab && /^\[  SKIPPED \]/ { print "  " $4 ": " reason; grab = 0; next }
-    grab && NF { reason = reason (reason == "" ? "" : " ") $0 }' Testing/Temporary/LastTest.log | sort -u >skipped.txt
-  if [ -s skipped.txt ]; then
+    grab && NF { reason = reason (reason == "" ? "" : " ") $0 }' "$@" | sort -u >"$tmp_skipped"
+  if [ -s "$tmp_skipped" ]; then
     echo "Skipped cases and why:"
-    cat skipped.txt
+    cat "$tmp_skipped"
   fi
+}
+tmp_skipped=$(mktemp)
+trap 'rm -f "$tmp_skipped"' EXIT
+
+# The sanitizer suite: the components, encoding, adding, settings, the conversion run and
+# the fault tests. The window tests stay in the normal run: under the
+# sanitizers they take long and mostly exercise Qt.
+asan_tests=(app_tests audiolibs_tests audio_writer_tests encoding_tests jobs_tests adding_tests settings_tests conversion_tests
+  robustness_tests)
+
+# Every case runs once: the programs of the sanitizer suite run there, whole
+# and under stricter checks, and the normal run takes the others.
+# SONVERA_FULL_NORMAL_RUN=1 runs them here too.
+skip_labels=()
+if [ "${SONVERA_FULL_NORMAL_RUN:-0}" != 1 ]; then
+  skip_labels=(-LE "^($(IFS='|'; echo "${asan_tests[*]}"))\$")
+fi
+(
+  cd "${SONVERA_BUILD_DIR:-$here/build}"
+  ctest --output-on-failure -j "$(nproc)" "${skip_labels[@]}"
+  # ctest names a skipped case without its reason; the reason is in the log.
+  print_skipped Testing/Temporary/LastTest.log
 )
 stage_done "normal suite"
 
@@ -40,21 +61,17 @@ run_suite() {
   local logs="$build/sanitizer-logs"
   rm -rf "$logs" && mkdir -p "$logs"
   if ! printf '%s\n' "$@" |
-    xargs -P "$(nproc)" -I{} sh -c '"$1/tests/$2" --gtest_brief=1 >"$3/$2.log" 2>&1 || { echo "$2 failed"; exit 1; }' \
+    xargs -P "$(nproc)" -I{} sh -c '"$1/tests/$2" >"$3/$2.log" 2>&1 || { echo "$2 failed"; exit 1; }' \
       sh "$build" {} "$logs"; then
     for log in "$logs"/*.log; do
       grep -qE "FAILED|$failure|hangs" "$log" && { echo "== $log"; cat "$log"; }
     done
     exit 1
   fi
+  print_skipped "$logs"/*.log
 }
 
-# The sanitizer suite: the components, encoding, adding, settings, the conversion run and
-# the fault tests. The window tests stay in the normal run: under the
-# sanitizers they take long and mostly exercise Qt.
 asan_build="${SONVERA_ASAN_BUILD_DIR:-$here/build-asan}"
-asan_tests=(app_tests audiolibs_tests audio_writer_tests encoding_tests jobs_tests adding_tests settings_tests conversion_tests
-  robustness_tests)
 cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVERA_SANITIZE=ON -DSONVERA_WERROR=ON
 cmake --build "$asan_build" -j "$(nproc)" --target "${asan_tests[@]}"
 (
