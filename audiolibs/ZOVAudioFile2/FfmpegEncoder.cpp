@@ -1,5 +1,6 @@
 #include "FfmpegEncoder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,7 @@ extern "C" {
 
 #include "FfmpegLog.h"
 #include "FfmpegReader.h"
+#include "GaplessItem.h"
 #include "Id3Reserve.h"
 
 namespace sonvera {
@@ -80,6 +82,7 @@ FfmpegEncoder::FfmpegEncoder(const OutputPlan &plan) {
     if (codec->id == AV_CODEC_ID_MP2) minimumFrames_ = 2;
 
     if (plan.reserveId3v2) leadingTag_ = ReservedId3v2Tag(LIBAVCODEC_IDENT " " + plan.encoderName);
+    gaplessItem_ = plan.gaplessItem && frameSize_ > 0;
 
     frame_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
@@ -166,6 +169,15 @@ void FfmpegEncoder::Finish() {
     if (err < 0) Fail(err);
     format_->pb = nullptr;
     file_.close();
+    // The counts the muxer's edit list holds: the priming the encoder put
+    // before the first sample, and the samples it was given.
+    if (gaplessItem_ && nextPts_ > 0) {
+        GaplessCounts counts;
+        counts.priming = codec_->initial_padding;
+        counts.length = nextPts_;
+        counts.padding = std::max<std::int64_t>(0, packets_ * frameSize_ - counts.priming - counts.length);
+        AddGaplessItem(path_, counts);
+    }
 }
 
 void FfmpegEncoder::SendFrame(AVFrame *frame) {
@@ -176,6 +188,7 @@ void FfmpegEncoder::SendFrame(AVFrame *frame) {
         av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
         err = av_interleaved_write_frame(format_.get(), packet_.get());
         if (err < 0) Fail(err);
+        ++packets_;
     }
     if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) Fail(err);
 }

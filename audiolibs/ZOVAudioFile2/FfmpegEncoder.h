@@ -49,6 +49,8 @@ private:
     int minimumFrames_ = 0;
     int encodedFrames_ = 0;
     std::int64_t nextPts_ = 0;
+    bool gaplessItem_ = false;
+    std::int64_t packets_ = 0;              // the encoder gave out
     std::vector<std::uint8_t> leadingTag_;  // written before the muxer's header
     std::vector<std::pair<std::string, std::string>> muxerOptions_;
     std::string path_;

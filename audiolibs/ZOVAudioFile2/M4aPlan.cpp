@@ -28,6 +28,10 @@ void PlanM4a(const OutputRequest &request, OutputPlan &plan) {
     // movie's time scale; FFmpeg's default of milliseconds cuts up to a
     // millisecond off the end. Counted in samples, the end is exact.
     plan.muxerOptions = {{"movflags", "+faststart"}, {"movie_timescale", std::to_string(sampleRate)}};
+    // Decoders that apply only the start of the edit list play the padding
+    // too, a gap between the tracks of a live album; some players take the
+    // counts from the iTunes item instead.
+    plan.gaplessItem = true;
     const bool qualityMode = aacQuality != -1;
     plan.description = RateText(sampleRate) + ", " + ChannelsText(channels) + ", ";
     if (qualityMode) {

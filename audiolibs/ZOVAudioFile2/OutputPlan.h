@@ -56,6 +56,9 @@ struct OutputPlan {
     float vorbisQuality = -1;  // 0..1; < 0 = bitrate managed
     // MPEG audio: an ID3v2 tag with room for the tags precedes the audio.
     bool reserveId3v2 = false;
+    // AAC in MP4: the encoder's priming, padding and the length are stated in
+    // an iTunes item too, besides the edit list (GaplessItem.h).
+    bool gaplessItem = false;
 
     std::string description;  // the effective parameters
     std::string note;         // why they differ from those asked for; empty when they do not
