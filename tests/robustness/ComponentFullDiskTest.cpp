@@ -141,5 +141,44 @@ TEST_P(ComponentFullDisk, ATagSaveThatFillsTheDiskRaisesInsteadOfReportingSucces
 INSTANTIATE_TEST_SUITE_P(Formats, ComponentFullDisk, ::testing::ValuesIn(kOutputs),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The audio of an M4A output fits, the gapless item the writer adds to it
+// afterwards does not: the output fails as any other and leaves no file.
+TEST(ComponentFullDiskM4a, NoRoomForTheGaplessItemRaisesAndLeavesNoFile) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    auto writer = test::MakeWriter();
+    test::SetM4a(*writer.get(), 48000, 1, 64, -1);
+    // A length whose output ends a little past a page boundary: the item, of
+    // some 190 bytes, took it past.
+    constexpr std::uintmax_t kPage = 4096, kItemBytes = 188;
+    const std::string trial = dir.filePath("trial.m4a").toStdString();
+    double seconds = 0;
+    std::uintmax_t size = 0;
+    for (int frames = 20; frames < 120 && seconds == 0; ++frames) {
+        const double length = frames * 1024.0 / 48000;
+        test::EncodeTone(*writer.get(), trial, outputcode::M4a, length, 48000, 1);
+        size = fs::file_size(trial);
+        if (size % kPage > 0 && size % kPage < kItemBytes) seconds = length;
+    }
+    ASSERT_GT(seconds, 0) << "no length ends just past a page";
+
+    const std::string folder = dir.path().toStdString() + "/small";
+    fs::create_directories(folder);
+    ScopedMount mount = ScopedMount::Tmpfs(folder, 1024);
+    if (!mount.ok()) GTEST_SKIP() << mount.reason();
+    // Room for every page of the output but its last.
+    const std::string filler = folder + "/filler";
+    fillUp(filler);
+    fs::resize_file(filler, fs::file_size(filler) - size / kPage * kPage);
+    const std::string output = folder + "/out.m4a";
+    try {
+        test::EncodeTone(*writer.get(), output, outputcode::M4a, seconds, 48000, 1);
+        FAIL() << "the output was reported written without its last page";
+    } catch (const ComponentError &e) {
+        EXPECT_NE(e.reason().find("No space left on device"), std::string::npos) << e.reason();
+    }
+    EXPECT_FALSE(fs::exists(output)) << "an output without its item is left behind";
+}
+
 }  // namespace
 }  // namespace sonvera::robust
