@@ -109,6 +109,9 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
         clearReadError(*state);
     }
     state->lengthFrames = std::max<std::int64_t>(state->lengthFrames - CountedEncoderDelay(*state), 0);
+    // Without an edit list that cuts it, the encoder's padding is decoded as audio.
+    if (const std::int64_t stated = ItunesGaplessLength(*state); stated > 0 && stated < state->lengthFrames)
+        state->lengthFrames = stated;
     if (LengthEndsTheAudio(*state)) state->endFrame = state->lengthFrames;
     state->durationMs = av_rescale(state->lengthFrames, 1000, state->sampleRate);
     state_ = std::move(state);

@@ -102,5 +102,9 @@ std::int64_t CountedEncoderDelay(const FfmpegReader::State &s);
 // True when the container's length is exact and the decoder would hand out
 // encoder padding beyond it (AAC in MP4, whose edit list cuts the last frame).
 bool LengthEndsTheAudio(const FfmpegReader::State &s);
+// The length an MP4 file's iTunes gapless item ("iTunSMPB") states for its
+// AAC stream, which FFmpeg uses only for the priming; 0 when there is no
+// item, or one whose counts do not add up to the stream's frames.
+std::int64_t ItunesGaplessLength(const FfmpegReader::State &s);
 
 }  // namespace sonvera

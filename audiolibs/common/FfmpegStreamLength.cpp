@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <vector>
 
 #include "FfmpegReaderState.h"
 
@@ -189,6 +191,26 @@ std::int64_t CountedEncoderDelay(const FfmpegReader::State &s) {
 bool LengthEndsTheAudio(const FfmpegReader::State &s) {
     return std::strcmp(s.format->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0 &&
            s.format->streams[s.streamIndex]->duration > 0;
+}
+
+std::int64_t ItunesGaplessLength(const FfmpegReader::State &s) {
+    const AVStream *stream = s.format->streams[s.streamIndex];
+    const AVCodecParameters *codec = stream->codecpar;
+    // With SBR the decoder's rate is not the one the item counts at.
+    if (!LengthEndsTheAudio(s) || codec->codec_id != AV_CODEC_ID_AAC || codec->sample_rate != s.sampleRate ||
+        codec->frame_size <= 0 || stream->nb_frames <= 0)
+        return 0;
+    const AVDictionaryEntry *item = av_dict_get(s.format->metadata, "iTunSMPB", nullptr, 0);
+    if (!item) return 0;
+    std::istringstream text(item->value);
+    std::vector<std::uint64_t> fields;
+    for (std::uint64_t field = 0; fields.size() < 4 && text >> std::hex >> field;) fields.push_back(field);
+    if (fields.size() < 4) return 0;
+    const std::uint64_t priming = fields[1], padding = fields[2], length = fields[3];
+    // An item left over from before the audio was changed does not add up.
+    const auto encoded = static_cast<std::uint64_t>(stream->nb_frames) * static_cast<std::uint64_t>(codec->frame_size);
+    if (length == 0 || priming + padding + length != encoded) return 0;
+    return static_cast<std::int64_t>(length);
 }
 
 }  // namespace sonvera
