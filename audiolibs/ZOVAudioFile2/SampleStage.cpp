@@ -1,7 +1,5 @@
 #include "SampleStage.h"
 
-#include <vector>
-
 extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
@@ -35,37 +33,81 @@ SampleStage::~SampleStage() {
 }
 
 void SampleStage::SetInput(int channels, int rate, int ditherBits) {
-    if (converter_ && channels == inChannels_ && rate == inRate_ && ditherBits == ditherBits_) return;
-    if (converter_) Drain();
-    converter_.reset();
+    if (mixer_ && channels == inChannels_ && rate == inRate_ && ditherBits == ditherBits_) return;
+    // What the earlier mixer delayed goes on through the limiter and converter.
+    if (mixer_) Mix(nullptr, 0);
+    mixer_.reset();
+    OwnedChannelLayout inLayout;
+    av_channel_layout_default(&inLayout.value, channels);
+    mixer_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, AV_SAMPLE_FMT_FLT,
+                                         outRate_, Resampler::Mix::Standard, "AudioFile2");
+    if (mixer_->loudestMix() > 1.0) {
+        if (!limiter_) limiter_ = std::make_unique<PeakLimiter>(outChannels_, outRate_);
+    } else if (limiter_) {
+        FlushLimiter();
+        limiter_.reset();
+    }
+    if (!converter_ || ditherBits != ditherBits_) {
+        if (converter_) Output(nullptr, 0);
+        converter_.reset();
+        OwnedChannelLayout outLayout;
+        av_channel_layout_default(&outLayout.value, outChannels_);
+        converter_ = std::make_unique<Resampler>(outLayout.value, AV_SAMPLE_FMT_FLT, outRate_, outChannels_, outFormat_,
+                                                 outRate_, Resampler::Mix::Standard, "AudioFile2", ditherBits);
+    }
     inChannels_ = channels;
     inRate_ = rate;
     ditherBits_ = ditherBits;
-    OwnedChannelLayout inLayout;
-    av_channel_layout_default(&inLayout.value, channels);
-    converter_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, outFormat_,
-                                             outRate_, Resampler::Mix::KeepLevel, "AudioFile2", ditherBits);
 }
 
 void SampleStage::Push(const float *interleaved, int frames) {
     const auto *input = reinterpret_cast<const std::uint8_t *>(interleaved);
-    Convert(&input, frames);
+    Mix(&input, frames);
 }
 
 void SampleStage::Drain() {
-    if (converter_) Convert(nullptr, 0);
+    if (!mixer_) return;
+    Mix(nullptr, 0);
+    FlushLimiter();
+    Output(nullptr, 0);
 }
 
-void SampleStage::Convert(const std::uint8_t *const *input, int frames) {
-    // With no input the converter gives back what it delayed; ask until it is empty.
+void SampleStage::Mix(const std::uint8_t *const *input, int frames) {
+    // With no input the mixer gives back what it delayed; ask until it is empty.
+    do {
+        const int room = mixer_->room(frames);
+        if (room <= 0) return;
+        mixed_.resize(static_cast<std::size_t>(room) * static_cast<std::size_t>(outChannels_));
+        auto *out = reinterpret_cast<std::uint8_t *>(mixed_.data());
+        const int produced = mixer_->convert(&out, room, input, frames);
+        if (produced > 0) Limit(mixed_.data(), produced);
+        if (input || produced == 0) return;
+    } while (true);
+}
+
+void SampleStage::Limit(float *mixed, int frames) {
+    if (limiter_) frames = limiter_->Process(mixed, frames, mixed);
+    if (frames > 0) Output(mixed, frames);
+}
+
+void SampleStage::FlushLimiter() {
+    if (!limiter_) return;
+    mixed_.resize(static_cast<std::size_t>(limiter_->lookahead()) * static_cast<std::size_t>(outChannels_));
+    const int frames = limiter_->Flush(mixed_.data());
+    if (frames > 0) Output(mixed_.data(), frames);
+}
+
+// Converts mixed frames to the encoder's format into the buffer; null flushes the converter.
+void SampleStage::Output(const float *mixed, int frames) {
+    const auto *input = reinterpret_cast<const std::uint8_t *>(mixed);
     do {
         const int room = converter_->room(frames);
         if (room <= 0) return;
         EnsureScratch(room);
-        const int produced = converter_->convert(scratch_, room, input, frames);
+        const int produced = converter_->convert(scratch_, room, mixed ? &input : nullptr, frames);
         if (produced > 0 && av_audio_fifo_write(fifo_, reinterpret_cast<void **>(scratch_), produced) < produced)
             Fail("buffer", AVERROR(ENOMEM));
-        if (input || produced == 0) return;
+        if (mixed || produced == 0) return;
     } while (true);
 }
 

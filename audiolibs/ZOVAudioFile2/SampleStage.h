@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "PeakLimiter.h"
 #include "Resampler.h"
 
 struct AVAudioFifo;
@@ -11,7 +13,9 @@ namespace sonvera {
 
 // Converts interleaved float blocks of the input format to the encoder's
 // rate, channels and sample format, and holds them until the encoder takes
-// them in frames of its size.
+// them in frames of its size. The rate and channel conversion runs in float;
+// where a downmix can pass full scale a peak limiter follows, and then the
+// conversion to the encoder's samples with their dither.
 class SampleStage {
 public:
     SampleStage(int outChannels, int outRate, AVSampleFormat outFormat);
@@ -23,7 +27,7 @@ public:
     // converter of an earlier format are kept. With `ditherBits` > 0 integer
     // output is dithered at that word length.
     void SetInput(int channels, int rate, int ditherBits = 0);
-    bool HasInput() const { return converter_ != nullptr; }
+    bool HasInput() const { return mixer_ != nullptr; }
     int InputChannels() const { return inChannels_; }
 
     void Push(const float *interleaved, int frames);
@@ -36,7 +40,10 @@ public:
     const std::uint8_t *const *Take(int frames, int paddedFrames);
 
 private:
-    void Convert(const std::uint8_t *const *input, int frames);
+    void Mix(const std::uint8_t *const *input, int frames);
+    void Limit(float *mixed, int frames);
+    void Output(const float *mixed, int frames);
+    void FlushLimiter();
     void EnsureScratch(int frames);
 
     int outChannels_;
@@ -45,7 +52,10 @@ private:
     int inChannels_ = 0;
     int inRate_ = 0;
     int ditherBits_ = 0;
-    std::unique_ptr<Resampler> converter_;
+    std::unique_ptr<Resampler> mixer_;      // to the output's rate and channels, in float
+    std::unique_ptr<PeakLimiter> limiter_;  // only while the mix can pass full scale
+    std::unique_ptr<Resampler> converter_;  // to the encoder's sample format
+    std::vector<float> mixed_;
     AVAudioFifo *fifo_ = nullptr;
     std::uint8_t **scratch_ = nullptr;
     int scratchFrames_ = 0;

@@ -1,5 +1,10 @@
 #include "Resampler.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -11,16 +16,39 @@ namespace sonvera {
 
 namespace {
 
-void setLevelKeepingMatrix(SwrContext *swr, int inChannels, int outChannels) {
+// Centre and surrounds at -3 dB into the sides, as the ITU-R BS.775 stereo
+// downmix has them; the LFE stays out.
+constexpr double kCentreLevel = M_SQRT1_2;
+constexpr double kSurroundLevel = M_SQRT1_2;
+constexpr double kLfeLevel = 0;
+
+// Sets the standard matrix, and `loudest` to the largest sum of weights into
+// one output. Returns a negative error code when libswresample refuses it.
+int setStandardMatrix(SwrContext *swr, const AVChannelLayout &in, const AVChannelLayout &out, double &loudest) {
+    const int inChannels = in.nb_channels, outChannels = out.nb_channels;
+    loudest = 1;
+    if (inChannels == outChannels) return 0;
+    std::vector<double> matrix(static_cast<std::size_t>(inChannels) * outChannels);
     if (inChannels == 1 && outChannels == 2) {
-        const double matrix[2] = {1.0, 1.0};
-        swr_set_matrix(swr, matrix, 1);
+        matrix = {1.0, 1.0};
     } else if (inChannels == 2 && outChannels == 1) {
-        const double matrix[2] = {0.5, 0.5};
-        swr_set_matrix(swr, matrix, 2);
-    } else if (inChannels != outChannels) {
-        av_opt_set_double(swr, "rematrix_maxval", 1.0, 0);
+        matrix = {0.5, 0.5};
+    } else {
+        // A maximum of INT_MAX: no scaling down of the whole matrix.
+        const int err = swr_build_matrix2(&in, &out, kCentreLevel, kSurroundLevel, kLfeLevel, INT_MAX, 1.0,
+                                          matrix.data(), inChannels, AV_MATRIX_ENCODING_NONE, nullptr);
+        // Layouts without a standard mix are left to swr_init, which refuses them.
+        if (err < 0) return 0;
     }
+    const int err = swr_set_matrix(swr, matrix.data(), inChannels);
+    if (err < 0) return err;
+    loudest = 0;
+    for (int o = 0; o < outChannels; ++o) {
+        double sum = 0;
+        for (int i = 0; i < inChannels; ++i) sum += std::fabs(matrix[static_cast<std::size_t>(o * inChannels + i)]);
+        loudest = std::max(loudest, sum);
+    }
+    return 0;
 }
 
 // soxr's precision in bits: its "very high quality", with stopband
@@ -59,7 +87,10 @@ Resampler::Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, i
                               nullptr);
     context_.reset(context);
     if (err < 0) fail(err);
-    if (mix == Mix::KeepLevel) setLevelKeepingMatrix(context, inLayout_.value.nb_channels, outChannels);
+    if (mix == Mix::Standard) {
+        err = setStandardMatrix(context, inLayout_.value, outLayout.value, loudestMix_);
+        if (err < 0) fail(err);
+    }
     setRateConversion(context, inRate, outRate);
     setDither(context, outFormat, ditherBits);
     err = swr_init(context);

@@ -14,10 +14,11 @@ public:
     enum class Mix {
         // libswresample's own matrix, which follows the channel layouts.
         ByLayout,
-        // Mono spread to both sides at full level, stereo averaged to mono, and
-        // nothing louder than the input otherwise: a tone keeps its level and
-        // nothing clips.
-        KeepLevel,
+        // Mono spread to both sides at full level, stereo averaged to mono,
+        // and otherwise the standard downmix: centre and surrounds at -3 dB,
+        // LFE left out, never scaled down as a whole, so the front channels
+        // keep their level. Such a sum can pass full scale (loudestMix()).
+        Standard,
     };
 
     // Throws ComponentError for the given interface when libswresample refuses.
@@ -27,6 +28,10 @@ public:
     // length (16 for 16-bit samples, 24 for 24 bits carried in 32).
     Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, int inRate, int outChannels,
               AVSampleFormat outFormat, int outRate, Mix mix, const std::string &interfaceName, int ditherBits = 0);
+
+    // With Mix::Standard, the largest sum of weights into one output
+    // channel: above 1, loud input can come out past full scale. 1 otherwise.
+    double loudestMix() const { return loudestMix_; }
 
     // Whether input of this kind needs no other resampler.
     bool takes(const AVChannelLayout &layout, AVSampleFormat format, int rate) const;
@@ -47,6 +52,7 @@ private:
     OwnedChannelLayout inLayout_;
     AVSampleFormat inFormat_;
     int inRate_;
+    double loudestMix_ = 1;
     std::string interface_;
 };
 
