@@ -13,6 +13,19 @@ double rms(const Recording &recording, std::int64_t begin, std::int64_t end, int
     return std::sqrt(sum / static_cast<double>(end - begin));
 }
 
+double sineLevelDb(const Recording &recording, std::int64_t begin, std::int64_t end, int channel) {
+    return 20 * std::log10(rms(recording, begin, end, channel) * std::sqrt(2.0));
+}
+
+std::int64_t longestRunAtOrBeyond(const Recording &recording, float magnitude, int channel) {
+    std::int64_t longest = 0, run = 0;
+    for (std::int64_t i = 0; i < recording.frames(); ++i) {
+        run = std::fabs(recording.at(i, channel)) >= magnitude ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 double toneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel) {
     double first = -1, last = -1;
     int crossings = 0;

@@ -21,6 +21,13 @@ struct Recording {
 // Root mean square of frames [begin, end) of one channel.
 double rms(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
 
+// The level of a steady sine in frames [begin, end) of one channel, in dB of
+// full scale by its peak (from its rms); -inf for silence.
+double sineLevelDb(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
+
+// The most consecutive frames of one channel at or beyond `magnitude` either way.
+std::int64_t longestRunAtOrBeyond(const Recording &recording, float magnitude, int channel = 0);
+
 // The frequency of a steady tone in frames [begin, end), from its rising zero
 // crossings; 0 when fewer than two cross.
 double toneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
