@@ -24,14 +24,15 @@ public:
     SampleStage &operator=(const SampleStage &) = delete;
 
     // Announces the format of the blocks to come; samples still inside the
-    // converter of an earlier format are kept. With `ditherBits` > 0 integer
-    // output is dithered at that word length.
+    // resampler or the limiter from an earlier format are kept. With
+    // `ditherBits` > 0 integer output is dithered at that word length.
     void SetInput(int channels, int rate, int ditherBits = 0);
     bool HasInput() const { return mixer_ != nullptr; }
     int InputChannels() const { return inChannels_; }
 
     void Push(const float *interleaved, int frames);
-    // Moves the converter's delayed samples into the buffer (end of input).
+    // Moves the samples the resampler and the limiter delayed into the
+    // buffer (end of input).
     void Drain();
 
     int Available() const;
