@@ -18,6 +18,7 @@ public:
     int GetSampleRate() override { return reader_.SampleRate(); }
     std::int64_t GetLength() override { return reader_.LengthFrames(); }
     std::int64_t GetDurationMs() override { return reader_.DurationMs(); }
+    int GetSampleBits() override { return reader_.SampleBits(); }
     std::string GetProfileName() override;
     void SetProfileIndex(int index) override;
     int GetProfileCount() override;

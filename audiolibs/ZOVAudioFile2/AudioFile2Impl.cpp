@@ -52,5 +52,7 @@ int AudioFile2Impl::GetSampleRate() { return reader_.SampleRate(); }
 void AudioFile2Impl::SetWmaMode(int mode) { writer_.SetWmaMode(mode); }
 
 void AudioFile2Impl::SetOutputParameters(const OutputParameters &parameters) { writer_.SetParameters(parameters); }
+int AudioFile2Impl::GetSampleBits() { return reader_.SampleBits(); }
+void AudioFile2Impl::SetInputSampleBits(int bits) { writer_.SetInputSampleBits(bits); }
 
 }  // namespace sonvera

@@ -33,6 +33,8 @@ public:
     int GetSampleRate() override;
     void SetWmaMode(int mode) override;
     void SetOutputParameters(const OutputParameters &parameters) override;
+    int GetSampleBits() override;
+    void SetInputSampleBits(int bits) override;
 
 private:
     FfmpegReader reader_;

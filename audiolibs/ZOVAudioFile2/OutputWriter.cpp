@@ -1,6 +1,7 @@
 #include "OutputWriter.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "AudioEncoder.h"
@@ -26,17 +27,35 @@ void RemoveOutputFile(const std::string &path) {
         std::filesystem::remove(file, ignored);
 }
 
+// The significant bits of the samples the encoder takes; 0 for floating
+// point, which keeps whatever it is given.
+int OutputSampleBits(const OutputPlan &plan, AVSampleFormat format) {
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8: return 8;
+    case AV_SAMPLE_FMT_S16: return 16;
+    case AV_SAMPLE_FMT_S32:
+        // 24-bit PCM and lossless codecs take their samples in 32-bit words.
+        return plan.bitsPerSample == 24 || std::string_view(plan.encoderName).starts_with("pcm_s24") ? 24 : 32;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 struct OutputWriter::State {
     OutputRequest request;
     int inputChannels = 0;  // announced before CreateOutput, kept for it
     int inputRate = 0;
+    int inputBits = 0;
 
     // The open output.
     std::string path;
     std::unique_ptr<AudioEncoder> encoder;
     std::unique_ptr<SampleStage> stage;
+    int outputBits = 0;
+
+    // Dither only where words get shorter: the same length stays bit-exact.
+    int DitherBits() const { return outputBits > 0 && inputBits > outputBits ? outputBits : 0; }
 
     OutputRequest &Start(OutputFormat format) {
         request.format = format;
@@ -153,9 +172,10 @@ void OutputWriter::Create(const std::string &path, int formatCode) {
         if (created) RemoveOutputFile(path);
         throw;
     }
+    state_->outputBits = OutputSampleBits(plan, encoder->SampleFormat());
     state_->encoder = std::move(encoder);
     state_->stage = std::move(stage);
-    if (state_->inputChannels > 0) state_->stage->SetInput(state_->inputChannels, state_->inputRate);
+    if (state_->inputChannels > 0) AnnounceInput();
 }
 
 void OutputWriter::SetInputFormat(int channels, int sampleRate) {
@@ -164,7 +184,16 @@ void OutputWriter::SetInputFormat(int channels, int sampleRate) {
                                       std::to_string(sampleRate) + " Hz is not usable");
     state_->inputChannels = channels;
     state_->inputRate = sampleRate;
-    if (IsOpen()) Guarded([&] { state_->stage->SetInput(channels, sampleRate); });
+    if (IsOpen()) Guarded([&] { AnnounceInput(); });
+}
+
+void OutputWriter::SetInputSampleBits(int bits) {
+    state_->inputBits = bits;
+    if (IsOpen() && state_->inputChannels > 0) Guarded([&] { AnnounceInput(); });
+}
+
+void OutputWriter::AnnounceInput() {
+    state_->stage->SetInput(state_->inputChannels, state_->inputRate, state_->DitherBits());
 }
 
 void OutputWriter::Write(const SampleBlock &block) {

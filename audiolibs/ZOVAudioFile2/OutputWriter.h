@@ -36,6 +36,9 @@ public:
     // cannot be encoded.
     void Create(const std::string &path, int formatCode);
     void SetInputFormat(int channels, int sampleRate);
+    // The word length of the input's samples (kFloatSampleBits for float);
+    // integer output with fewer bits gets TPDF dither. 0: unknown, no dither.
+    void SetInputSampleBits(int bits);
     void Write(const SampleBlock &block);
     // Flushes everything and finishes the file.
     void Close();
@@ -47,6 +50,8 @@ private:
     // (its file removed) and the error passed on.
     void Guarded(const std::function<void()> &step);
     void Abandon();
+    // Tells the open output's stage the input format and its dither.
+    void AnnounceInput();
 
     struct State;
     std::unique_ptr<State> state_;

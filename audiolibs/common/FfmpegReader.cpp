@@ -15,6 +15,28 @@ std::string FfmpegErrorText(int error) {
     return text;
 }
 
+namespace {
+
+// Some decoders settle their sample format only once they decode; the stream
+// parameters hold what probing the stream found.
+int DecodedSampleBits(const AVCodecContext &decoder, const AVCodecParameters &stream) {
+    AVSampleFormat format = decoder.sample_fmt;
+    if (format == AV_SAMPLE_FMT_NONE) format = static_cast<AVSampleFormat>(stream.format);
+    const int raw = decoder.bits_per_raw_sample > 0 ? decoder.bits_per_raw_sample : stream.bits_per_raw_sample;
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_DBL: return kFloatSampleBits;
+    case AV_SAMPLE_FMT_NONE: return 0;
+    default: {
+        // 24-bit samples travel in 32-bit words.
+        const int word = av_get_bytes_per_sample(format) * 8;
+        return raw > 0 && raw < word ? raw : word;
+    }
+    }
+}
+
+}  // namespace
+
 FfmpegReader::FfmpegReader() = default;
 FfmpegReader::~FfmpegReader() = default;
 
@@ -67,6 +89,7 @@ void FfmpegReader::Open(const std::string &path, const char *interfaceName) {
 
     state->channels = state->decoder->ch_layout.nb_channels;
     state->sampleRate = state->decoder->sample_rate;
+    state->sampleBits = DecodedSampleBits(*state->decoder, *stream->codecpar);
     if (state->channels <= 0 || state->sampleRate <= 0)
         FailReading(interface_, hr::E_FAIL_, "Cannot read \"" + path + "\": no channels or no sample rate");
 
@@ -139,6 +162,11 @@ std::int64_t FfmpegReader::LengthFrames() const {
 std::int64_t FfmpegReader::DurationMs() const {
     if (!state_) FailReading(interface_, hr::E_UNEXPECTED_, "no file is open");
     return state_->durationMs;
+}
+
+int FfmpegReader::SampleBits() const {
+    if (!state_) FailReading(interface_, hr::E_UNEXPECTED_, "no file is open");
+    return state_->sampleBits;
 }
 
 SampleBlock FfmpegReader::ReadBlock(std::int64_t elementCount) {

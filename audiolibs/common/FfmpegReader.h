@@ -29,6 +29,9 @@ public:
     // unknown or when the header announces no audio.
     std::int64_t LengthFrames() const;
     std::int64_t DurationMs() const;
+    // The word length of the decoder's samples: their significant bits for
+    // integer samples, kFloatSampleBits for floating point; 0 when unknown.
+    int SampleBits() const;
 
     // Up to elementCount elements (whole frames); an empty block after the end.
     // A failed read of the file is not its end: the audio decoded before it

@@ -26,6 +26,7 @@ struct FfmpegReader::State {
     int streamIndex = -1;
     int channels = 0;
     int sampleRate = 0;
+    int sampleBits = 0;
     std::int64_t lengthFrames = 0;
     std::int64_t durationMs = 0;
     // Converts the decoder's sample format and layout to interleaved float.

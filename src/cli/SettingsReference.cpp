@@ -49,6 +49,7 @@ std::string ValuesOf(std::string_view key, const FormatSetting *setting) {
         {"JobsAtOnce", "0 one per processor core, or 1 to " + std::to_string(kMaxJobsAtOnce)},
         {"KeepFolderTree", "0 no, 1 outputs keep the folders below an added folder"},
         {"ExistingOutputs", "where a file has an output's name: 0 number the output, 1 skip the job, 2 replace the file"},
+        {"Dither", "0 round, 1 TPDF dither where the output has fewer bits per sample than the source"},
         {"WindowWidth", "pixels; 0 the smallest"},
         {"WindowHeight", "pixels; 0 the smallest"},
         {"Mp3Channels", "0 mono, 1 stereo, 2 joint stereo, 3 forced joint stereo, 4 dual channel"},

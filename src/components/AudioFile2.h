@@ -66,6 +66,13 @@ public:
     // M4A and the formats added after them); the format's settings say what
     // each key means.
     virtual void SetOutputParameters(const OutputParameters &parameters) = 0;
+    // The word length of the samples the open source decodes to: its bits for
+    // integer samples, kFloatSampleBits for floating point ones; 0 when unknown.
+    virtual int GetSampleBits() { return 0; }
+    // The word length of the blocks to come, as a reader's GetSampleBits gives
+    // it: integer output with fewer bits is dithered. 0, the default, stands
+    // for unknown and dithers nothing.
+    virtual void SetInputSampleBits(int bits) { static_cast<void>(bits); }
 };
 
 }  // namespace sonvera

@@ -15,4 +15,8 @@ struct SampleBlock {
     bool empty() const { return samples.empty(); }
 };
 
+// The word length that readers give for floating point samples (float PCM and
+// every lossy codec): more than any integer output holds.
+inline constexpr int kFloatSampleBits = 64;
+
 }  // namespace sonvera

@@ -25,6 +25,8 @@ public:
     virtual std::string GetProfileName() = 0;
     virtual void SetProfileIndex(int index) = 0;
     virtual int GetProfileCount() = 0;
+    // As AudioFile2::GetSampleBits.
+    virtual int GetSampleBits() { return 0; }
 };
 
 }  // namespace sonvera

@@ -175,6 +175,8 @@ JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const Engin
         format.announcedFrames = files.source.Length();
         ApplyFormatSettings(run_.format, run_.settings, files.writer, *components_.lameEnc.get());
         files.writer.CreateOutput(files.output(), FormatCode(run_.format));
+        // Without a word length the writer rounds, as it does for callers that know none.
+        files.writer.SetInputSampleBits(run_.settings.Dither != 0 ? files.source.SampleBits() : 0);
         files.writer.SetInputFormat(format.channels, format.sampleRate);
     } catch (const ComponentError &e) {
         return Failure{files.Shown(e.reason())};

@@ -22,6 +22,7 @@ public:
     int Channels() { return wma_ ? c_.wmaFile->GetChannels() : c_.reader->GetChannels(); }
     int SampleRate() { return wma_ ? c_.wmaFile->GetSampleRate() : c_.reader->GetSampleRate(); }
     std::int64_t Length() { return wma_ ? c_.wmaFile->GetLength() : c_.reader->GetLength(); }
+    int SampleBits() { return wma_ ? c_.wmaFile->GetSampleBits() : c_.reader->GetSampleBits(); }
     std::int64_t DurationMs() { return wma_ ? c_.wmaFile->GetDurationMs() : c_.reader->GetDurationMs(); }
     SampleBlock ReadBlock(std::int64_t elements) {
         return wma_ ? c_.wmaFile->ReadBlock(elements) : c_.reader->ReadBlock(elements);

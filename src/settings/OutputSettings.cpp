@@ -34,6 +34,7 @@ constexpr SettingKey kGeneralKeys[] = {
     {"general", "JobsAtOnce", &OutputSettings::JobsAtOnce, 0},
     {"general", "KeepFolderTree", &OutputSettings::KeepFolderTree, 0},
     {"general", "ExistingOutputs", &OutputSettings::ExistingOutputs, 0},
+    {"general", "Dither", &OutputSettings::Dither, 1},
 };
 constexpr SettingKey kWindowKeys[] = {
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},

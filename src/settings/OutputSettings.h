@@ -72,6 +72,8 @@ public:
     int KeepFolderTree = 0;
     // What a run does with an output name a file has already: an ExistingOutputRule.
     int ExistingOutputs = 0;
+    // 1: outputs with fewer bits per sample than their source get TPDF dither; 0: rounded.
+    int Dither = 1;
     // The main window's size in pixels; 0 opens it at its smallest.
     int WindowWidth = 0;
     int WindowHeight = 0;

@@ -81,6 +81,7 @@ const std::vector<IntField> kIntFields = {
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
     {"KeepFolderTree", &OutputSettings::KeepFolderTree},
     {"ExistingOutputs", &OutputSettings::ExistingOutputs},
+    {"Dither", &OutputSettings::Dither},
     {"WindowWidth", &OutputSettings::WindowWidth},
     {"WindowHeight", &OutputSettings::WindowHeight},
 };
@@ -127,6 +128,7 @@ TEST_F(OutputSettingsFile, FirstRunWithoutFileGivesDefaults) {
     EXPECT_EQ(s.JobsAtOnce, 0) << "one job per core";
     EXPECT_EQ(s.KeepFolderTree, 0) << "outputs go to the output folder itself";
     EXPECT_EQ(ExistingOutputRuleOf(s.ExistingOutputs), ExistingOutputRule::Number);
+    EXPECT_EQ(s.Dither, 1) << "shorter words are dithered";
     EXPECT_EQ(s.Mp3Frequency, 44100);
     EXPECT_EQ(s.Mp3Channels, 2);
     EXPECT_EQ(s.Mp3Bitrate, 128);
@@ -179,7 +181,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
     Save(s);
     EXPECT_EQ(ReadText(iniPath()),
               "[general]\nOutputFormatIndex=0\nOutputPath=/music/out/\nOutputFileNameIndex=0\nRenameOutputFileIndex=0\n"
-              "JobsAtOnce=0\nKeepFolderTree=0\nExistingOutputs=0\n"
+              "JobsAtOnce=0\nKeepFolderTree=0\nExistingOutputs=0\nDither=1\n"
               "[mp3]\nMp3Frequency=44100\nMp3Channels=2\nMp3Bitrate=128\nMp3MaxBitrate=192\nMp3Quality=-1\n"
               "Mp3VbrEnabled=0\n"
               "[wma]\nWmaProfileIndex=39\n"
@@ -214,7 +216,7 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
         "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
         "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
         "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
-        "KeepFolderTree=0\r\nExistingOutputs=0\r\n"
+        "KeepFolderTree=0\r\nExistingOutputs=0\r\nDither=1\r\n"
         "[wma]\r\nWmaProfileIndex=39\r\n"
         "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
         "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"

@@ -38,6 +38,8 @@ public:
     int GetSampleRate() override { return real_->GetSampleRate(); }
     void SetWmaMode(int mode) override { real_->SetWmaMode(mode); }
     void SetOutputParameters(const OutputParameters &parameters) override { real_->SetOutputParameters(parameters); }
+    int GetSampleBits() override { return real_->GetSampleBits(); }
+    void SetInputSampleBits(int bits) override { real_->SetInputSampleBits(bits); }
 
 protected:
     ComPtr<AudioFile2> real_;

@@ -170,6 +170,7 @@ public:
     int GetSampleRate() override { return real_->GetSampleRate(); }
     std::int64_t GetLength() override { return real_->GetLength(); }
     std::int64_t GetDurationMs() override { return real_->GetDurationMs(); }
+    int GetSampleBits() override { return real_->GetSampleBits(); }
     std::string GetProfileName() override { return real_->GetProfileName(); }
     void SetProfileIndex(int index) override { real_->SetProfileIndex(index); }
     int GetProfileCount() override { return real_->GetProfileCount(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sonvera::test {
 
@@ -41,6 +42,72 @@ double toneFrequency(const Recording &recording, std::int64_t begin, std::int64_
     }
     if (crossings < 2 || last <= first) return 0;
     return (crossings - 1) * recording.rate / (last - first);
+}
+
+double ToneComponent::amplitude() const { return std::hypot(cosine, sine); }
+
+ToneComponent toneComponent(const Recording &recording, double hz, std::int64_t begin, std::int64_t end, int channel) {
+    ToneComponent tone;
+    if (end <= begin) return tone;
+    const double step = 2 * std::numbers::pi * hz / recording.rate;
+    for (std::int64_t i = begin; i < end; ++i) {
+        const double phase = step * static_cast<double>(i - begin);
+        tone.cosine += recording.at(i, channel) * std::cos(phase);
+        tone.sine += recording.at(i, channel) * std::sin(phase);
+    }
+    const double scale = 2.0 / static_cast<double>(end - begin);
+    tone.cosine *= scale;
+    tone.sine *= scale;
+    return tone;
+}
+
+double toneAmplitude(const Recording &recording, double hz, std::int64_t begin, std::int64_t end, int channel) {
+    return toneComponent(recording, hz, begin, end, channel).amplitude();
+}
+
+std::vector<float> withoutTone(const Recording &recording, double hz, std::int64_t begin, std::int64_t end,
+                               int channel) {
+    const ToneComponent tone = toneComponent(recording, hz, begin, end, channel);
+    const double step = 2 * std::numbers::pi * hz / recording.rate;
+    std::vector<float> rest;
+    for (std::int64_t i = begin; i < end; ++i) {
+        const double phase = step * static_cast<double>(i - begin);
+        rest.push_back(
+            static_cast<float>(recording.at(i, channel) - tone.cosine * std::cos(phase) - tone.sine * std::sin(phase)));
+    }
+    return rest;
+}
+
+double bandLevel(const Recording &recording, double lowHz, double highHz, std::int64_t begin, std::int64_t end,
+                 int channel) {
+    const std::int64_t n = end - begin;
+    if (n <= 0) return -HUGE_VAL;
+    // Bin k lies at k * rate / n Hz; the phases of every bin come from one table.
+    std::vector<double> cosines(static_cast<std::size_t>(n)), sines(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double phase = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        cosines[static_cast<std::size_t>(i)] = std::cos(phase);
+        sines[static_cast<std::size_t>(i)] = std::sin(phase);
+    }
+    const auto binOf = [&](double hz) { return static_cast<std::int64_t>(std::ceil(hz * n / recording.rate)); };
+    const std::int64_t first = std::max<std::int64_t>(binOf(lowHz), 1), last = std::min(binOf(highHz), n / 2);
+    const std::int64_t stride = std::max<std::int64_t>((last - first) / 200, 1);
+    double power = 0;
+    int bins = 0;
+    for (std::int64_t k = first; k < last; k += stride, ++bins) {
+        double re = 0, im = 0;
+        std::int64_t at = 0;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const double x = recording.at(begin + i, channel);
+            re += x * cosines[static_cast<std::size_t>(at)];
+            im += x * sines[static_cast<std::size_t>(at)];
+            at += k;
+            if (at >= n) at -= n;
+        }
+        power += re * re + im * im;
+    }
+    if (bins == 0) return -HUGE_VAL;
+    return 10 * std::log10(power / bins / static_cast<double>(n) + 1e-300);
 }
 
 Span soundingSpan(const Recording &recording, float threshold, std::int64_t from) {

@@ -32,6 +32,26 @@ std::int64_t longestRunAtOrBeyond(const Recording &recording, float magnitude, i
 // crossings; 0 when fewer than two cross.
 double toneFrequency(const Recording &recording, std::int64_t begin, std::int64_t end, int channel = 0);
 
+// One frequency of frames [begin, end) of one channel, by a single-frequency
+// DFT with a rectangular window: exact for a span of whole cycles.
+struct ToneComponent {
+    double cosine = 0;  // amplitude of cos(2 pi hz t), t counted from `begin`
+    double sine = 0;
+    double amplitude() const;
+};
+ToneComponent toneComponent(const Recording &recording, double hz, std::int64_t begin, std::int64_t end,
+                            int channel = 0);
+// The peak amplitude of that frequency (1.0 is a full-scale sine).
+double toneAmplitude(const Recording &recording, double hz, std::int64_t begin, std::int64_t end, int channel = 0);
+// Frames [begin, end) of one channel less the tone of that frequency they hold.
+std::vector<float> withoutTone(const Recording &recording, double hz, std::int64_t begin, std::int64_t end,
+                               int channel = 0);
+// The mean power of the DFT bins of frames [begin, end) of one channel that lie
+// in [lowHz, highHz) (about 200 of them, evenly spread), in dB: white noise
+// gives its RMS level (20 log10 rms) in every band.
+double bandLevel(const Recording &recording, double lowHz, double highHz, std::int64_t begin, std::int64_t end,
+                 int channel = 0);
+
 // First and one past the last frame louder than the threshold; begin == end when silent.
 struct Span {
     std::int64_t begin = 0;
