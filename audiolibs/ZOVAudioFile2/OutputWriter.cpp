@@ -53,9 +53,17 @@ struct OutputWriter::State {
     std::unique_ptr<AudioEncoder> encoder;
     std::unique_ptr<SampleStage> stage;
     int outputBits = 0;
+    int outputChannels = 0;
+    int outputRate = 0;
 
     // Dither only where words get shorter: the same length stays bit-exact.
-    int DitherBits() const { return outputBits > 0 && inputBits > outputBits ? outputBits : 0; }
+    // A rate change or a mix to fewer channels leaves samples between the
+    // source's steps, as long as float ones.
+    int DitherBits() const {
+        const bool reworked = inputRate != outputRate || inputChannels > outputChannels;
+        const int bits = reworked && inputBits > 0 ? kFloatSampleBits : inputBits;
+        return outputBits > 0 && bits > outputBits ? outputBits : 0;
+    }
 
     OutputRequest &Start(OutputFormat format) {
         request.format = format;
@@ -173,6 +181,8 @@ void OutputWriter::Create(const std::string &path, int formatCode) {
         throw;
     }
     state_->outputBits = OutputSampleBits(plan, encoder->SampleFormat());
+    state_->outputChannels = plan.channels;
+    state_->outputRate = plan.sampleRate;
     state_->encoder = std::move(encoder);
     state_->stage = std::move(stage);
     if (state_->inputChannels > 0) AnnounceInput();

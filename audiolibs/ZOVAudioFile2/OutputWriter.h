@@ -37,7 +37,8 @@ public:
     void Create(const std::string &path, int formatCode);
     void SetInputFormat(int channels, int sampleRate);
     // The word length of the input's samples (kFloatSampleBits for float);
-    // integer output with fewer bits gets TPDF dither. 0: unknown, no dither.
+    // integer output with fewer bits, or any integer output at another rate
+    // or with fewer channels, gets TPDF dither. 0: unknown, no dither.
     void SetInputSampleBits(int bits);
     void Write(const SampleBlock &block);
     // Flushes everything and finishes the file.

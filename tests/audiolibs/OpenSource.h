@@ -23,6 +23,7 @@ public:
     int rate() { return reader_.SampleRate(); }
     std::int64_t length() { return reader_.Length(); }
     std::int64_t durationMs() { return reader_.DurationMs(); }
+    int sampleBits() { return reader_.SampleBits(); }
     SampleBlock read(std::int64_t n) { return reader_.ReadBlock(n); }
     void seek(std::int64_t frame) { reader_.Seek(frame); }
     void close() { reader_.Close(); }

@@ -105,6 +105,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"musepack_sv8_named_mp_plus", "a.mp+", 44100, 2, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The word length each decoder gives, which decides whether an output with
+// fewer bits is dithered: float for float PCM and the lossy codecs that
+// decode to float.
+TEST(ReadWordLength, EachSourceNamesTheBitsOfItsDecodedSamples) {
+    test::RegisterAllComponents();
+    QTemporaryDir dir;
+    const struct {
+        const char *fileName;
+        std::vector<std::string> ffmpegArgs;
+        int bits;
+    } cases[] = {
+        {"u8.wav", {"-c:a", "pcm_u8"}, 8},
+        {"s16.wav", {"-c:a", "pcm_s16le"}, 16},
+        {"s24.wav", {"-c:a", "pcm_s24le"}, 24},
+        {"s32.wav", {"-c:a", "pcm_s32le"}, 32},
+        {"f32.wav", {"-c:a", "pcm_f32le"}, kFloatSampleBits},
+        {"f64.wav", {"-c:a", "pcm_f64le"}, kFloatSampleBits},
+        {"s24.aiff", {"-c:a", "pcm_s24be"}, 24},
+        {"s16.flac", {"-c:a", "flac", "-sample_fmt", "s16"}, 16},
+        {"s24.flac", {"-c:a", "flac", "-sample_fmt", "s32", "-bits_per_raw_sample", "24"}, 24},
+        {"msadpcm.wav", {"-c:a", "adpcm_ms"}, 16},
+        {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, kFloatSampleBits},
+        // FFmpeg's first MP2 decoder is its fixed-point one.
+        {"a.mp2", {"-c:a", "mp2", "-b:a", "192k"}, 16},
+        {"a.ogg", {"-c:a", "libvorbis"}, kFloatSampleBits},
+        {"a.opus", {"-c:a", "libopus"}, kFloatSampleBits},
+        {"a.m4a", {"-c:a", "aac"}, kFloatSampleBits},
+        {"a.wma", {"-c:a", "wmav2", "-b:a", "128k"}, kFloatSampleBits},
+    };
+    for (const auto &c : cases) {
+        const std::string path = dir.path().toStdString() + "/" + c.fileName;
+        MakeTone(path, 0.5, 48000, 2, c.ffmpegArgs);
+        OpenSource reader(path);
+        EXPECT_EQ(reader.sampleBits(), c.bits) << c.fileName;
+    }
+}
+
 // The other audio types report exactly the frames they hold: Opus without its
 // pre-skip, AAC in MP4 without the encoder's priming and end padding, as an
 // independent decoder counts them; the duration follows from that length.

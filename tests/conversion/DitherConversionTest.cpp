@@ -143,6 +143,16 @@ TEST_F(DitherConversionTest, TheSameWordLengthStaysBitExact) {
     }
 }
 
+// Resampled samples fall between the source's steps whatever its word length.
+TEST_F(DitherConversionTest, ARateChangeIsDitheredAtTheSameWordLength) {
+    const std::string source = base() + "/silence48k.wav";
+    ASSERT_EQ(test::RunProgram("sox", {"-D", "-n", "-r", "48000", "-c", "2", "-b", "16", source, "trim", "0", "1"}), 0);
+    const std::vector<float> samples = test::decodedSamples(Convert(source, OutputFormat::Wav, 16));
+    ASSERT_FALSE(samples.empty());
+    const test::Recording out{samples, kChannels, kRate};
+    EXPECT_NEAR(Db(test::rms(out, 0, out.frames())), kTpdfFloorDb, 2.0);
+}
+
 TEST_F(DitherConversionTest, WithDitherOffShorterWordsAreRounded) {
     const std::string source = QuietTone("tone24.wav", "signed-integer", 24);
     const std::vector<float> original = test::decodedSamples(source);
