@@ -1,6 +1,7 @@
 #include "CSettingDlg.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +34,7 @@ constexpr int kTemplateHeight = 218;
 constexpr DialogControl kTemplate134[] = {
     {0, K::StaticText, "Output Format:", 10, 10, 52, 8},
     {IDC_SETTING_FORMAT, K::DropDownList, nullptr, 64, 8, 80, 80},
+    {IDC_DITHER, K::CheckBox, "Dither to fewer bits", 154, 10, 86, 10},
     {0, K::GroupBox, "Setting", 6, 26, 236, 166},
     {IDC_PAGE_AREA, K::Placeholder, nullptr, 10, 37, 228, 131},
     {IDC_FORMAT_CHECK, K::StaticText, nullptr, 12, 171, 224, 18},
@@ -113,6 +115,11 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
     jobs->setToolTip(QStringLiteral("How many files are converted at the same time"));
     jobs->setValue(std::clamp(settings_.JobsAtOnce, 0, kMaxJobsAtOnce));
     connect(jobs, &QSpinBox::valueChanged, this, [this](int value) { settings_.JobsAtOnce = value; });
+
+    auto *dither = built.Get<QCheckBox>(IDC_DITHER);
+    dither->setToolTip(QStringLiteral("Adds TPDF dither where the output has fewer bits per sample than the source"));
+    dither->setChecked(settings_.Dither != 0);
+    connect(dither, &QCheckBox::toggled, this, [this](bool on) { settings_.Dither = on ? 1 : 0; });
 
     // The list only chooses the page; the output format is the main window's.
     connect(formatList_, &QComboBox::currentIndexChanged, this, &CSettingDlg::ShowPage);

@@ -409,6 +409,22 @@ TEST_F(SettingDialogTest, JobsAtOnceOffersEveryCoreOrACountAndIsSaved) {
     EXPECT_EQ(reread.JobsAtOnce, 2);
 }
 
+TEST_F(SettingDialogTest, DitherIsOnByDefaultAndTurnedOffIsSaved) {
+    auto dialog = Open();
+    QAbstractButton *dither = Button(dialog.get(), IDC_DITHER);
+    EXPECT_TRUE(dither->isChecked());
+    Click(dither);
+    EXPECT_EQ(settings().Dither, 0);
+    Click(Button(dialog.get(), IDOK));
+    OutputSettings reread;
+    reread.SetFilePath(SettingsFile());
+    reread.Load();
+    EXPECT_EQ(reread.Dither, 0);
+
+    auto again = Open();
+    EXPECT_FALSE(Button(again.get(), IDC_DITHER)->isChecked()) << "shows the saved choice";
+}
+
 TEST_F(SettingDialogTest, TheCloseBoxSavesToo) {
     auto dialog = Open();
     Pick(Combo(Page(*dialog, 0), IDC_BITRATE), "64");
