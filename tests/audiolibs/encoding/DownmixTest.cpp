@@ -25,31 +25,6 @@ constexpr double kLsb16 = 1.0 / 32768;
 
 double Gain(double db) { return std::pow(10.0, db / 20.0); }
 
-using SampleOf = std::function<float(long long frame, int channel)>;
-
-// Writes a source of `frames` frames through the writer in blocks of an odd
-// size, so that no block lines up with an encoder frame or the look-ahead.
-void WriteSource(AudioFile2 &writer, const std::string &path, int formatCode, int channels, int rate, long long frames,
-                 const SampleOf &sample) {
-    writer.CreateOutput(path, formatCode);
-    writer.SetInputFormat(channels, rate);
-    const long long blockFrames = 3001;
-    for (long long start = 0; start < frames; start += blockFrames) {
-        const long long count = std::min(blockFrames, frames - start);
-        SampleBlock block;
-        block.samples.resize(static_cast<std::size_t>(count * channels));
-        for (long long i = 0; i < count; ++i)
-            for (int c = 0; c < channels; ++c)
-                block.samples[static_cast<std::size_t>(i * channels + c)] = sample(start + i, c);
-        writer.WriteBlock(block);
-    }
-    writer.Close();
-}
-
-float Sine(long long frame, double dbfs, int rate, double hz = 1000.0) {
-    return static_cast<float>(Gain(dbfs) * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / rate));
-}
-
 struct MixCase {
     const char *name;
     int sourceChannels;  // in the default order: FL FR FC LFE BL BR for six, SL SR after them for eight

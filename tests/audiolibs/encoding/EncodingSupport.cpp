@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,28 @@ void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels,
         writer.WriteBlock(block);
     }
     writer.WriteBlock(SampleBlock{});
+}
+
+void WriteSource(AudioFile2 &writer, const std::string &path, int formatCode, int channels, int rate, long long frames,
+                 const SampleOf &sample) {
+    writer.CreateOutput(path, formatCode);
+    writer.SetInputFormat(channels, rate);
+    const long long blockFrames = 3001;
+    for (long long start = 0; start < frames; start += blockFrames) {
+        const long long count = std::min(blockFrames, frames - start);
+        SampleBlock block;
+        block.samples.resize(static_cast<std::size_t>(count * channels));
+        for (long long i = 0; i < count; ++i)
+            for (int c = 0; c < channels; ++c)
+                block.samples[static_cast<std::size_t>(i * channels + c)] = sample(start + i, c);
+        writer.WriteBlock(block);
+    }
+    writer.Close();
+}
+
+float Sine(long long frame, double dbfs, int rate, double hz) {
+    const double peak = std::pow(10.0, dbfs / 20.0);
+    return static_cast<float>(peak * std::sin(2 * std::numbers::pi * hz * static_cast<double>(frame) / rate));
 }
 
 void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, double seconds, int sampleRate,

@@ -25,6 +25,18 @@ constexpr double kToneHz = 440.0;
 // With distinctChannels the second channel carries a 1250 Hz tone instead.
 void WriteTone(AudioFile2 &writer, double seconds, int sampleRate, int channels, bool distinctChannels = false);
 
+// One sample of a source made at test time.
+using SampleOf = std::function<float(long long frame, int channel)>;
+
+// CreateOutput, SetInputFormat, `frames` frames of `sample`, Close; in blocks
+// of an odd size, so that no block lines up with an encoder frame or a
+// look-ahead.
+void WriteSource(AudioFile2 &writer, const std::string &path, int formatCode, int channels, int rate, long long frames,
+                 const SampleOf &sample);
+
+// A sine with its peak at `dbfs`.
+float Sine(long long frame, double dbfs, int rate, double hz = 1000.0);
+
 // CreateOutput, SetInputFormat, the tone, Close.
 void EncodeTone(AudioFile2 &writer, const std::string &path, int formatCode, double seconds = 2.0,
                 int sampleRate = 44100, int channels = 2, bool distinctChannels = false);
