@@ -34,11 +34,19 @@ int setStandardMatrix(SwrContext *swr, const AVChannelLayout &in, const AVChanne
     } else if (inChannels == 2 && outChannels == 1) {
         matrix = {0.5, 0.5};
     } else {
+        // libswresample may touch a whole square of its largest channel
+        // count (64) at the given stride, so it gets one; our rows are copied
+        // out of it.
+        constexpr int kSide = 64;
+        std::vector<double> square(static_cast<std::size_t>(kSide) * kSide);
         // A maximum of INT_MAX: no scaling down of the whole matrix.
         const int err = swr_build_matrix2(&in, &out, kCentreLevel, kSurroundLevel, kLfeLevel, INT_MAX, 1.0,
-                                          matrix.data(), inChannels, AV_MATRIX_ENCODING_NONE, nullptr);
+                                          square.data(), kSide, AV_MATRIX_ENCODING_NONE, nullptr);
         // Layouts without a standard mix are left to swr_init, which refuses them.
         if (err < 0) return 0;
+        for (int o = 0; o < outChannels; ++o)
+            for (int i = 0; i < inChannels; ++i)
+                matrix[static_cast<std::size_t>(o * inChannels + i)] = square[static_cast<std::size_t>(o * kSide + i)];
     }
     const int err = swr_set_matrix(swr, matrix.data(), inChannels);
     if (err < 0) return err;

@@ -154,20 +154,8 @@ float ToneSample(long long frame, int rate, int channel) {
 void EncodeToneFrames(const std::string &path, int rate, int channels, long long first, long long count) {
     auto writer = MakeWriter();
     SetM4a(*writer.get(), rate, channels, 128, -1);
-    writer->CreateOutput(path, outputcode::M4a);
-    writer->SetInputFormat(channels, rate);
-    constexpr long long kBlock = 3001;  // lines up with no encoder frame
-    for (long long start = 0; start < count; start += kBlock) {
-        const long long frames = std::min(kBlock, count - start);
-        SampleBlock block;
-        block.samples.resize(static_cast<std::size_t>(frames * channels));
-        for (long long i = 0; i < frames; ++i)
-            for (int c = 0; c < channels; ++c)
-                block.samples[static_cast<std::size_t>(i * channels + c)] = ToneSample(first + start + i, rate, c);
-        writer->WriteBlock(block);
-    }
-    writer->WriteBlock(SampleBlock{});
-    writer->Close();
+    WriteSource(*writer.get(), path, outputcode::M4a, channels, rate, count,
+                [&](long long frame, int channel) { return ToneSample(first + frame, rate, channel); });
 }
 
 // The item of the file, checked against its index, its sample table and the
