@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "components/TagFieldMap.h"
+
 namespace sonvera {
 
 // A picture carried from the source to the outputs (the image file's bytes).
@@ -29,6 +31,8 @@ struct JobTags {
     std::int32_t genre = -1;  // index 0-146; anything else means no genre
     std::int32_t track = 0;
     std::int32_t year = 0;
+    // Every other text field of the source, carried to the outputs as it is.
+    TagFieldMap otherFields;
     JobPicture picture = {};
 };
 
