@@ -32,7 +32,7 @@ struct JobTags {
     std::int32_t track = 0;
     std::int32_t year = 0;
     // Every other text field of the source, carried to the outputs as it is.
-    TagFieldMap otherFields;
+    TagFieldMap otherFields = {};
     JobPicture picture = {};
 };
 
