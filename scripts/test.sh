@@ -69,6 +69,8 @@ run_suite() {
     exit 1
   fi
   print_skipped "$logs"/*.log
+  # How long each program took, to see which one holds the stage up.
+  grep -H "^\[==========\].* ran\." "$logs"/*.log | sed -E 's|.*/([^/]+)\.log:.*\(([0-9]+) ms total\)|  \1: \2 ms|'
 }
 
 asan_build="${SONVERA_ASAN_BUILD_DIR:-$here/build-asan}"

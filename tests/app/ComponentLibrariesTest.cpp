@@ -19,7 +19,7 @@ public:
     ProgramFolder() : folder_(dir_.path().toStdString() + "/") {}
     void copyLibrary(const std::string &name) { fs::copy_file(test::BinDir() + name, folder_ + name); }
     void putBroken(const std::string &name, const std::string &standIn) {
-        fs::copy_file(std::string(SONVERA_TEST_MODULE_DIR) + "/" + standIn, folder_ + name);
+        fs::copy_file(fs::path(SONVERA_TEST_MODULE_DIR) / standIn, folder_ + name);
     }
     const std::string &path() const { return folder_; }
 
