@@ -33,27 +33,37 @@ SampleStage::~SampleStage() {
 }
 
 void SampleStage::SetInput(int channels, int rate, int ditherBits) {
-    if (mixer_ && channels == inChannels_ && rate == inRate_ && ditherBits == ditherBits_) return;
-    // What the earlier mixer delayed goes on through the limiter and converter.
-    if (mixer_) Mix(nullptr, 0);
-    mixer_.reset();
+    if (HasInput() && channels == inChannels_ && rate == inRate_ && ditherBits == ditherBits_) return;
     OwnedChannelLayout inLayout;
     av_channel_layout_default(&inLayout.value, channels);
-    mixer_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, AV_SAMPLE_FMT_FLT,
-                                         outRate_, Resampler::Mix::Standard, "AudioFile2");
-    if (mixer_->loudestMix() > 1.0) {
-        if (!limiter_) limiter_ = std::make_unique<PeakLimiter>(outChannels_, outRate_);
-    } else if (limiter_) {
-        FlushLimiter();
+    if (Resampler::loudestStandardMix(inLayout.value, outChannels_) <= 1.0) {
+        // Nothing to limit: one conversion does rate, channels, sample format
+        // and dither, with no pass of its own for each.
+        Drain();
+        mixer_.reset();
         limiter_.reset();
-    }
-    if (!converter_ || ditherBits != ditherBits_) {
-        if (converter_) Output(nullptr, 0);
-        converter_.reset();
-        OwnedChannelLayout outLayout;
-        av_channel_layout_default(&outLayout.value, outChannels_);
-        converter_ = std::make_unique<Resampler>(outLayout.value, AV_SAMPLE_FMT_FLT, outRate_, outChannels_, outFormat_,
+        converter_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, outFormat_,
                                                  outRate_, Resampler::Mix::Standard, "AudioFile2", ditherBits);
+    } else {
+        // What an earlier mixer delayed goes on through the limiter and converter.
+        if (mixer_) {
+            Mix(nullptr, 0);
+        } else {
+            // The converter took the earlier input directly.
+            Drain();
+            converter_.reset();
+        }
+        mixer_ = std::make_unique<Resampler>(inLayout.value, AV_SAMPLE_FMT_FLT, rate, outChannels_, AV_SAMPLE_FMT_FLT,
+                                             outRate_, Resampler::Mix::Standard, "AudioFile2");
+        if (!limiter_) limiter_ = std::make_unique<PeakLimiter>(outChannels_, outRate_);
+        if (!converter_ || ditherBits != ditherBits_) {
+            if (converter_) Output(nullptr, 0);
+            OwnedChannelLayout outLayout;
+            av_channel_layout_default(&outLayout.value, outChannels_);
+            converter_ =
+                std::make_unique<Resampler>(outLayout.value, AV_SAMPLE_FMT_FLT, outRate_, outChannels_, outFormat_,
+                                            outRate_, Resampler::Mix::Standard, "AudioFile2", ditherBits);
+        }
     }
     inChannels_ = channels;
     inRate_ = rate;
@@ -61,13 +71,17 @@ void SampleStage::SetInput(int channels, int rate, int ditherBits) {
 }
 
 void SampleStage::Push(const float *interleaved, int frames) {
-    const auto *input = reinterpret_cast<const std::uint8_t *>(interleaved);
-    Mix(&input, frames);
+    if (mixer_) {
+        const auto *input = reinterpret_cast<const std::uint8_t *>(interleaved);
+        Mix(&input, frames);
+    } else {
+        Output(interleaved, frames);
+    }
 }
 
 void SampleStage::Drain() {
-    if (!mixer_) return;
-    Mix(nullptr, 0);
+    if (!converter_) return;
+    if (mixer_) Mix(nullptr, 0);
     FlushLimiter();
     Output(nullptr, 0);
 }
@@ -97,7 +111,8 @@ void SampleStage::FlushLimiter() {
     if (frames > 0) Output(mixed_.data(), frames);
 }
 
-// Converts mixed frames to the encoder's format into the buffer; null flushes the converter.
+// Converts frames (mixed, or the input itself when there is no mixer) to the
+// encoder's format into the buffer; null flushes the converter.
 void SampleStage::Output(const float *mixed, int frames) {
     const auto *input = reinterpret_cast<const std::uint8_t *>(mixed);
     do {

@@ -13,9 +13,10 @@ namespace sonvera {
 
 // Converts interleaved float blocks of the input format to the encoder's
 // rate, channels and sample format, and holds them until the encoder takes
-// them in frames of its size. The rate and channel conversion runs in float;
-// where a downmix can pass full scale a peak limiter follows, and then the
-// conversion to the encoder's samples with their dither.
+// them in frames of its size. Where a downmix can pass full scale, the rate
+// and channel conversion runs in float, a peak limiter follows, and then the
+// conversion to the encoder's samples with their dither; otherwise one
+// conversion does it all.
 class SampleStage {
 public:
     SampleStage(int outChannels, int outRate, AVSampleFormat outFormat);
@@ -27,7 +28,7 @@ public:
     // resampler or the limiter from an earlier format are kept. With
     // `ditherBits` > 0 integer output is dithered at that word length.
     void SetInput(int channels, int rate, int ditherBits = 0);
-    bool HasInput() const { return mixer_ != nullptr; }
+    bool HasInput() const { return converter_ != nullptr; }
     int InputChannels() const { return inChannels_; }
 
     void Push(const float *interleaved, int frames);
@@ -53,8 +54,10 @@ private:
     int inChannels_ = 0;
     int inRate_ = 0;
     int ditherBits_ = 0;
-    std::unique_ptr<Resampler> mixer_;      // to the output's rate and channels, in float
-    std::unique_ptr<PeakLimiter> limiter_;  // only while the mix can pass full scale
+    // Only while the mix can pass full scale: to the output's rate and
+    // channels in float, and the limiter.
+    std::unique_ptr<Resampler> mixer_;
+    std::unique_ptr<PeakLimiter> limiter_;
     std::unique_ptr<Resampler> converter_;  // to the encoder's sample format
     std::vector<float> mixed_;
     AVAudioFifo *fifo_ = nullptr;

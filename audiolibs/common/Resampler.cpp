@@ -22,41 +22,39 @@ constexpr double kCentreLevel = M_SQRT1_2;
 constexpr double kSurroundLevel = M_SQRT1_2;
 constexpr double kLfeLevel = 0;
 
-// Sets the standard matrix, and `loudest` to the largest sum of weights into
-// one output. Returns a negative error code when libswresample refuses it.
-int setStandardMatrix(SwrContext *swr, const AVChannelLayout &in, const AVChannelLayout &out, double &loudest) {
+// The standard matrix, one row of input weights per output channel; empty
+// when the counts agree or the layouts have no standard mix (swr_init
+// refuses those).
+std::vector<double> standardMatrix(const AVChannelLayout &in, const AVChannelLayout &out) {
     const int inChannels = in.nb_channels, outChannels = out.nb_channels;
-    loudest = 1;
-    if (inChannels == outChannels) return 0;
+    if (inChannels == outChannels) return {};
+    if (inChannels == 1 && outChannels == 2) return {1.0, 1.0};
+    if (inChannels == 2 && outChannels == 1) return {0.5, 0.5};
+    // libswresample may touch a whole square of its largest channel count
+    // (64) at the given stride, so it gets one; our rows are copied out of it.
+    constexpr int kSide = 64;
+    std::vector<double> square(static_cast<std::size_t>(kSide) * kSide);
+    // A maximum of INT_MAX: no scaling down of the whole matrix.
+    if (swr_build_matrix2(&in, &out, kCentreLevel, kSurroundLevel, kLfeLevel, INT_MAX, 1.0, square.data(), kSide,
+                          AV_MATRIX_ENCODING_NONE, nullptr) < 0)
+        return {};
     std::vector<double> matrix(static_cast<std::size_t>(inChannels) * outChannels);
-    if (inChannels == 1 && outChannels == 2) {
-        matrix = {1.0, 1.0};
-    } else if (inChannels == 2 && outChannels == 1) {
-        matrix = {0.5, 0.5};
-    } else {
-        // libswresample may touch a whole square of its largest channel
-        // count (64) at the given stride, so it gets one; our rows are copied
-        // out of it.
-        constexpr int kSide = 64;
-        std::vector<double> square(static_cast<std::size_t>(kSide) * kSide);
-        // A maximum of INT_MAX: no scaling down of the whole matrix.
-        const int err = swr_build_matrix2(&in, &out, kCentreLevel, kSurroundLevel, kLfeLevel, INT_MAX, 1.0,
-                                          square.data(), kSide, AV_MATRIX_ENCODING_NONE, nullptr);
-        // Layouts without a standard mix are left to swr_init, which refuses them.
-        if (err < 0) return 0;
-        for (int o = 0; o < outChannels; ++o)
-            for (int i = 0; i < inChannels; ++i)
-                matrix[static_cast<std::size_t>(o * inChannels + i)] = square[static_cast<std::size_t>(o * kSide + i)];
-    }
-    const int err = swr_set_matrix(swr, matrix.data(), inChannels);
-    if (err < 0) return err;
-    loudest = 0;
-    for (int o = 0; o < outChannels; ++o) {
+    for (int o = 0; o < outChannels; ++o)
+        for (int i = 0; i < inChannels; ++i)
+            matrix[static_cast<std::size_t>(o * inChannels + i)] = square[static_cast<std::size_t>(o * kSide + i)];
+    return matrix;
+}
+
+// The largest sum of weights into one output; 1 without a matrix.
+double loudestOf(const std::vector<double> &matrix, int inChannels) {
+    if (matrix.empty()) return 1;
+    double loudest = 0;
+    for (std::size_t row = 0; row < matrix.size(); row += static_cast<std::size_t>(inChannels)) {
         double sum = 0;
-        for (int i = 0; i < inChannels; ++i) sum += std::fabs(matrix[static_cast<std::size_t>(o * inChannels + i)]);
+        for (int i = 0; i < inChannels; ++i) sum += std::fabs(matrix[row + static_cast<std::size_t>(i)]);
         loudest = std::max(loudest, sum);
     }
-    return 0;
+    return loudest;
 }
 
 // soxr's precision in bits: its "very high quality", with stopband
@@ -96,13 +94,21 @@ Resampler::Resampler(const AVChannelLayout &inLayout, AVSampleFormat inFormat, i
     context_.reset(context);
     if (err < 0) fail(err);
     if (mix == Mix::Standard) {
-        err = setStandardMatrix(context, inLayout_.value, outLayout.value, loudestMix_);
-        if (err < 0) fail(err);
+        const std::vector<double> matrix = standardMatrix(inLayout_.value, outLayout.value);
+        if (!matrix.empty() && (err = swr_set_matrix(context, matrix.data(), inLayout_.value.nb_channels)) < 0)
+            fail(err);
+        loudestMix_ = loudestOf(matrix, inLayout_.value.nb_channels);
     }
     setRateConversion(context, inRate, outRate);
     setDither(context, outFormat, ditherBits);
     err = swr_init(context);
     if (err < 0) fail(err);
+}
+
+double Resampler::loudestStandardMix(const AVChannelLayout &inLayout, int outChannels) {
+    OwnedChannelLayout outLayout;
+    av_channel_layout_default(&outLayout.value, outChannels);
+    return loudestOf(standardMatrix(inLayout, outLayout.value), inLayout.nb_channels);
 }
 
 bool Resampler::takes(const AVChannelLayout &layout, AVSampleFormat format, int rate) const {

@@ -32,6 +32,8 @@ public:
     // With Mix::Standard, the largest sum of weights into one output
     // channel: above 1, loud input can come out past full scale. 1 otherwise.
     double loudestMix() const { return loudestMix_; }
+    // The same for a standard mix of the layout into `outChannels`, without a resampler.
+    static double loudestStandardMix(const AVChannelLayout &inLayout, int outChannels);
 
     // Whether input of this kind needs no other resampler.
     bool takes(const AVChannelLayout &layout, AVSampleFormat format, int rate) const;
