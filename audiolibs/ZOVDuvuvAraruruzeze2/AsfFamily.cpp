@@ -97,6 +97,8 @@ public:
         return chooser.result();
     }
 
+    Totals totals() const override { return Totals::DiscWithNumber; }
+
     // TagLib stores a WMA year or track of 0 and empty text as attributes of their
     // own; like every other format, a WMA file leaves out what it does not have.
     void write(TagLib::File &, const std::vector<TagLib::Tag *> &tags, const TagValues &values,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <taglib/mp4file.h>
+#include <taglib/tpropertymap.h>
 
 #include "TagFamily.h"
 
@@ -48,6 +49,14 @@ public:
                 chooser.offer(art.data(), TagLib::String(mimeTypeOf(art.format())), false);
         }
         return chooser.result();
+    }
+
+    // TagLib names the encoding program's atom "ENCODEDBY", which elsewhere is
+    // the person who encoded: the program that made the source does not travel.
+    TagLib::PropertyMap properties(TagLib::File &file) const override {
+        TagLib::PropertyMap map = file.properties();
+        map.erase("ENCODEDBY");
+        return map;
     }
 
     std::optional<StoredPicture> writePicture(TagLib::File &file, const StoredPicture &picture) const override {

@@ -8,6 +8,7 @@
 
 #include <taglib/audioproperties.h>
 #include <taglib/tiostream.h>
+#include <taglib/tpropertymap.h>
 
 namespace sonvera {
 namespace {
@@ -30,6 +31,8 @@ TagValues TagFamily::read(TagLib::File &file, const std::string &) const {
     ReadCommentProperty(file, values);
     return values;
 }
+
+TagLib::PropertyMap TagFamily::properties(TagLib::File &file) const { return file.properties(); }
 
 void TagFamily::write(TagLib::File &, const std::vector<TagLib::Tag *> &tags, const TagValues &values,
                       const TagLib::String &genre) const {

@@ -12,10 +12,12 @@
 #include <taglib/fileref.h>
 
 #include "CoverArt.h"
+#include "OtherFields.h"
 #include "TagFields.h"
 
 namespace TagLib {
 class AudioProperties;
+class PropertyMap;
 class IOStream;
 }  // namespace TagLib
 
@@ -37,6 +39,10 @@ public:
     // The fields as the family keeps them; `path` names the file that was opened.
     virtual TagValues read(TagLib::File &file, const std::string &path) const;
     virtual StoredPicture readPicture(TagLib::File &, std::size_t /*limit*/) const { return {}; }
+    // Every text field by its unified name, from the tag readers take first.
+    virtual TagLib::PropertyMap properties(TagLib::File &file) const;
+    // How the first of the tags keeps disc and track totals.
+    virtual Totals totals() const { return Totals::WithNumber; }
 
     // The tags a save writes into. The first holds every field in full and is
     // read back to check the save; it is null only when `create` is false.

@@ -9,6 +9,7 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/tag.h>
 #include <taglib/tfilestream.h>
+#include <taglib/tpropertymap.h>
 
 #include "CheckedFileStream.h"
 #include "Rf64Chunks.h"
@@ -60,6 +61,8 @@ IUnknown *TagsImpl::QueryInterface(const Guid &iid) {
         result = static_cast<DuvuvAraruruzeze2 *>(this);
     else if (iid == iid::CoverPicture)
         result = static_cast<CoverPicture *>(this);
+    else if (iid == iid::TagProperties)
+        result = static_cast<TagProperties *>(this);
     if (result) AddRef();
     return result;
 }
@@ -72,6 +75,7 @@ void TagsImpl::SetPicture(std::shared_ptr<const std::string> bytes, const std::s
 
 void TagsImpl::Open(const std::string &path) {
     picture_ = {};
+    others_ = {};
     checkReadable(path);
     const std::string ext = LowerExtension(path);
     if (ext == ".avi") {
@@ -102,6 +106,7 @@ void TagsImpl::Open(const std::string &path) {
     if (file.isNull()) fail(hr::E_FAIL_, readFailure(path));
     values_ = family->read(*file.file(), path);
     picture_ = family->readPicture(*file.file(), kMaxBytes);
+    others_ = OtherFieldsOf(family->properties(*file.file()));
 }
 
 void TagsImpl::SaveTo(const std::string &path) {
@@ -138,6 +143,8 @@ void TagsImpl::SaveTo(const std::string &path) {
             const std::vector<TagLib::Tag *> tags = family->tags(*file.file(), true);
             if (tags.empty() || !tags[0]) fail(hr::E_FAIL_, failure);
             family->write(*file.file(), tags, values_, genre);
+            // Only the first tag holds every field; ID3v1 and RIFF INFO keep the seven.
+            if (!others_.empty()) WriteOtherFields(*tags[0], others_, family->totals());
             pictureWritten = family->writePicture(*file.file(), picture_);
             written = fieldsOf(tags[0]);
             saved = family->save(*file.file());

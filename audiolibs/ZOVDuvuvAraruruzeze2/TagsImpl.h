@@ -4,13 +4,14 @@
 #include "TagFields.h"
 #include "components/CoverPicture.h"
 #include "components/DuvuvAraruruzeze2.h"
+#include "components/TagProperties.h"
 #include "components/Unknown.h"
 
 namespace sonvera {
 
-// The component: the fields and cover of one file at a time, read from and
+// The component: the fields, the other text fields and the cover of one file at a time, read from and
 // written into files through the tag family each file belongs to (TagFamily.h).
-class TagsImpl final : public RefCounted<DuvuvAraruruzeze2, CoverPicture> {
+class TagsImpl final : public RefCounted<DuvuvAraruruzeze2, CoverPicture, TagProperties> {
 public:
     IUnknown *QueryInterface(const Guid &iid) override;
 
@@ -39,8 +40,12 @@ public:
     void ClearPicture() override { picture_ = {}; }
     std::uint64_t LeftOutPictureBytes() override { return picture_.leftOutBytes; }
 
+    TagFieldMap OtherFields() override { return others_; }
+    void SetOtherFields(const TagFieldMap &fields) override { others_ = fields; }
+
 private:
     TagValues values_;
+    TagFieldMap others_;
     StoredPicture picture_;
 };
 

@@ -88,6 +88,8 @@ public:
         return chooser.result();
     }
 
+    Totals totals() const override { return Totals::Apart; }
+
     // Vorbis comments are what FLAC readers look at; ID3 in FLAC is a relic.
     std::vector<TagLib::Tag *> tags(TagLib::File &file, bool create) const override {
         if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(&file)) return {flac->xiphComment(create)};
