@@ -99,10 +99,12 @@ void FfmpegEncoder::Open(const std::string &path) {
     int err = avformat_alloc_output_context2(&format, muxer_, nullptr, nullptr);
     format_.reset(format);
     if (err < 0) Fail(err);
-    // Without an encoder name the WAV muxer writes no INFO chunk before the
-    // audio, so the tags written afterwards go to the end of the file instead
-    // of moving all of its audio.
-    if (std::string_view(muxer_->name) == "wav") format_->flags |= AVFMT_FLAG_BITEXACT;
+    // Bit-exact muxers leave out their own encoder tag ("Lavf..."), which
+    // says nothing about the music. Without it the WAV muxer also writes no
+    // INFO chunk before the audio,
+    // so the tags written afterwards go to the end of the file instead of
+    // moving all of its audio.
+    format_->flags |= AVFMT_FLAG_BITEXACT;
     stream_ = avformat_new_stream(format_.get(), nullptr);
     if (!stream_) Fail(AVERROR(ENOMEM));
     stream_->time_base = codec_->time_base;
