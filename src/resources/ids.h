@@ -111,6 +111,7 @@ constexpr int IDC_SAME_AS_FILE_NAME = 1069;
 constexpr int IDC_SET_TO_ALL_FILES = 1070;
 constexpr int IDC_TAG_PICTURE = 1090;  // the job's picture, as a thumbnail
 constexpr int IDC_REMOVE_PICTURE = 1091;
+constexpr int IDC_TAG_OTHER_FIELDS = 1110;  // the other fields the job carries, read-only
 
 // The output file name dialog.
 constexpr int IDD_OUTPUT_FILE_NAME = 160;

@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <charconv>
 
 #include "DialogControls.h"
+#include "OtherFieldRows.h"
 #include "Skin.h"
 #include "app/UserMessages.h"
 #include "components/ComponentError.h"
@@ -22,12 +25,14 @@ using K = DialogControlKind;
 
 namespace {
 
-// The template's 292 units and a column for the picture.
+// The template's 292 units, a column for the picture and, below the fields,
+// the other fields the job carries.
 constexpr int kTemplateWidth = 372;
-constexpr int kTemplateHeight = 160;
+constexpr int kTemplateHeight = 222;
+constexpr int kOtherFields[] = {15, 145, 351, 54};
 constexpr DialogControl kTemplate143[] = {
-    {IDOK, K::DefaultButton, "OK", 175, 142, 50, 14},
-    {IDCANCEL, K::PushButton, "Cancel", 238, 142, 50, 14},
+    {IDOK, K::DefaultButton, "OK", 175, 204, 50, 14},
+    {IDCANCEL, K::PushButton, "Cancel", 238, 204, 50, 14},
     {0, K::StaticText, "Album:", 15, 27, 25, 8},
     {0, K::StaticText, "Artist:", 15, 45, 29, 8},
     {0, K::StaticText, "Comments:", 15, 79, 37, 8},
@@ -51,6 +56,7 @@ constexpr DialogControl kTemplate143[] = {
     {IDC_SET_TO_ALL_FILES, K::MultiLineButton, "  Set selected items to all files", 211, 45, 77, 34},
     {IDC_TAG_PICTURE, K::StaticText, "No picture", 296, 9, 70, 64},
     {IDC_REMOVE_PICTURE, K::PushButton, "Remove Picture", 296, 79, 70, 14},
+    {0, K::StaticText, "Other fields, carried as they are:", 15, 135, 200, 8},
 };
 
 std::string Text(const QLineEdit *edit) { return edit->text().toStdString(); }
@@ -118,6 +124,18 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setFrameShape(QFrame::StyledPanel);
 
+    otherFields_ = new QTreeWidget(this);
+    otherFields_->setObjectName(QString::number(IDC_TAG_OTHER_FIELDS));
+    otherFields_->setGeometry(units.Rect(kOtherFields[0], kOtherFields[1], kOtherFields[2], kOtherFields[3]));
+    otherFields_->setColumnCount(2);
+    otherFields_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    otherFields_->setRootIsDecorated(false);
+    otherFields_->setUniformRowHeights(true);
+    otherFields_->setSelectionMode(QAbstractItemView::NoSelection);
+    otherFields_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    otherFields_->header()->setStretchLastSection(true);
+    otherFields_->setColumnWidth(0, units.X(110));
+
     if (tags) FillGenres(*tags);
     if (const ConvertJob *job = jobs_.At(jobs_.selectedIndex())) {
         album_->setText(QString::fromStdString(job->tags.album));
@@ -128,6 +146,12 @@ CTagEditDlg::CTagEditDlg(JobList &jobs, DuvuvAraruruzeze2 *tags, QWidget *parent
         genre_->setCurrentIndex(genre >= 0 && genre < genre_->count() ? genre : -1);
         year_->setText(QString::number(job->tags.year));
         track_->setText(QString::number(job->tags.track));
+        for (const auto &[name, value] : OtherFieldRows(job->tags.otherFields)) {
+            // A row a line high: lyrics and notes show whole in the tip.
+            const QString text = QString::fromStdString(value);
+            auto *row = new QTreeWidgetItem(otherFields_, {QString::fromStdString(name), text.simplified()});
+            row->setToolTip(1, text);
+        }
         pictureEdit_ = TagPictureEdit(job->tags.picture);
         shownPicture_ = job->tags.picture;
         // The job does not hold the source's own picture: it is read to be shown, and only the thumbnail keeps it.
@@ -221,6 +245,8 @@ void CTagEditDlg::accept() {
         job->tags.genre = genre_->currentIndex();
         job->tags.year = year;
         job->tags.track = track;
+        // The seven edited here win over carried fields of the same names.
+        std::erase_if(job->tags.otherFields, [](const auto &field) { return IsEditedField(field.first); });
         pictureEdit_.ApplyTo(job->tags);
     }
     QDialog::accept();

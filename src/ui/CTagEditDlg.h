@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeWidget;
 
 namespace sonvera {
 
@@ -27,7 +28,8 @@ std::optional<int> ParseWholeNumber(const std::string &text);
 
 // Template 143, "Edit Tag": the tag record of the selected job, and copying
 // chosen fields to every job. A column on the right shows the job's picture
-// and removes it.
+// and removes it. Below the fields, the other fields the job carries are
+// listed read-only.
 class CTagEditDlg : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +53,7 @@ private:
     QCheckBox *allAlbum_, *allArtist_, *allGenre_, *allComments_, *allYear_;
     QLabel *picture_;
     QPushButton *removePicture_;
+    QTreeWidget *otherFields_;
     TagPictureEdit pictureEdit_{JobPicture{}};
     JobPicture shownPicture_;  // with its bytes, read from the source while the dialog is open
 };

@@ -71,6 +71,11 @@ int main(int argc, char **argv) {
         job.sourcePath = "/home/user/Music/Harbour Bells.wma";
         job.tags = {"Harbour Bells", "Coastal Sketches", "The Tidewater Trio", "Recorded at dawn", 12, 3, 2019};
         job.tags.picture = {std::make_shared<const std::string>(CoverImage()), "image/png"};
+        job.tags.otherFields = {{"ALBUMARTIST", {"The Tidewater Trio"}},
+                                {"COMPOSER", {"M. Reyes", "J. Okafor"}},
+                                {"DISCNUMBER", {"1"}},
+                                {"DISCTOTAL", {"2"}},
+                                {"REPLAYGAIN_TRACK_GAIN", {"-6.42 dB"}}};
         jobs.Append(job);
         jobs.setSelectedIndex(0);
         CTagEditDlg dialog(jobs, components.tags.get());

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "CoverArtSupport.h"
 #include "DialogTestSupport.h"
@@ -378,8 +379,8 @@ TEST(ParseWholeNumber, AcceptsSignedDecimalsWithBlanksOnly) {
 TEST_F(TagEditDlgTest, ControlsSitAtTheirTemplatePositionsInTabOrder) {
     auto dialog = Open();
     const DialogUnits units(DialogFont());
-    // The template's size and a column for the picture on the right.
-    EXPECT_EQ(dialog->size(), QSize(units.X(372), units.Y(160)));
+    // The template's size, a column for the picture on the right and the other fields below.
+    EXPECT_EQ(dialog->size(), QSize(units.X(372), units.Y(222)));
     EXPECT_EQ(Control<QLabel>(dialog.get(), IDC_TAG_PICTURE)->geometry(), units.Rect(296, 9, 70, 64));
     EXPECT_EQ(Button(dialog.get(), IDC_REMOVE_PICTURE)->geometry(), units.Rect(296, 79, 70, 14));
     EXPECT_EQ(Edit(dialog.get(), IDC_TAG_YEAR)->geometry(), units.Rect(55, 97, 153, 14));
@@ -393,6 +394,49 @@ TEST_F(TagEditDlgTest, ControlsSitAtTheirTemplatePositionsInTabOrder) {
         QWidget *next = Edit(dialog.get(), order[i])->nextInFocusChain();
         EXPECT_EQ(next, Edit(dialog.get(), order[i + 1])) << order[i];
     }
+}
+
+// The fields that travel beside the seven are listed read-only, name and
+// value, several values joined; a carried field named like one of the seven
+// is not listed, and on OK the edited seven win over it.
+TEST_F(TagEditDlgTest, ListsTheOtherFieldsReadOnlyAndItsSevenWin) {
+    jobs.At(1)->tags.otherFields = {{"ALBUMARTIST", {"Album Artist"}},
+                                    {"COMPOSER", {"One", "Two"}},
+                                    {"TITLE", {"Carried title"}},
+                                    {"LYRICS", {"Line one\nLine two"}},
+                                    {"REPLAYGAIN_TRACK_GAIN", {"-6.50 dB"}}};
+    auto dialog = Open();
+    auto *list = Control<QTreeWidget>(dialog.get(), IDC_TAG_OTHER_FIELDS);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows.emplace_back(list->topLevelItem(i)->text(0).toStdString(), list->topLevelItem(i)->text(1).toStdString());
+    const std::vector<std::pair<std::string, std::string>> expected = {{"ALBUMARTIST", "Album Artist"},
+                                                                       {"COMPOSER", "One; Two"},
+                                                                       {"LYRICS", "Line one Line two"},
+                                                                       {"REPLAYGAIN_TRACK_GAIN", "-6.50 dB"}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
+
+    // Below the fields, inside the dialog, clear of the buttons.
+    const QRect area = list->geometry();
+    EXPECT_TRUE(dialog->rect().contains(area));
+    EXPECT_GT(area.top(), Edit(dialog.get(), IDC_TAG_TRACK)->geometry().bottom());
+    EXPECT_LT(area.bottom(), Button(dialog.get(), IDOK)->geometry().top());
+    EXPECT_FALSE(area.intersects(Button(dialog.get(), IDC_REMOVE_PICTURE)->geometry()));
+    EXPECT_GE(list->viewport()->height(), 2 * list->sizeHintForRow(0)) << "room for at least two rows";
+
+    Type(dialog.get(), IDC_TAG_TITLE, "Edited title");
+    Click(Button(dialog.get(), IDOK));
+    EXPECT_EQ(Tags(1).title, "Edited title");
+    EXPECT_EQ(Tags(1).otherFields.count("TITLE"), 0u);
+    EXPECT_EQ(Tags(1).otherFields.at("COMPOSER"), (std::vector<std::string>{"One", "Two"}));
+}
+
+TEST_F(TagEditDlgTest, AJobWithoutOtherFieldsListsNone) {
+    auto dialog = Open();
+    EXPECT_EQ(Control<QTreeWidget>(dialog.get(), IDC_TAG_OTHER_FIELDS)->topLevelItemCount(), 0);
 }
 
 }  // namespace
