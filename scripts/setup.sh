@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
   clang-format-14
   lame twolame vorbis-tools sox libsox-fmt-mp3 musepack-tools
+  python3-mutagen  # an independent reader of the tags the outputs carry
   zsh fish  # the shells whose completion of sonvera-convert the tests try
 )
 

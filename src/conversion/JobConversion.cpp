@@ -12,6 +12,7 @@
 #include "components/CoverPicture.h"
 #include "components/OutputLength.h"
 #include "components/SourceCutOff.h"
+#include "components/TagProperties.h"
 #include "jobs/JobFormat.h"
 #include "jobs/PictureStore.h"
 #include "jobs/SourceReader.h"
@@ -40,7 +41,7 @@ std::string Renamed(std::string text, const std::string &from, const std::string
 bool HasTags(const JobTags &tags) {
     return !tags.title.empty() || !tags.album.empty() || !tags.artist.empty() || !tags.comments.empty() ||
            (tags.genre >= 0 && tags.genre < DuvuvAraruruzeze2::kGenreCount) || tags.year > 0 ||
-           static_cast<std::int16_t>(tags.track) > 0 || !tags.picture.empty();
+           static_cast<std::int16_t>(tags.track) > 0 || !tags.picture.empty() || !tags.otherFields.empty();
 }
 
 // Gives every field of the tag component the job's value.
@@ -52,7 +53,8 @@ void SetTags(DuvuvAraruruzeze2 &tags, const JobTags &fields, const JobPicture &p
     tags.SetYear(fields.year);
     tags.SetTrack(static_cast<std::int16_t>(fields.track));
     tags.SetGenre(static_cast<std::int16_t>(fields.genre));
-    // The component is reused for the next job: a picture is set or cleared every time.
+    // The component is reused for the next job: other fields and a picture are set or cleared every time.
+    if (auto others = queryInterface<TagProperties>(&tags)) others->SetOtherFields(fields.otherFields);
     if (auto cover = queryInterface<CoverPicture>(&tags)) {
         if (picture.empty())
             cover->ClearPicture();

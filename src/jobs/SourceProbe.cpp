@@ -4,6 +4,7 @@
 #include "PictureStore.h"
 #include "SourceFailure.h"
 #include "SourceReader.h"
+#include "components/TagProperties.h"
 
 namespace sonvera {
 namespace {
@@ -36,6 +37,7 @@ JobTags ReadTags(AudioComponents &components, const std::string &path) {
         tags.year = t.Year();
         tags.track = t.Track();
         tags.picture = SourcePictureMark(t);
+        if (auto others = queryInterface<TagProperties>(&t)) tags.otherFields = others->OtherFields();
     } catch (const ComponentError &) {
         // The audio is readable; the job goes in with empty tags.
         tags = JobTags{};

@@ -12,6 +12,7 @@
 #include "components/AudioComponents.h"
 #include "components/ComponentRegistry.h"
 #include "components/CoverPicture.h"
+#include "components/TagProperties.h"
 
 namespace sonvera::test {
 
@@ -185,7 +186,7 @@ public:
     using Hooked::Hooked;
     // The picture goes to the wrapped component, which the saves below reach.
     IUnknown *QueryInterface(const Guid &iid) override {
-        if (iid == CoverPicture::iid()) return real_->QueryInterface(iid);
+        if (iid == CoverPicture::iid() || iid == TagProperties::iid()) return real_->QueryInterface(iid);
         return Hooked::QueryInterface(iid);
     }
     void Open(const std::string &path) override { real_->Open(path); }
