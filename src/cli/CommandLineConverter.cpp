@@ -14,6 +14,7 @@
 #include "conversion/FolderHelpers.h"
 #include "conversion/OutputNaming.h"
 #include "jobs/AddingEngine.h"
+#include "jobs/CueJobs.h"
 #include "settings/FormatCheck.h"
 #include "settings/OutputSettings.h"
 
@@ -112,7 +113,7 @@ int CommandLineConverter::Run() {
     run_ = &run;
     QObject::connect(&run, &RunController::jobFinished, &run, [&](const JobResult &result) {
         const int index = jobs.IndexOfId(result.id);
-        const std::string source = index >= 0 ? jobs.At(index)->sourcePath : std::string();
+        const std::string source = index >= 0 ? JobSourceName(*jobs.At(index)) : std::string();
         const bool kept = result.outcome == JobOutcome::Converted || result.outcome == JobOutcome::Skipped;
         PrintResult(RecordKind(result.outcome), source, kept ? result.outputPath : TrimmedReason(result.reason));
     });
@@ -145,7 +146,8 @@ int CommandLineConverter::Run() {
         if (outcome == JobOutcome::Converted || outcome == JobOutcome::Skipped) continue;
         everyJobOk = false;
         // Jobs that never started: the run was stopped, or refused to begin.
-        if (!outcome) PrintResult("--", job.sourcePath, stopRequested_ ? "Stopped before it started" : "Not converted");
+        if (!outcome)
+            PrintResult("--", JobSourceName(job), stopRequested_ ? "Stopped before it started" : "Not converted");
     }
     // Sources that could not be added or named count among the failed.
     if (started || failedBeforeRun_ > 0)
@@ -200,7 +202,7 @@ bool CommandLineConverter::LeaveOutUntitled(JobList &jobs, const OutputSettings 
             jobs.SetChecked(i, false);
             untitled_.insert(jobs.At(i)->id);
             ++failedBeforeRun_;
-            PrintResult("X", jobs.At(i)->sourcePath,
+            PrintResult("X", JobSourceName(*jobs.At(i)),
                         "No title tag to name the output from (names come from the tags; --naming source names "
                         "it after the source file)");
         } else {

@@ -13,12 +13,13 @@ struct EngineJob {
     std::uint64_t id = 0;
     std::string sourcePath;
     JobTags tags;
-    std::string relativeFolder;    // as ConvertJob's
-    std::int64_t durationMs = -1;  // as ConvertJob's
+    std::string relativeFolder;                            // as ConvertJob's
+    std::int64_t durationMs = -1;                          // as ConvertJob's
+    std::optional<CueTrackRange> cueTrack = std::nullopt;  // as ConvertJob's
 };
 
 inline EngineJob EngineJobOf(const ConvertJob &job) {
-    return {job.id, job.sourcePath, job.tags, job.relativeFolder, job.durationMs};
+    return {job.id, job.sourcePath, job.tags, job.relativeFolder, job.durationMs, job.cueTrack};
 }
 
 }  // namespace sonvera

@@ -13,6 +13,7 @@
 #include "components/OutputLength.h"
 #include "components/SourceCutOff.h"
 #include "components/TagProperties.h"
+#include "jobs/CueSheet.h"
 #include "jobs/JobFormat.h"
 #include "jobs/PictureStore.h"
 #include "jobs/SourceReader.h"
@@ -74,6 +75,15 @@ std::string LeftOutCoverNote(const JobPicture &picture, OutputFormat format) {
 }
 
 }  // namespace
+
+// Positions the source at the track's first sample; what the run measures is the track.
+void JobConversion::SeekToTrack(SourceReader &source, const CueTrackRange &track, SourceFormat &format) {
+    const std::int64_t start = CdFramesToSamples(track.start, format.sampleRate);
+    const std::int64_t end = track.end >= 0 ? CdFramesToSamples(track.end, format.sampleRate) : format.announcedFrames;
+    source.Seek(start);
+    format.announcedFrames = std::max<std::int64_t>(end - start, 0);
+    format.lastFrames = track.end >= 0 ? format.announcedFrames : -1;
+}
 
 struct JobConversion::JobFiles {
     JobFiles(AudioComponents &components, const std::string &sourcePath, const std::string &reservedPath)
@@ -175,6 +185,7 @@ JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const Engin
         format.channels = files.source.Channels();
         format.sampleRate = files.source.SampleRate();
         format.announcedFrames = files.source.Length();
+        if (job.cueTrack) SeekToTrack(files.source, *job.cueTrack, format);
         ApplyFormatSettings(run_.format, run_.settings, files.writer, *components_.lameEnc.get());
         files.writer.CreateOutput(files.output(), FormatCode(run_.format));
         // Without a word length the writer rounds, as it does for callers that know none.
@@ -196,8 +207,10 @@ JobConversion::StepResult JobConversion::EncodeAll(JobFiles &files, const Source
         int shown = -1;
         for (;;) {
             SampleBlock block;
+            const std::int64_t left = format.lastFrames < 0 ? blockSize : format.lastFrames * format.channels - written;
+            if (left <= 0) break;
             try {
-                block = files.source.ReadBlock(blockSize);
+                block = files.source.ReadBlock(std::min(blockSize, left));
             } catch (const ComponentError &e) {
                 if (e.result() != hr::E_SOURCE_CUT_OFF_) throw;
                 encoded.endsEarly = true;

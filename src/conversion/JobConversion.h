@@ -8,6 +8,7 @@
 #include "ConversionEngine.h"
 #include "OutputNaming.h"
 #include "components/AudioComponents.h"
+#include "jobs/SourceReader.h"
 
 namespace sonvera {
 
@@ -44,7 +45,8 @@ private:
     struct SourceFormat {
         int channels = 0;
         int sampleRate = 0;
-        std::int64_t announcedFrames = 0;  // the header's length, maybe damaged
+        std::int64_t announcedFrames = 0;  // the header's length, maybe damaged; a cue track's own
+        std::int64_t lastFrames = -1;      // a cue track's length: no more is read; -1 reads to the end
     };
     // What the encode loop wrote, in frames at the source's rate.
     struct Encoded {
@@ -60,6 +62,7 @@ private:
     JobResult Convert(const EngineJob &job, const ReservedOutput &reserved, const Progress &progress);
 
     StepResult OpenSource(JobFiles &files, const std::string &sourcePath);
+    static void SeekToTrack(SourceReader &source, const CueTrackRange &track, SourceFormat &format);
     // The job's output folder, its hidden output and the writer's settings.
     StepResult PlanOutput(JobFiles &files, const EngineJob &job, SourceFormat &format);
     // Source to output one second per block, until the end or a stop; closes both.

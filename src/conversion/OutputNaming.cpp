@@ -7,6 +7,7 @@
 
 #include "FolderHelpers.h"
 #include "PartialOutput.h"
+#include "jobs/CueJobs.h"
 
 namespace sonvera {
 namespace {
@@ -98,7 +99,7 @@ std::string OutputBaseName(const EngineJob &job, const OutputSettings &settings)
     const auto slash = job.sourcePath.rfind('/');
     const std::string fileName = slash == std::string::npos ? job.sourcePath : job.sourcePath.substr(slash + 1);
     const auto dot = fileName.rfind('.');
-    return dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+    return dot == std::string::npos ? std::string() : fileName.substr(0, dot) + CueTrackSuffix(job.cueTrack);
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "SourceProbe.h"
+#include "CueJobs.h"
 #include "components/ComponentRegistry.h"
 #include "threads/Mutex.h"
 
@@ -28,8 +28,8 @@ struct AddingEngine::Work {
     struct Slot {
         SourceCandidate candidate;
         bool done = false;
-        std::optional<ConvertJob> job;
-        std::string failure;  // why there is no job
+        std::vector<ConvertJob> jobs;  // a cue sheet gives one a track
+        std::string failure;           // why there is none
     };
 
     std::vector<AddPath> paths;
@@ -92,7 +92,7 @@ void AddingEngine::Walk(Work &work, std::stop_token stop) {
         work.paths,
         [&work, &stop](const SourceCandidate &file) {
             MutexLock lock(work.mutex);
-            work.files.push_back({file, false, std::nullopt, {}});
+            work.files.push_back({file, false, {}, {}});
             work.changed.notify_one();
             return !stop.stop_requested();
         },
@@ -125,11 +125,12 @@ void AddingEngine::Probe(const std::shared_ptr<Work> &work, std::stop_token stop
             file = work->files[number - work->delivered].candidate;
         }
         std::string failure = !file.failure.empty() ? file.failure : notMade;
-        std::optional<ConvertJob> job = failure.empty() ? ProbeSource(components, file.path, &failure) : std::nullopt;
-        if (job) job->relativeFolder = file.relativeFolder;
+        std::vector<ConvertJob> jobs;
+        if (failure.empty()) jobs = ProbeSourceJobs(components, file.path, &failure);
+        for (ConvertJob &job : jobs) job.relativeFolder = file.relativeFolder;
         MutexLock lock(work->mutex);
         Work::Slot &slot = work->files[number - work->delivered];
-        slot.job = std::move(job);
+        slot.jobs = std::move(jobs);
         slot.failure = std::move(failure);
         slot.done = true;
         if (number == work->delivered && !std::exchange(work->deliveryPosted, true)) PostDelivery(work);
@@ -149,8 +150,8 @@ void AddingEngine::Deliver(const std::shared_ptr<Work> &work) {
         while (!cancelled_ && !work->files.empty() && work->files.front().done &&
                batch.jobs.size() + batch.failures.size() < kMaxBatch) {
             Work::Slot &slot = work->files.front();
-            if (slot.job) {
-                batch.jobs.push_back(std::move(*slot.job));
+            if (!slot.jobs.empty()) {
+                for (ConvertJob &job : slot.jobs) batch.jobs.push_back(std::move(job));
             } else {
                 batch.failures.push_back({slot.candidate.path, std::move(slot.failure)});
                 if (slot.candidate.chosen) batch.refused.push_back(slot.candidate.path);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "components/TagFieldMap.h"
@@ -36,6 +37,15 @@ struct JobTags {
     JobPicture picture = {};
 };
 
+// The stretch of a cue sheet's image that one of its tracks is, in CD frames
+// (1/75 s): from its INDEX 01 to the next track's, so that a pregap (INDEX 00)
+// ends the track before it.
+struct CueTrackRange {
+    int track = 0;
+    std::int64_t start = 0;
+    std::int64_t end = -1;  // -1: the image's end
+};
+
 // One source file in the job list.
 struct ConvertJob {
     // Given by the job list when the job joins it; a run reports its results
@@ -53,6 +63,8 @@ struct ConvertJob {
     std::string statusReason;  // why the last run failed this job; shown as the Status cell's tip
     bool checked = true;
     JobTags tags;
+    // Set for a track of a cue sheet: the job converts only that stretch of sourcePath.
+    std::optional<CueTrackRange> cueTrack;
 };
 
 }  // namespace sonvera

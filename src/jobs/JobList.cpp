@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "CueJobs.h"
+
 namespace sonvera {
 
 JobList::JobList(JobListView *view) : view_(view) {}
@@ -28,7 +30,7 @@ void InsertViewRow(JobListView &view, int row, const ConvertJob &job) {
     row = view.InsertRow(row, "");
     if (row < 0) return;
     view.SetCellText(row, column::Check, "");
-    view.SetCellText(row, column::Path, job.sourcePath);
+    view.SetCellText(row, column::Path, JobSourceName(job));
     view.SetCellText(row, column::Duration, job.durationText);
     view.SetCellText(row, column::Size, job.sizeText);
     view.SetCellText(row, column::Status, job.statusText);

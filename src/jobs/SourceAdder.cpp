@@ -1,6 +1,6 @@
 #include "SourceAdder.h"
 
-#include "SourceProbe.h"
+#include "CueJobs.h"
 #include "SourceType.h"
 
 namespace sonvera {
@@ -14,13 +14,16 @@ bool SourceAdder::AddSourceFile(const std::string &path, bool skipUnsupported) {
 
 bool SourceAdder::AddCandidate(const SourceCandidate &file) {
     std::string failure = file.failure;
-    std::optional<ConvertJob> job = failure.empty() ? ProbeSource(components_, file.path, &failure) : std::nullopt;
-    if (!job) {
+    std::vector<ConvertJob> jobs;
+    if (failure.empty()) jobs = ProbeSourceJobs(components_, file.path, &failure);
+    if (jobs.empty()) {
         failures_.push_back({file.path, failure});
         return false;
     }
-    job->relativeFolder = file.relativeFolder;
-    jobs_.Append(std::move(*job));
+    for (ConvertJob &job : jobs) {
+        job.relativeFolder = file.relativeFolder;
+        jobs_.Append(std::move(job));
+    }
     return true;
 }
 

@@ -36,6 +36,7 @@ std::string ClassifySourceType(const std::string &path) {
         if (extension == type) return extension;
     for (const char *type : kOtherTypes)
         if (extension == type) return extension;
+    if (extension == "CUE") return extension;
     return "UNSUPPORT";
 }
 
@@ -54,5 +55,7 @@ std::string OtherAudioFilterEntry() {
     }
     return "Other audio files(" + names + ")|" + patterns + "|";
 }
+
+std::string CueSheetFilterEntry() { return "Cue sheets(*.cue)|*.cue|"; }
 
 }  // namespace sonvera

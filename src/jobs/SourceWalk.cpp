@@ -5,7 +5,9 @@
 #include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
+#include "CueJobs.h"
 #include "SourceType.h"
 
 namespace sonvera {
@@ -71,6 +73,15 @@ fs::path ResolvedFolder(const std::string &folder) {
     return path;
 }
 
+// The images the folder's cue sheets name: their tracks are added through the sheets.
+std::set<fs::path> ImagesOfCueSheets(const std::vector<fs::directory_entry> &entries) {
+    std::set<fs::path> images;
+    for (const fs::directory_entry &entry : entries)
+        if (KindOf(entry) == EntryKind::Other && IsCueSheetPath(entry.path().string()))
+            for (const std::string &image : CueSheetImages(entry.path().string())) images.insert(image);
+    return images;
+}
+
 class Walk {
 public:
     Walk(const std::function<bool(const SourceCandidate &)> &visit, const std::function<bool()> &keepGoing,
@@ -91,6 +102,7 @@ private:
         for (; !ec && it != fs::directory_iterator(); it.increment(ec)) entries.push_back(*it);
         if (ec && !visit_({folder, false, relative, "Cannot read the folder: " + ec.message()})) return false;
         SortByNaturalName(entries);
+        const std::set<fs::path> covered = ImagesOfCueSheets(entries);
         for (const fs::directory_entry &entry : entries) {
             switch (KindOf(entry)) {
             case EntryKind::Folder: {
@@ -103,7 +115,8 @@ private:
             }
             case EntryKind::LinkToFolder: break;
             case EntryKind::Other:
-                if (IsSupportedFile(entry.path()) && !visit_({entry.path().string(), false, relative, {}}))
+                if (IsSupportedFile(entry.path()) && !covered.count(entry.path().lexically_normal()) &&
+                    !visit_({entry.path().string(), false, relative, {}}))
                     return false;
                 break;
             }

@@ -39,7 +39,8 @@ struct AddFailure {
 
 // Visits the files of the folder and its subfolders depth first, each
 // folder's entries sorted by name with numbers in natural order ("2" before
-// "10"). Files of unsupported types are passed over unopened. Links to folders
+// "10"). Files of unsupported types are passed over unopened, and so are the
+// images a cue sheet in the same folder names (the sheet adds their tracks). Links to folders
 // are not followed, so a walk always ends. A subfolder that cannot be read is
 // visited as a candidate with its failure; so is the folder itself. False
 // when visit asked to stop (by returning false), or keepGoing did, which is

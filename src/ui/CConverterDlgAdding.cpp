@@ -113,7 +113,7 @@ void CConverterDlg::OnAddFiles() {
     FileChooserRequest request;
     request.title = "Add audio files";
     // The first entry stays the one selected when the chooser opens.
-    request.filter = kClassicSourceFilter + OtherAudioFilterEntry() + "|";
+    request.filter = kClassicSourceFilter + OtherAudioFilterEntry() + CueSheetFilterEntry() + "|";
     request.flags = ofn::AllowMultiSelect | ofn::FileMustExist | ofn::PathMustExist | ofn::Explorer;
     request.startFolder = SourceChooserFolder();
     std::vector<std::string> chosen;

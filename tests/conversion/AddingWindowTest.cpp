@@ -65,7 +65,7 @@ TEST_F(AddingWindowTest, CancelledChoosersChangeNothing) {
 }
 
 // The classic entries stay as they were, the first one selected; the other
-// audio types come in one entry after them.
+// audio types come in one entry after them, cue sheets in the last.
 TEST_F(AddingWindowTest, AddFilesOffersTheOtherAudioTypesAfterTheClassicEntries) {
     window->OnCommand(IDC_ADD_FILES);
     ASSERT_EQ(choosers.fileFilters.size(), 1u);
@@ -81,6 +81,7 @@ TEST_F(AddingWindowTest, AddFilesOffersTheOtherAudioTypesAfterTheClassicEntries)
               "*.f4a, *.m4v, *.f4v, *.lrv, *.divx, *.avf, *.mpp, *.wvp, *.aiffc)|"
               "*.flac;*.oga;*.opus;*.m4a;*.mp4;*.wv;*.aif;*.aiff;*.aifc;*.ape;*.mpga;*.f4a;*.m4v;*.f4v;*.lrv;*.divx;"
               "*.avf;*.mpp;*.wvp;*.aiffc|"
+              "Cue sheets(*.cue)|*.cue|"
               "|");
 }
 

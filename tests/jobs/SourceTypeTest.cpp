@@ -20,7 +20,7 @@ TEST(ClassifySourceType, ExtensionDecidesAnyCase) {
         {"a.AIFC", "AIFC"},             {"a.ape", "APE"},             {"raw.aac", "UNSUPPORT"},
         {"a.m4b", "UNSUPPORT"},         {"a.wvc", "UNSUPPORT"},       {"a.MPGA", "MPGA"},
         {"a.m4v", "M4V"},               {"a.divx", "DIVX"},           {"a.mpp", "MPP"},
-        {"a.wvp", "WVP"},               {"a.aiffc", "AIFFC"},
+        {"a.wvp", "WVP"},               {"a.aiffc", "AIFFC"},         {"/rips/Album.Cue", "CUE"},
     };
     // clang-format on
     for (const auto &[path, type] : cases) EXPECT_EQ(ClassifySourceType(path), type) << path;
