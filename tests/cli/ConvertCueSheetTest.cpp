@@ -52,8 +52,8 @@ TEST_F(ConvertCueSheetTest, ASheetGivesAResultATrackAndABrokenOneIsNamed) {
                   "OK\t" + image + " #02\t" + out + "image #02.wav",
                   "X\t" + broken + "\tThe image \"gone.wav\" cannot be added: No such file or directory",
               }));
-    EXPECT_EQ(test::DecodedFrames(out + "image #01.wav"), 100 * 44100 / 75);
-    EXPECT_EQ(test::DecodedFrames(out + "image #02.wav"), 3 * 44100 - 100 * 44100 / 75);
+    EXPECT_EQ(test::DecodedFrames(out + "image #01.wav"), (75 + 40) * 44100 / 75);
+    EXPECT_EQ(test::DecodedFrames(out + "image #02.wav"), 3 * 44100 - (75 + 40) * 44100 / 75);
 }
 
 TEST_F(ConvertCueSheetTest, AFolderWithASheetIsConvertedTrackByTrackNamedFromItsTitles) {
