@@ -136,6 +136,24 @@ TEST_F(CueAddingTest, AFolderWalkAddsTheTracksInsteadOfTheImage) {
     EXPECT_EQ(shownPaths(), (std::vector<std::string>{image + " #01", image + " #02", image + " #03", below, other}));
 }
 
+// A sheet of one file a track, the gaps appended to the track before: each
+// track is its own file from its INDEX 01 to that file's end.
+TEST_F(CueAddingTest, ASheetOfOneFileATrackAddsEachFile) {
+    const std::string first = makeImage("Rip/01.flac"), second = makeImage("Rip/02.flac");
+    makeCue("Rip/rip.cue",
+            "FILE \"01.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+            "  TRACK 02 AUDIO\n    INDEX 00 00:08:00\n"
+            "FILE \"02.flac\" WAVE\n    INDEX 01 00:00:00\n");
+    adder.ScanFolder(base() + "/Rip");
+    EXPECT_EQ(shownPaths(), (std::vector<std::string>{first + " #01", second + " #02"}));
+    ASSERT_EQ(jobs.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(jobs.At(i)->cueTrack->start, 0);
+        EXPECT_EQ(jobs.At(i)->cueTrack->end, -1);
+        EXPECT_EQ(jobs.At(i)->durationMs, 10000);
+    }
+}
+
 // A sheet that cannot be split is a source that cannot be added, with the reason.
 TEST_F(CueAddingTest, ASheetThatCannotBeSplitIsNotAdded) {
     makeImage("image.flac");
