@@ -1,7 +1,9 @@
 #include "CueJobs.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
