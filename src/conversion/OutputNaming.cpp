@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FileNameText.h"
 #include "FolderHelpers.h"
+#include "NamingPattern.h"
 #include "PartialOutput.h"
 #include "jobs/CueJobs.h"
 
@@ -16,37 +18,14 @@ bool renaming(const OutputSettings &s) {
     return s.OutputFileNameIndex != 0 && OutputItemCarriesTags(s.OutputFormatIndex);
 }
 
-// A tag may neither leave the output folder nor make the name invalid, and
-// no control character (a line break, an escape sequence) reaches a name.
-std::string cleanForFileName(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(),
-        [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' ||
-                   c == '"' || c == '<' || c == '>' || c == '|';
-        },
-        '_');
-    return text;
+// A pattern names every format's outputs: its tags are the source's.
+bool patterned(const OutputSettings &s) {
+    return s.OutputFileNameIndex != 0 && s.RenameOutputFileIndex == kPatternRenameRule;
 }
 
-// A name composed from tags never makes a hidden file.
-std::string visible(std::string base) {
-    if (!base.empty() && base.front() == '.') base.front() = '_';
-    return base;
-}
-
-// File systems hold names of at most 255 bytes: shorten a long base name at
-// a character boundary, leaving room for a numbering suffix and the extension.
-std::string fitFileName(std::string base, const std::string &extension) {
-    constexpr std::size_t kMaxName = 255;
-    constexpr std::size_t kSuffixRoom = 6;
-    const std::size_t limit = kMaxName - kSuffixRoom - extension.size();
-    if (base.size() <= limit) return base;
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
-    base.resize(cut);
-    return base;
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
 }
 
 // The number goes between the base name and the extension.
@@ -75,31 +54,41 @@ std::string containedFolders(const std::string &relative) {
 }  // namespace
 
 std::string OutputFolderFor(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings) {
-    if (settings.KeepFolderTree != 1) return outputFolder;
-    const std::string below = containedFolders(job.relativeFolder);
-    if (below.empty()) return outputFolder;
-    const bool separated = outputFolder.empty() || outputFolder.back() == '/';
-    return outputFolder + (separated ? "" : "/") + below + "/";
+    std::string folder;
+    if (settings.OutputBesideSource == 1) {
+        // The source's folder is its tree already.
+        const auto slash = job.sourcePath.rfind('/');
+        folder = slash == std::string::npos ? std::string("./") : job.sourcePath.substr(0, slash + 1);
+    } else {
+        folder = outputFolder;
+        if (settings.KeepFolderTree == 1)
+            if (const std::string below = containedFolders(job.relativeFolder); !below.empty())
+                folder = WithSlash(folder) + below + "/";
+    }
+    // A pattern's folders go below the folder the output would have without it:
+    // with the kept tree, "Artist/Album" of the library then the pattern's own.
+    if (patterned(settings))
+        for (const std::string &below : NamePattern::Parse(settings.NamingPattern).Expand(job).folders)
+            folder = WithSlash(folder) + below + "/";
+    return folder;
 }
 
 std::string OutputExtension(OutputFormat format) { return InfoOf(format).extension; }
 
 std::string OutputBaseName(const EngineJob &job, const OutputSettings &settings) {
+    if (patterned(settings)) return NamePattern::Parse(settings.NamingPattern).Expand(job).base;
     if (renaming(settings)) {
-        const std::string title = cleanForFileName(job.tags.title);
-        const std::string artist = cleanForFileName(job.tags.artist);
+        const std::string title = CleanForFileName(job.tags.title);
+        const std::string artist = CleanForFileName(job.tags.artist);
         switch (settings.RenameOutputFileIndex) {
-        case 0: return visible(title);
-        case 1: return visible(title + "(" + artist + ")");
-        case 2: return visible(title + " - " + artist);
-        case 3: return visible(artist + " - " + title);
+        case 0: return VisibleName(title);
+        case 1: return VisibleName(title + "(" + artist + ")");
+        case 2: return VisibleName(title + " - " + artist);
+        case 3: return VisibleName(artist + " - " + title);
         default: return {};
         }
     }
-    const auto slash = job.sourcePath.rfind('/');
-    const std::string fileName = slash == std::string::npos ? job.sourcePath : job.sourcePath.substr(slash + 1);
-    const auto dot = fileName.rfind('.');
-    return dot == std::string::npos ? std::string() : fileName.substr(0, dot) + CueTrackSuffix(job.cueTrack);
+    return SourceBaseName(job.sourcePath) + CueTrackSuffix(job.cueTrack);
 }
 
 namespace {
@@ -112,7 +101,7 @@ std::string firstAcceptedName(const EngineJob &job, const std::string &outputFol
                               OutputFormat format, Accept accept) {
     const std::string extension = OutputExtension(format);
     const std::string folder = OutputFolderFor(job, outputFolder, settings);
-    const std::string base = fitFileName(OutputBaseName(job, settings), extension);
+    const std::string base = FitFileName(OutputBaseName(job, settings), extension);
     for (int number = 0;; ++number) {
         const std::string name = numberedPath(base, extension, number);
         if (PartialOutput::IsPartialName(name)) continue;
@@ -178,7 +167,8 @@ bool OutputReservations::IsSource(const std::string &path) {
 }
 
 std::optional<std::string> UntitledForRename(const EngineJob &job, const OutputSettings &settings) {
-    if (!renaming(settings) || !job.tags.title.empty()) return std::nullopt;
+    // A pattern falls back on the source's name.
+    if (!renaming(settings) || patterned(settings) || !job.tags.title.empty()) return std::nullopt;
     return "The title of " + job.sourcePath + " is empty.\n\nPlease cick \"Edit Tag\" button to edit the title!";
 }
 

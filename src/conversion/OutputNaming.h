@@ -19,12 +19,15 @@ std::string OutputExtension(OutputFormat format);
 
 // The base name of an output: the source's file name without its last
 // extension, or composed from the tags when renaming is on (then without
-// control characters, and never starting with a dot).
+// control characters, and never starting with a dot); with the naming
+// pattern, its last part.
 std::string OutputBaseName(const EngineJob &job, const OutputSettings &settings);
 
 // The folder a job's output goes to: the output folder text, and below it
 // the folders the source lay in under the folder it was added with, when the
-// folder structure is kept. Those folders never lead out of the output folder.
+// folder structure is kept; or the source's own folder when outputs go beside
+// their sources. Below that, the naming pattern's folders. None of those
+// folders ever leads out of the folder they are below.
 std::string OutputFolderFor(const EngineJob &job, const std::string &outputFolder, const OutputSettings &settings);
 
 // OutputFolderFor + base name + extension, numbered _1, _2, ... past

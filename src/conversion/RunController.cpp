@@ -1,6 +1,7 @@
 #include "RunController.h"
 
 #include "FolderHelpers.h"
+#include "NamingPattern.h"
 #include "OutputNaming.h"
 #include "components/ComponentRegistry.h"
 #include "jobs/JobFormat.h"
@@ -29,10 +30,16 @@ std::optional<RunRefusal> RunController::OutputFolderRefusal(const std::string &
 }
 
 std::optional<RunRefusal> RunController::Start(const RunOrder &order) {
-    if (auto refusal = OutputFolderRefusal(order.outputFolder)) return refusal;
+    const bool besideSources = order.settings.OutputBesideSource == 1;
+    // Beside their sources, outputs need no output folder.
+    if (!besideSources)
+        if (auto refusal = OutputFolderRefusal(order.outputFolder)) return refusal;
     if (busy()) return RunRefusal{RunRefusal::Reason::Busy, kBusyMessage};
     if (!order.format) return RunRefusal{RunRefusal::Reason::NoFormat, kNoFormatMessage};
     if (auto refusal = FormatRefusal(*order.format, order.settings)) return refusal;
+    if (order.settings.OutputFileNameIndex != 0 && order.settings.RenameOutputFileIndex == kPatternRenameRule)
+        if (auto problem = NamingPatternProblem(order.settings.NamingPattern))
+            return RunRefusal{RunRefusal::Reason::NamingPattern, "The naming pattern cannot name outputs: " + *problem};
     for (int i = 0; i < jobs_.Count(); ++i) {
         if (!jobs_.At(i)->checked) continue;
         if (auto untitled = UntitledForRename(EngineJobOf(*jobs_.At(i)), order.settings))
@@ -52,7 +59,13 @@ std::optional<RunRefusal> RunController::Start(const RunOrder &order) {
     emit runStarted();
     progress_.Start(request.jobs);
     started_ = std::chrono::steady_clock::now();
+    // What "Open Folder" shows: beside the sources, the first one's folder.
     outputFolder_ = order.outputFolder;
+    if (besideSources && !request.jobs.empty()) {
+        OutputSettings beside;
+        beside.OutputBesideSource = 1;
+        outputFolder_ = OutputFolderFor(request.jobs.front(), order.outputFolder, beside);
+    }
     engine_.Start(std::move(request));
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ struct RunOrder {
 
 // Why a run did not start, in the words the user is shown.
 struct RunRefusal {
-    enum class Reason { OutputFolder, NoFormat, FormatSettings, UntitledJob, Busy };
+    enum class Reason { OutputFolder, NoFormat, FormatSettings, NamingPattern, UntitledJob, Busy };
     Reason reason;
     std::string message;
 };

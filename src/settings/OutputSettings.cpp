@@ -17,22 +17,25 @@ namespace sonvera {
 
 namespace {
 
-// One key of the [general] and [window] sections; field is null for the text
-// key OutputPath.
+// One key of the [general] and [window] sections; field is null for a text
+// key, which textField holds.
 struct SettingKey {
     const char *section;
     const char *name;
     int OutputSettings::*field;
     int defaultValue;
+    std::string OutputSettings::*textField = nullptr;
 };
 
 constexpr SettingKey kGeneralKeys[] = {
     {"general", "OutputFormatIndex", &OutputSettings::OutputFormatIndex, 0},
-    {"general", "OutputPath", nullptr, 0},
+    {"general", "OutputPath", nullptr, 0, &OutputSettings::OutputPath},
     {"general", "OutputFileNameIndex", &OutputSettings::OutputFileNameIndex, 0},
     {"general", "RenameOutputFileIndex", &OutputSettings::RenameOutputFileIndex, 0},
     {"general", "JobsAtOnce", &OutputSettings::JobsAtOnce, 0},
     {"general", "KeepFolderTree", &OutputSettings::KeepFolderTree, 0},
+    {"general", "OutputBesideSource", &OutputSettings::OutputBesideSource, 0},
+    {"general", "NamingPattern", nullptr, 0, &OutputSettings::NamingPattern},
     {"general", "ExistingOutputs", &OutputSettings::ExistingOutputs, 0},
     {"general", "Dither", &OutputSettings::Dither, 1},
 };
@@ -119,8 +122,10 @@ void OutputSettings::Load(const IniFile &file) {
         if (key.field) {
             this->*key.field = file.IntValue(key.section, key.name, key.defaultValue);
         } else {
-            OutputPath =
-                CutToCharacters(file.StringValue(key.section, key.name, DefaultOutputFolder()), kMaxPathCharacters);
+            const bool path = key.textField == &OutputSettings::OutputPath;
+            this->*key.textField = CutToCharacters(
+                file.StringValue(key.section, key.name, path ? DefaultOutputFolder() : kDefaultNamingPattern),
+                kMaxPathCharacters);
         }
     };
     for (const SettingKey &key : kGeneralKeys) load(key);
@@ -138,7 +143,7 @@ void OutputSettings::Save() const {
     auto file = IniFile::Read(path);
     if (!file) return;
     const auto save = [&](const SettingKey &key) {
-        file->SetValue(key.section, key.name, key.field ? std::to_string(this->*key.field) : OutputPath);
+        file->SetValue(key.section, key.name, key.field ? std::to_string(this->*key.field) : this->*key.textField);
     };
     for (const SettingKey &key : kGeneralKeys) save(key);
     for (const OutputFormatInfo &format : kOutputFormats)

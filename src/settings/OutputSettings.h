@@ -16,9 +16,13 @@ class IniFile;
 struct GeneralSettingKey {
     const char *section;
     const char *name;
-    bool text;  // OutputPath; every other key holds a number
+    bool text;  // OutputPath, NamingPattern; every other key holds a number
     int defaultValue;
 };
+
+// RenameOutputFileIndex's rule that names outputs by NamingPattern.
+inline constexpr int kPatternRenameRule = 4;
+inline constexpr const char *kDefaultNamingPattern = "{artist}/{album}/{track:02} {title}";
 std::span<const GeneralSettingKey> GeneralSettingKeys();
 
 // Everything the user chooses about the outputs; one instance per process
@@ -31,6 +35,8 @@ public:
     std::string OutputPath;
     int OutputFileNameIndex = 0;
     int RenameOutputFileIndex = 0;
+    // Names and folders made from the tags, for RenameOutputFileIndex kPatternRenameRule.
+    std::string NamingPattern = kDefaultNamingPattern;
     int Mp3Frequency = 0;
     int Mp3Channels = 0;
     int Mp3Bitrate = 0;
@@ -70,6 +76,8 @@ public:
     int JobsAtOnce = 0;
     // 1: outputs keep the folders their sources lay in below an added folder.
     int KeepFolderTree = 0;
+    // 1: each output goes to its source's folder instead of OutputPath.
+    int OutputBesideSource = 0;
     // What a run does with an output name a file has already: an ExistingOutputRule.
     int ExistingOutputs = 0;
     // 1: outputs with fewer bits per sample than their source get TPDF dither; 0: rounded.

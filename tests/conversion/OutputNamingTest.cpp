@@ -54,7 +54,7 @@ TEST(OutputNaming, BaseNameFromTheTags) {
         {3, "Song", "Band", "Band - Song"},
         {1, "Song", "", "Song()"},
         {3, "Song", "", " - Song"},
-        {4, "Song", "Band", ""},
+        {5, "Song", "Band", ""},
         {-1, "Song", "Band", ""},
         {0, "a/b:c*d?e\"f<g>h|i\\j", "", "a_b_c_d_e_f_g_h_i_j"},
         // Never a hidden file, and no control character.
