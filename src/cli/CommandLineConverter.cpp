@@ -12,6 +12,7 @@
 #include "SettingsOverlay.h"
 #include "app/ComponentLibraries.h"
 #include "conversion/FolderHelpers.h"
+#include "conversion/NamingPattern.h"
 #include "conversion/OutputNaming.h"
 #include "jobs/AddingEngine.h"
 #include "jobs/CueJobs.h"
@@ -72,6 +73,20 @@ int CommandLineConverter::Run() {
         settings.OutputFileNameIndex = *arguments_.renameRule < 0 ? 0 : 1;
         if (*arguments_.renameRule >= 0) settings.RenameOutputFileIndex = *arguments_.renameRule;
     }
+    if (arguments_.namingPattern) {
+        settings.OutputFileNameIndex = 1;
+        settings.RenameOutputFileIndex = kPatternRenameRule;
+        settings.NamingPattern = arguments_.namingPattern->toStdString();
+    }
+    if (settings.OutputFileNameIndex != 0 && settings.RenameOutputFileIndex == kPatternRenameRule)
+        if (const auto problem = NamingPatternProblem(settings.NamingPattern)) {
+            const std::string refusal = "the saved naming pattern \"" + settings.NamingPattern + "\": " + *problem;
+            std::fputs(usageErrorText(QString::fromStdString(refusal)).toLocal8Bit().constData(), stderr);
+            return kRefusedSettings;
+        }
+    if (arguments_.besideSource) settings.OutputBesideSource = 1;
+    if (!arguments_.outputFolder.isEmpty()) settings.OutputBesideSource = 0;
+    besideSource_ = settings.OutputBesideSource == 1;
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;
     if (arguments_.keepFolderTree) settings.KeepFolderTree = *arguments_.keepFolderTree ? 1 : 0;
     if (arguments_.existingOutputs) settings.ExistingOutputs = static_cast<int>(*arguments_.existingOutputs);
@@ -102,8 +117,8 @@ int CommandLineConverter::Run() {
     }
 
     std::error_code folderError;
-    std::filesystem::create_directories(outputFolder_, folderError);
-    if (!FolderExists(outputFolder_)) {
+    if (!besideSource_) std::filesystem::create_directories(outputFolder_, folderError);
+    if (!besideSource_ && !FolderExists(outputFolder_)) {
         std::fprintf(stderr, "sonvera-convert: cannot create the output folder %s: %s\n", outputFolder_.c_str(),
                      folderError.message().c_str());
         return 1;
@@ -189,8 +204,9 @@ bool CommandLineConverter::AddSources(JobList &jobs) {
         }
     });
     adding_ = &engine;
-    // The outputs of an earlier run in a converted folder are no sources.
-    if (!stopRequested_) engine.AddAndWait(std::move(paths), outputFolder_);
+    // The outputs of an earlier run in a converted folder are no sources; beside
+    // the sources, they lie among them and there is no output folder to leave out.
+    if (!stopRequested_) engine.AddAndWait(std::move(paths), besideSource_ ? std::string() : outputFolder_);
     adding_ = nullptr;
     return everyOneAdded;
 }

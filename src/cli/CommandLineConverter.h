@@ -50,6 +50,7 @@ private:
     ProgressLine &progress_;
     QTimer redraw_;
     std::string outputFolder_;
+    bool besideSource_ = false;  // each output in its source's folder
     RunController *run_ = nullptr;
     AddingEngine *adding_ = nullptr;
     bool stopRequested_ = false;

@@ -5,6 +5,7 @@
 
 #include "FileList.h"
 #include "components/OutputFormats.h"
+#include "conversion/NamingPattern.h"
 #include "settings/OutputSettings.h"
 
 namespace sonvera {
@@ -16,7 +17,8 @@ QString formatOptions() { return QString::fromStdString(OutputFormatOptions(", "
 // The --naming values, in the order of the output file name dialog's rules.
 // clang-format off
 constexpr std::pair<const char *, int> kNamingRules[] = {
-    {"source", -1}, {"title", 0}, {"title(artist)", 1}, {"title-artist", 2}, {"artist-title", 3}};
+    {"source", -1}, {"title", 0}, {"title(artist)", 1}, {"title-artist", 2}, {"artist-title", 3},
+    {"pattern", kPatternRenameRule}};
 // clang-format on
 
 QString namingValues() {
@@ -72,9 +74,12 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption set(QStringLiteral("set"), QString(), QStringLiteral("SECTION.KEY=VALUE"));
     const QCommandLineOption filesFrom(QStringLiteral("files-from"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("RULE"));
-    parser.addOptions({help,          version,     settingsFile, format, out,       jobs,    keepTree, noKeepTree,
-                       nullSeparated, quiet,       bitrate,      vbr,    cbr,       quality, rate,     channels,
-                       bits,          compression, naming,       set,    filesFrom, existing});
+    const QCommandLineOption namingPattern(QStringLiteral("naming-pattern"), QString(), QStringLiteral("PATTERN"));
+    const QCommandLineOption besideSource(QStringLiteral("beside-source"), QString());
+    parser.addOptions({help,     version,    settingsFile,  format,   out,           jobs,
+                       keepTree, noKeepTree, nullSeparated, quiet,    bitrate,       vbr,
+                       cbr,      quality,    rate,          channels, bits,          compression,
+                       naming,   set,        filesFrom,     existing, namingPattern, besideSource});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -109,6 +114,9 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
         if (!result.format)
             return refuse(QStringLiteral("unknown format \"%1\" (%2)").arg(parser.value(format), formatOptions()));
     }
+    if (parser.isSet(out) && parser.isSet(besideSource))
+        return refuse(QStringLiteral("--out and --beside-source exclude each other"));
+    result.besideSource = parser.isSet(besideSource);
     if (parser.isSet(out)) {
         if (parser.value(out).isEmpty()) return refuse(QStringLiteral("--out needs a folder"));
         result.outputFolder = QDir::cleanPath(folder.absoluteFilePath(parser.value(out)));
@@ -162,6 +170,13 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
         if (!result.renameRule)
             return refuse(QStringLiteral("unknown naming \"%1\" (%2)").arg(parser.value(naming), namingValues()));
     }
+    if (parser.isSet(namingPattern)) {
+        if (parser.isSet(naming)) return refuse(QStringLiteral("--naming and --naming-pattern exclude each other"));
+        const QString pattern = parser.value(namingPattern);
+        if (const auto problem = NamingPatternProblem(pattern.toStdString()))
+            return refuse(QStringLiteral("--naming-pattern \"%1\": %2").arg(pattern, QString::fromStdString(*problem)));
+        result.namingPattern = pattern;
+    }
 
     for (const QString &argument : parser.positionalArguments())
         if (!argument.isEmpty()) result.paths << QDir::cleanPath(folder.absoluteFilePath(argument));
@@ -198,6 +213,10 @@ QString convertUsageText() {
                "                        go to OUT itself)\n"
                "  --no-keep-tree        put every output in the output folder itself\n"
                "                        (default: the saved setting, off unless chosen)\n"
+               "  --beside-source       put each output in its source's folder instead of an\n"
+               "                        output folder (x.wav gets x_1.wav rather than being\n"
+               "                        replaced); --out puts them in DIR whatever the saved\n"
+               "                        setting says\n"
                "  --existing RULE       when a file has an output's name: number (the output\n"
                "                        becomes x_1.mp3, x_2.mp3, ...), skip (the file is left\n"
                "                        alone, nothing converted) or overwrite (the file is\n"
@@ -223,7 +242,16 @@ QString convertUsageText() {
                "  --bits 16|24          bits per sample (%6)\n"
                "  --compression N       0 (fastest) to 8 (smallest) (%7)\n"
                "  --naming RULE         output file names: source, or from the tags: title,\n"
-               "                        title(artist), title-artist, artist-title\n"
+               "                        title(artist), title-artist, artist-title, or the\n"
+               "                        saved naming pattern: pattern\n"
+               "  --naming-pattern PATTERN\n"
+               "                        names and folders from the tags, below the output\n"
+               "                        folder, e.g. '{albumartist}/{year} - {album}/{track:02}\n"
+               "                        {title}': fields title, artist, album, comment, year,\n"
+               "                        genre, track, source (the source's name) and every\n"
+               "                        other tag by its lower-case name (albumartist, disc,\n"
+               "                        disctotal, composer, ...); :0N pads a number to N\n"
+               "                        digits; text next to an empty field is left out\n"
                "  --set SECTION.KEY=VALUE\n"
                "                        any key of the settings file, e.g. mp3.Mp3Bitrate=192;\n"
                "                        man sonvera-convert lists them\n"

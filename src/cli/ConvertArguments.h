@@ -27,6 +27,8 @@ struct ConvertArguments {
     std::vector<SettingAssignment> assignments;  // --set, laid over the settings file
     std::vector<EncoderChoice> encoder;          // for the format of the run
     std::optional<int> renameRule;               // --naming: -1 the source's name, else RenameOutputFileIndex
+    std::optional<QString> namingPattern;        // --naming-pattern, checked
+    bool besideSource = false;                   // --beside-source: each output in its source's folder
     QStringList paths;                           // absolute, in the given order
     QString error;                               // why the arguments were refused (BadUsage)
 

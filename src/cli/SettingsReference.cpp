@@ -45,7 +45,10 @@ std::string ValuesOf(std::string_view key, const FormatSetting *setting) {
         {"OutputFormatIndex", "the format: " + FormatPositions()},
         {"OutputPath", "the output folder"},
         {"OutputFileNameIndex", "0 the source's file name, 1 a name made from the tags (RenameOutputFileIndex)"},
-        {"RenameOutputFileIndex", "0 Title, 1 Title(Artist), 2 Title - Artist, 3 Artist - Title"},
+        {"RenameOutputFileIndex", "0 Title, 1 Title(Artist), 2 Title - Artist, 3 Artist - Title, 4 NamingPattern"},
+        {"NamingPattern", std::string("names and folders from the tags (see --naming-pattern); default ") +
+                              kDefaultNamingPattern},
+        {"OutputBesideSource", "0 outputs go to OutputPath, 1 each output goes to its source's folder"},
         {"JobsAtOnce", "0 one per processor core, or 1 to " + std::to_string(kMaxJobsAtOnce)},
         {"KeepFolderTree", "0 no, 1 outputs keep the folders below an added folder"},
         {"ExistingOutputs", "where a file has an output's name: 0 number the output, 1 skip the job, 2 replace the file"},
