@@ -80,6 +80,7 @@ const std::vector<IntField> kIntFields = {
     {"M4aQualityEnabled", &OutputSettings::M4aQualityEnabled},
     {"JobsAtOnce", &OutputSettings::JobsAtOnce},
     {"KeepFolderTree", &OutputSettings::KeepFolderTree},
+    {"OutputBesideSource", &OutputSettings::OutputBesideSource},
     {"ExistingOutputs", &OutputSettings::ExistingOutputs},
     {"Dither", &OutputSettings::Dither},
     {"WindowWidth", &OutputSettings::WindowWidth},
@@ -89,6 +90,7 @@ const std::vector<IntField> kIntFields = {
 void ExpectSameValues(const OutputSettings &actual, const OutputSettings &expected) {
     for (const IntField &f : kIntFields) EXPECT_EQ(actual.*f.field, expected.*f.field) << f.name;
     EXPECT_EQ(actual.OutputPath, expected.OutputPath);
+    EXPECT_EQ(actual.NamingPattern, expected.NamingPattern);
 }
 
 // Distinct, non-default values (one negative) so that a swapped or lost field shows.
@@ -98,6 +100,7 @@ OutputSettings ChangedValues() {
     for (const IntField &f : kIntFields) s.*f.field = 1000 + value++;
     s.Mp3Quality = -3;
     s.OutputPath = "/home/üser/Mus ic/out=put/";
+    s.NamingPattern = "{albumartist}/{year} - {album}/{disc}-{track:02} {title} = ü";
     return s;
 }
 
@@ -127,6 +130,8 @@ TEST_F(OutputSettingsFile, FirstRunWithoutFileGivesDefaults) {
     EXPECT_EQ(s.RenameOutputFileIndex, 0);
     EXPECT_EQ(s.JobsAtOnce, 0) << "one job per core";
     EXPECT_EQ(s.KeepFolderTree, 0) << "outputs go to the output folder itself";
+    EXPECT_EQ(s.OutputBesideSource, 0) << "outputs go to the output folder";
+    EXPECT_EQ(s.NamingPattern, "{artist}/{album}/{track:02} {title}");
     EXPECT_EQ(ExistingOutputRuleOf(s.ExistingOutputs), ExistingOutputRule::Number);
     EXPECT_EQ(s.Dither, 1) << "shorter words are dithered";
     EXPECT_EQ(s.Mp3Frequency, 44100);
@@ -181,7 +186,8 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
     Save(s);
     EXPECT_EQ(ReadText(iniPath()),
               "[general]\nOutputFormatIndex=0\nOutputPath=/music/out/\nOutputFileNameIndex=0\nRenameOutputFileIndex=0\n"
-              "JobsAtOnce=0\nKeepFolderTree=0\nExistingOutputs=0\nDither=1\n"
+              "JobsAtOnce=0\nKeepFolderTree=0\nOutputBesideSource=0\nNamingPattern={artist}/{album}/{track:02} "
+              "{title}\nExistingOutputs=0\nDither=1\n"
               "[mp3]\nMp3Frequency=44100\nMp3Channels=2\nMp3Bitrate=128\nMp3MaxBitrate=192\nMp3Quality=-1\n"
               "Mp3VbrEnabled=0\n"
               "[wma]\nWmaProfileIndex=39\n"
@@ -216,7 +222,8 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
         "Mp3Frequency=44100\r\nMp3Channels=2\r\nMp3MaxBitrate=192\r\nMp3Quality=7\r\nMp3VbrEnabled=0\r\n\r\n"
         "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
         "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
-        "KeepFolderTree=0\r\nExistingOutputs=0\r\nDither=1\r\n"
+        "KeepFolderTree=0\r\nOutputBesideSource=0\r\nNamingPattern={artist}/{album}/{track:02} {title}\r\n"
+        "ExistingOutputs=0\r\nDither=1\r\n"
         "[wma]\r\nWmaProfileIndex=39\r\n"
         "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
         "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"
