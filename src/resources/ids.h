@@ -124,5 +124,7 @@ constexpr int IDC_RULE_TITLE = 1063;
 constexpr int IDC_KEEP_FOLDER_TREE = 1086;
 constexpr int IDC_EXISTING_OUTPUTS = 1087;  // what a run does with a file of an output's name
 constexpr int IDC_EXISTING_OUTPUTS_LABEL = 1088;
+constexpr int IDC_RULE_PATTERN = 1093;    // names and folders from a pattern of tag fields
+constexpr int IDC_NAMING_PATTERN = 1094;  // that pattern
 
 }  // namespace sonvera::ids

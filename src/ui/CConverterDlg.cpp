@@ -40,6 +40,8 @@ using namespace ids;
 namespace {
 
 // Template 102: 438 x 268 dialog units, in creation (and tab) order.
+const char *const kBesideSourceText = "Beside each source file";
+
 constexpr int kTemplateWidth = 438;
 constexpr int kTemplateHeight = 268;
 constexpr ControlTemplate kTemplate102[] = {
@@ -116,6 +118,17 @@ void CConverterDlg::BuildWindow() {
     changeFolder_ = built.Get<QPushButton>(IDC_CHANGE_FOLDER);
     formatSelector_ = built.Get<QComboBox>(IDC_OUTPUT_FORMAT);
     outputFolder_ = built.Get<QLineEdit>(IDC_OUTPUT_FOLDER);
+    // Where the outputs go: a folder of the user's, or beside each source.
+    auto *folderMenu = new QMenu(changeFolder_);
+    connect(folderMenu->addAction(QStringLiteral("&Choose a Folder...")), &QAction::triggered, this,
+            [this] { OnChangeFolder(); });
+    besideSource_ = folderMenu->addAction(QStringLiteral("&Beside Each Source"));
+    besideSource_->setCheckable(true);
+    besideSource_->setToolTip(
+        QStringLiteral("Each output goes to the folder of its source. A source is never replaced: x.wav "
+                       "converted to WAV becomes x_1.wav."));
+    connect(besideSource_, &QAction::triggered, this, [this](bool on) { OnOutputBesideSource(on); });
+    changeFolder_->setMenu(folderMenu);
     for (const OutputFormatInfo &info : kOutputFormats) formatSelector_->addItem(QString::fromUtf8(info.name));
     for (QPushButton *disabled : {remove_, clear_, moveUp_, moveDown_, convert_, editTag_}) disabled->setEnabled(false);
     jobs_.SetView(list_);
@@ -239,7 +252,7 @@ bool CConverterDlg::OnInitDialog() {
     settings().Load();
     settingsLoaded_ = true;
     formatSelector_->setCurrentIndex(settings().OutputFormatIndex);
-    SetOutputFolderText(settings().OutputPath);
+    ShowOutputFolder();
 
     editTag_->setEnabled(false);
     BuildFormatSummary();
@@ -282,6 +295,22 @@ std::string CConverterDlg::OutputFolderText() const { return outputFolder_->text
 void CConverterDlg::SetOutputFolderText(const std::string &folder) {
     outputFolder_->setText(QString::fromStdString(folder));
     outputFolder_->setCursorPosition(0);
+}
+
+std::string CConverterDlg::RunOutputFolder() const {
+    return settings().OutputBesideSource == 1 ? std::string() : OutputFolderText();
+}
+
+void CConverterDlg::ShowOutputFolder() {
+    const bool beside = settings().OutputBesideSource == 1;
+    besideSource_->setChecked(beside);
+    if (!beside) {
+        SetOutputFolderText(settings().OutputPath);
+        outputFolder_->setToolTip(QString());
+        return;
+    }
+    SetOutputFolderText(kBesideSourceText);
+    outputFolder_->setToolTip(besideSource_->toolTip());
 }
 
 void CConverterDlg::OpenFirstMenu() {

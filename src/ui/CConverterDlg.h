@@ -13,6 +13,7 @@
 #include "controls/Choosers.h"
 #include "jobs/JobList.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +85,14 @@ public:
     int FormatSelectorIndex() const;
     std::string OutputFolderText() const;
     void SetOutputFolderText(const std::string &folder);
+    // The folder runs write to and folder walks leave out: none while
+    // outputs go beside their sources.
+    std::string RunOutputFolder() const;
+    // The output folder field as the settings have it: the folder, or a note
+    // that outputs go beside their sources.
+    void ShowOutputFolder();
+    // The Change button's menu item that puts outputs beside their sources.
+    QAction *besideSourceAction() const { return besideSource_; }
     QPushButton *convertButton() const { return convert_; }
     // The push button of that number, nullptr for a number that is none.
     QPushButton *button(int id) const;
@@ -106,6 +115,7 @@ public:
 
     // Handlers carried out here.
     void OnChangeFolder();
+    void OnOutputBesideSource(bool beside);
     void OnExit();
     void OnRemove();
     void OnClear();
@@ -201,6 +211,7 @@ private:
     QPushButton *convert_ = nullptr;
     QPushButton *setting_ = nullptr;
     QPushButton *changeFolder_ = nullptr;
+    QAction *besideSource_ = nullptr;
     QComboBox *formatSelector_ = nullptr;
     QLineEdit *outputFolder_ = nullptr;
     QPointer<QWidget> playWidget_;

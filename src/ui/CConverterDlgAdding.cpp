@@ -56,7 +56,7 @@ void CConverterDlg::StartAdding(std::vector<AddPath> paths, bool selectLast) {
     addedCount_ = 0;
     notAdded_.clear();
     // The outputs of an earlier run in an added folder are no sources.
-    if (!addingEngine().Start(std::move(paths), OutputFolderText())) return;
+    if (!addingEngine().Start(std::move(paths), RunOutputFolder())) return;
     // Locked as during a run; Convert waits for the last row.
     SetControlsEnabled(false);
     convertButton()->setEnabled(false);

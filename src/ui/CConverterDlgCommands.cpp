@@ -186,15 +186,29 @@ void CConverterDlg::OnFormatSelChange(int index) {
 
 void CConverterDlg::OnChangeFolder() {
     if (Busy()) return;
-    std::string folder = OutputFolderText();
+    std::string folder = settings().OutputBesideSource == 1 ? settings().OutputPath : OutputFolderText();
     if (!choosers().ChooseFolder(folder, "Select output folder.", this)) {
         if (folder.empty()) folder = settings().OutputPath;
-        SetOutputFolderText(folder);
+        if (settings().OutputBesideSource == 1)
+            ShowOutputFolder();
+        else
+            SetOutputFolderText(folder);
         return;
     }
     folder += '/';
-    SetOutputFolderText(folder);
+    settings().OutputBesideSource = 0;
     settings().OutputPath = folder;
+    ShowOutputFolder();
+    SaveSettings();
+}
+
+void CConverterDlg::OnOutputBesideSource(bool beside) {
+    if (Busy()) {
+        ShowOutputFolder();
+        return;
+    }
+    settings().OutputBesideSource = beside ? 1 : 0;
+    ShowOutputFolder();
     SaveSettings();
 }
 

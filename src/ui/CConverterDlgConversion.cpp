@@ -52,10 +52,10 @@ bool CConverterDlg::Converting() const { return run_ && run_->busy(); }
 void CConverterDlg::OnConvert() {
     if (Adding()) return;
     RunController &run = conversionRun();
-    const std::string folder = OutputFolderText();
+    const std::string folder = RunOutputFolder();
     if (run.busy()) {
         // The folder is checked on a click on "Stop" too.
-        if (const auto refusal = RunController::OutputFolderRefusal(folder)) {
+        if (const auto refusal = folder.empty() ? std::nullopt : RunController::OutputFolderRefusal(folder)) {
             userMessages().Show(refusal->message, MessageIcon::Warning);
             return;
         }

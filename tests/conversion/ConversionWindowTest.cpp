@@ -78,6 +78,45 @@ TEST_F(ConversionWindowTest, ConvertRunsOffTheWindowThreadWithTheButtonReadingSt
     EXPECT_NEAR(Probe(out + "a.wav").duration, 3.0, 0.05);
 }
 
+// The Change button's menu puts outputs beside their sources: a WAV source
+// converted to WAV is numbered, not replaced, no output folder is made, and
+// "Open Folder" opens the first source's folder. Choosing a folder ends it.
+TEST_F(ConversionWindowTest, BesideEachSourceWritesIntoTheSourcesFolders) {
+    fs::create_directories(folder.filePath("sub").toStdString());
+    const std::string a = addWav("a.wav", 1.0);
+    const std::string b = addWav("sub/b.wav", 0.5);
+    const std::string aBytes = ReadBytes(a);
+    window->formatSelector()->setCurrentIndex(2);
+    QAction *beside = window->besideSourceAction();
+    ASSERT_NE(beside, nullptr);
+    EXPECT_FALSE(beside->isChecked());
+    beside->trigger();
+    EXPECT_EQ(settings().OutputBesideSource, 1);
+    EXPECT_TRUE(beside->isChecked());
+    EXPECT_EQ(window->OutputFolderText(), "Beside each source file");
+
+    Button(IDC_CONVERT)->click();
+    WaitForRunEnd();
+    EXPECT_EQ(cell(0, 4), "OK");
+    EXPECT_EQ(cell(1, 4), "OK");
+    const std::string aOut = folder.filePath("a_1.wav").toStdString();
+    const std::string bOut = folder.filePath("sub/b_1.wav").toStdString();
+    EXPECT_NEAR(Probe(aOut).duration, 1.0, 0.02);
+    EXPECT_NEAR(Probe(bOut).duration, 0.5, 0.02);
+    EXPECT_TRUE(ReadBytes(a) == aBytes) << "the source is untouched";
+    EXPECT_FALSE(fs::exists(out));
+    RecordingOpener opener;
+    window->statusLine()->actionButton()->click();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(folder.path() + "/"));
+
+    choosers.folder = out;
+    window->OnCommand(IDC_CHANGE_FOLDER);
+    EXPECT_EQ(settings().OutputBesideSource, 0);
+    EXPECT_FALSE(beside->isChecked());
+    EXPECT_EQ(window->OutputFolderText(), out + "/");
+}
+
 // While a run goes on, the status line and the title say how far it is; at its
 // end the line sums it up and opens the output folder.
 TEST_F(ConversionWindowTest, StatusLineFollowsTheRunAndSumsItUp) {

@@ -1,5 +1,7 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "DialogTestSupport.h"
 #include "resources/ids.h"
@@ -136,20 +138,80 @@ TEST_F(OutputFileNameDlgTest, IfTheFileExistsShowsTheStoredRuleAndStoresEachPick
     EXPECT_EQ(Shown(Combo(Open().get(), IDC_EXISTING_OUTPUTS)), "Add a number") << "the first run's choice";
 }
 
+// The pattern is the fifth rule. What is typed is stored at once when it can
+// name outputs; while the pattern in use cannot, OK is disabled and its tip
+// says why, as does the pattern's own.
+TEST_F(OutputFileNameDlgTest, ThePatternRuleStoresPatternsThatCanNameOutputsAndRefusesTheOthers) {
+    auto dialog = Open();
+    auto *pattern = Control<QLineEdit>(dialog.get(), IDC_NAMING_PATTERN);
+    QAbstractButton *ok = Button(dialog.get(), IDOK);
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(pattern->text().toStdString(), "{artist}/{album}/{track:02} {title}");
+    EXPECT_FALSE(pattern->isEnabled()) << "as the rules, while the source's name is kept";
+    EXPECT_FALSE(Button(dialog.get(), IDC_RULE_PATTERN)->isEnabled());
+    Click(Button(dialog.get(), IDC_RENAME_OUTPUT));
+    EXPECT_TRUE(pattern->isEnabled());
+    Click(Button(dialog.get(), IDC_RULE_PATTERN));
+    EXPECT_EQ(settings().RenameOutputFileIndex, 4);
+
+    pattern->selectAll();
+    QTest::keyClicks(pattern, "{albumartist}/{track:02} {title}");
+    EXPECT_EQ(settings().NamingPattern, "{albumartist}/{track:02} {title}");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_NE(pattern->toolTip().indexOf(QStringLiteral("{albumartist}")), -1) << "the tip lists the fields";
+
+    pattern->selectAll();
+    QTest::keyClicks(pattern, "{track:02} {title");
+    EXPECT_EQ(settings().NamingPattern, "{track:02} ") << "the last pattern that could name outputs while typing";
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_NE(ok->toolTip().indexOf(QStringLiteral("is not closed")), -1) << ok->toolTip().toStdString();
+    EXPECT_NE(pattern->toolTip().indexOf(QStringLiteral("is not closed")), -1);
+    // Another rule does not need the pattern; back to it, OK waits again.
+    Click(Button(dialog.get(), IDC_RULE_TITLE));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(ok->toolTip().isEmpty());
+    Click(Button(dialog.get(), IDC_RULE_PATTERN));
+    EXPECT_FALSE(ok->isEnabled());
+    Click(Button(dialog.get(), IDC_SAME_AS_SOURCE));
+    EXPECT_TRUE(ok->isEnabled());
+    Click(Button(dialog.get(), IDC_RENAME_OUTPUT));
+    EXPECT_FALSE(ok->isEnabled());
+
+    pattern->setText(QStringLiteral("{track:02x}"));
+    EXPECT_NE(ok->toolTip().indexOf(QStringLiteral("unknown format")), -1) << ok->toolTip().toStdString();
+    pattern->setText(QStringLiteral("../{title}"));
+    EXPECT_FALSE(ok->isEnabled());
+    pattern->setText(QStringLiteral("{disc}-{track:02} {title}"));
+    EXPECT_TRUE(ok->isEnabled());
+    Click(ok);
+    EXPECT_EQ(settings().NamingPattern, "{disc}-{track:02} {title}");
+    EXPECT_EQ(settings().RenameOutputFileIndex, 4);
+
+    settings().NamingPattern = "{album}";
+    EXPECT_EQ(Control<QLineEdit>(Open().get(), IDC_NAMING_PATTERN)->text().toStdString(), "{album}") << "as stored";
+}
+
 TEST_F(OutputFileNameDlgTest, ControlsSitAtTheirTemplatePositions) {
     auto dialog = Open();
     const DialogUnits units(DialogFont());
-    EXPECT_EQ(dialog->size(), QSize(units.X(234), units.Y(190)));
+    EXPECT_EQ(dialog->size(), QSize(units.X(234), units.Y(205)));
     EXPECT_EQ(Button(dialog.get(), IDC_SAME_AS_SOURCE)->geometry(), units.Rect(21, 20, 156, 10));
     EXPECT_EQ(Button(dialog.get(), IDC_RULE_ARTIST_TITLE)->geometry(), units.Rect(136, 62, 72, 10));
     // Moved down below our rows, side by side at the bottom right as before.
-    EXPECT_EQ(Button(dialog.get(), IDOK)->geometry(), units.Rect(125, 169, 50, 14));
-    EXPECT_EQ(Button(dialog.get(), IDCANCEL)->geometry(), units.Rect(177, 169, 50, 14));
+    EXPECT_EQ(Button(dialog.get(), IDOK)->geometry(), units.Rect(125, 184, 50, 14));
+    EXPECT_EQ(Button(dialog.get(), IDCANCEL)->geometry(), units.Rect(177, 184, 50, 14));
+    // The fifth rule in a row of its own below the four, its pattern beside it.
+    QAbstractButton *patternRule = Button(dialog.get(), IDC_RULE_PATTERN);
+    auto *pattern = Control<QLineEdit>(dialog.get(), IDC_NAMING_PATTERN);
+    ASSERT_TRUE(patternRule && pattern);
+    EXPECT_EQ(patternRule->geometry(), units.Rect(51, 78, 42, 10));
+    EXPECT_EQ(pattern->geometry(), units.Rect(94, 76, 133, 14));
+    EXPECT_LE(patternRule->sizeHint().width(), patternRule->width());
     EXPECT_EQ(Button(dialog.get(), IDC_RULE_TITLE_PAREN_ARTIST)->text().toStdString(), "Tile(Artist)");
     EXPECT_TRUE(Control<QPushButton>(dialog.get(), IDOK)->isDefault());
     // Ours, in the row between the notice and the buttons, its text in full.
     QAbstractButton *keep = Button(dialog.get(), IDC_KEEP_FOLDER_TREE);
-    EXPECT_EQ(keep->geometry(), units.Rect(7, 140, 220, 10));
+    EXPECT_EQ(keep->geometry(), units.Rect(7, 155, 220, 10));
     EXPECT_LE(keep->sizeHint().width(), keep->width());
     // The labelled choice in a row of its own below it, above the buttons, every text in full.
     auto *label = Control<QLabel>(dialog.get(), IDC_EXISTING_OUTPUTS_LABEL);
