@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "FileNameText.h"
+#include "jobs/CueJobs.h"
 
 namespace sonvera {
 namespace {
@@ -54,7 +55,7 @@ std::string FieldValue(const std::string &name, const EngineJob &job) {
     if (name == "year" || name == "date") return number(tags.year);
     if (name == "track" || name == "tracknumber") return number(tags.track);
     if (name == "genre") return tags.genre >= 0 ? TagLib::ID3v1::genre(tags.genre).to8Bit(true) : std::string();
-    if (name == "source") return SourceBaseName(job.sourcePath);
+    if (name == "source") return SourceBaseName(job.sourcePath) + CueTrackSuffix(job.cueTrack);
     const TagFieldMap &other = tags.otherFields;
     if (name == "disc" || name == "discnumber") return Trimmed(NumberPart(FirstOf(other, "DISCNUMBER")));
     if (name == "disctotal" || name == "totaldiscs") {
@@ -172,7 +173,7 @@ NamePattern::Expanded NamePattern::Expand(const EngineJob &job) const {
     };
     Expanded expanded;
     if (problem_ || components_.empty()) {
-        expanded.base = SourceBaseName(job.sourcePath);
+        expanded.base = SourceBaseName(job.sourcePath) + CueTrackSuffix(job.cueTrack);
         return expanded;
     }
     for (std::size_t i = 0; i + 1 < components_.size(); ++i) {
@@ -180,7 +181,7 @@ NamePattern::Expanded NamePattern::Expand(const EngineJob &job) const {
         if (!folder.empty()) expanded.folders.push_back(std::move(folder));
     }
     expanded.base = render(components_.back());
-    if (expanded.base.empty()) expanded.base = SourceBaseName(job.sourcePath);
+    if (expanded.base.empty()) expanded.base = SourceBaseName(job.sourcePath) + CueTrackSuffix(job.cueTrack);
     return expanded;
 }
 
