@@ -1,6 +1,7 @@
 #include "FfmpegEncoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +10,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/opt.h>
+#include <libavutil/random_seed.h>
 }
 
 #include "FfmpegLog.h"
@@ -105,6 +108,10 @@ void FfmpegEncoder::Open(const std::string &path) {
     // so the tags written afterwards go to the end of the file instead of
     // moving all of its audio.
     format_->flags |= AVFMT_FLAG_BITEXACT;
+    // Bit-exact Ogg muxers number their streams from 0; a random offset gives
+    // each output a serial of its own again, so that outputs can be chained.
+    // Other muxers have no such option.
+    av_opt_set_int(format_.get(), "serial_offset", av_get_random_seed() & INT_MAX, AV_OPT_SEARCH_CHILDREN);
     stream_ = avformat_new_stream(format_.get(), nullptr);
     if (!stream_) Fail(AVERROR(ENOMEM));
     stream_->time_base = codec_->time_base;

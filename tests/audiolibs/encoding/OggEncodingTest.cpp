@@ -1,14 +1,19 @@
 // Ogg Vorbis: nominal bitrate, bitrate bounds, quality and quality within
-// bounds, as the OGG page's values reach SetOgg.
+// bounds, as the OGG page's values reach SetOgg; and the stream serials of
+// Ogg outputs.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 #include "EncodingSupport.h"
+#include "RecordParameters.h"
 #include "TestSupport.h"
 
 namespace sonvera::test {
@@ -136,6 +141,32 @@ TEST(OggEncoding, QualityAndItsBoundsChangeWhatIsWritten) {
     EXPECT_NEAR(nominal, 96, 10);
     EXPECT_GE(bounded, 160);
     EXPECT_LT(bounded, 224 * 9 / 8 + 8);
+}
+
+// Outputs that are chained (joined one after the other, as streaming and
+// some players do) need a stream serial each: the pages of one say which
+// stream they belong to.
+TEST(OggEncoding, EveryOutputHasAStreamSerialOfItsOwn) {
+    QTemporaryDir dir;
+    auto writer = MakeWriter();
+    std::set<std::uint32_t> serials;
+    int outputs = 0;
+    for (const int code : {outputcode::Ogg, outputcode::Opus}) {
+        if (code == outputcode::Ogg)
+            writer->SetOgg(44100, 2, 128, 0, 0, -1);
+        else
+            SetOpus(*writer.get(), 64, 2, 0, 10);
+        for (int i = 0; i < 3; ++i, ++outputs) {
+            const std::string path = dir.filePath(QString("out%1.ogg").arg(outputs)).toStdString();
+            EncodeTone(*writer.get(), path, code, 0.2);
+            std::ifstream file(path, std::ios::binary);
+            std::array<unsigned char, 18> head{};
+            ASSERT_TRUE(file.read(reinterpret_cast<char *>(head.data()), head.size())) << path;
+            ASSERT_EQ(std::string(head.begin(), head.begin() + 4), "OggS");
+            serials.insert(head[14] | head[15] << 8 | head[16] << 16 | static_cast<std::uint32_t>(head[17]) << 24);
+        }
+    }
+    EXPECT_EQ(serials.size(), static_cast<std::size_t>(outputs));
 }
 
 }  // namespace
