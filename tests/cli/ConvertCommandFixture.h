@@ -34,6 +34,16 @@ inline std::vector<std::string> Names(const std::string &folder) {
     return names;
 }
 
+// Every file below the folder, as paths relative to it, sorted.
+inline std::vector<std::string> Tree(const std::string &folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (!entry.is_directory()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 class ConvertCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using test::ConvertCommandTest;
 using test::Lines;
 using test::Names;
+using test::Tree;
 
 TEST_F(ConvertCommandTest, ConvertsFilesAndWalkedFoldersAndPrintsALinePerJob) {
     const std::string a = Source("a.wav");
@@ -163,16 +164,6 @@ TEST_F(ConvertCommandTest, SameNamesAreNumberedInTheGivenOrderWithSeveralJobsAtO
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Lines(run.out), expected);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(test::Probe(out + outputs[i]).duration, 3.0 - i, 0.05) << outputs[i];
-}
-
-// Every file below the folder, as paths relative to it.
-std::vector<std::string> Tree(const std::string &folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto &entry : fs::recursive_directory_iterator(folder, error))
-        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // A small library added as a folder, beside a file given on its own: one

@@ -11,16 +11,7 @@ namespace fs = std::filesystem;
 using test::ConvertCommandTest;
 using test::Lines;
 using test::Names;
-
-// Every file below the folder, as paths relative to it, sorted.
-std::vector<std::string> Tree(const std::string &folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto &entry : fs::recursive_directory_iterator(folder, error))
-        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), folder).string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using test::Tree;
 
 class NamingPatternCommandTest : public ConvertCommandTest {
 protected:
