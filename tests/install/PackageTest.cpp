@@ -134,6 +134,19 @@ TEST_F(DebianPackage, ControlFieldsAndContents) {
     EXPECT_EQ(files, ExpectedInstalledFiles());
 }
 
+// Whether the package's own symbols file asks for no version: a dependency
+// template without #MINVER# gives dpkg-shlibdeps a bare package name, as for libcue2.
+bool NamesNoVersion(const QString &package) {
+    const QStringList files =
+        QDir(QStringLiteral("/var/lib/dpkg/info"))
+            .entryList({package + QStringLiteral(".symbols"), package + QStringLiteral(":*.symbols")});
+    for (const QString &name : files) {
+        QFile file(QStringLiteral("/var/lib/dpkg/info/") + name);
+        if (file.open(QIODevice::ReadOnly) && !file.readLine().contains("#MINVER#")) return true;
+    }
+    return false;
+}
+
 TEST_F(DebianPackage, UnpackedProgramStartsConvertsAndDependsOnWhatItLinks) {
     const std::string root = Extracted();
     const std::string appFolder = root + "/usr/" + AppDir() + "/";
@@ -150,11 +163,13 @@ TEST_F(DebianPackage, UnpackedProgramStartsConvertsAndDependsOnWhatItLinks) {
 
     if (!HaveProgram("readelf")) GTEST_SKIP() << "readelf (binutils) is not installed";
     // Depends comes from dpkg-shlibdeps: a versioned dependency on the package
-    // of every library the program and its libraries need, and none for the
-    // private libraries the package carries itself.
+    // of every library the program and its libraries need (unless the
+    // library's package asks for none), and none for the private libraries the
+    // package carries itself.
     const QStringList depends = QString::fromStdString(Field("Depends")).split(QStringLiteral(", "));
     for (const QString &dependency : depends) {
-        EXPECT_TRUE(dependency.contains(QStringLiteral(" (>= "))) << "versioned: " << dependency.toStdString();
+        EXPECT_TRUE(dependency.contains(QStringLiteral(" (>= ")) || NamesNoVersion(dependency))
+            << "versioned: " << dependency.toStdString();
         EXPECT_FALSE(dependency.contains(QStringLiteral("sonvera"))) << dependency.toStdString();
     }
     std::set<std::string> dependedOn;
