@@ -123,13 +123,14 @@ NamePattern NamePattern::Parse(std::string_view text) {
                           "digits and '_'");
         int width = 0;
         if (colon != std::string_view::npos) {
-            const std::string_view spec = inside.substr(colon + 1);
-            const bool padding = spec.size() >= 2 && spec.size() <= 3 && spec[0] == '0' && spec[1] >= '1' &&
-                                 std::all_of(spec.begin() + 1, spec.end(), [](char d) { return d >= '0' && d <= '9'; });
+            const std::string_view conversion = inside.substr(colon + 1);
+            const bool padding =
+                conversion.size() >= 2 && conversion.size() <= 3 && conversion[0] == '0' && conversion[1] >= '1' &&
+                std::all_of(conversion.begin() + 1, conversion.end(), [](char d) { return d >= '0' && d <= '9'; });
             if (!padding)
-                return refuse("unknown format \":" + std::string(spec) + "\" in {" + std::string(inside) +
+                return refuse("unknown format \":" + std::string(conversion) + "\" in {" + std::string(inside) +
                               "}: only :0N, which pads numbers to N digits ({track:02})");
-            width = std::stoi(std::string(spec.substr(1)));
+            width = std::stoi(std::string(conversion.substr(1)));
         }
         endLiteral();
         pattern.components_.back().push_back({true, Lower(std::string(name)), width});
