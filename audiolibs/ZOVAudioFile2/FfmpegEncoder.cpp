@@ -23,12 +23,17 @@ namespace sonvera {
 
 namespace {
 
-// The encoder's first sample format, or for more than 16 bits its first of 32 bits.
+// The encoder's first integer sample format of the word the output's bits
+// need (16 bits in 16-bit words, more in 32-bit ones), else its first: some
+// list 8-bit samples first (WavPack).
 AVSampleFormat PickSampleFormat(const AVCodec *codec, int bitsPerSample) {
     if (!codec->sample_fmts) return AV_SAMPLE_FMT_S16;
-    if (bitsPerSample > 16)
-        for (const AVSampleFormat *format = codec->sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format)
-            if (av_get_bytes_per_sample(*format) == 4) return *format;
+    const int bytes = bitsPerSample > 16 ? 4 : 2;
+    for (const AVSampleFormat *format = codec->sample_fmts; bitsPerSample > 0 && *format != AV_SAMPLE_FMT_NONE;
+         ++format) {
+        const AVSampleFormat packed = av_get_packed_sample_fmt(*format);
+        if (av_get_bytes_per_sample(*format) == bytes && packed != AV_SAMPLE_FMT_FLT) return *format;
+    }
     return codec->sample_fmts[0];
 }
 

@@ -35,6 +35,11 @@ protected:
         request.settings.Load();
         request.settings.WavFrequency = request.settings.FlacFrequency = kRate;
         request.settings.WavChannels = request.settings.FlacChannels = kChannels;
+        for (const char *format : {"Aiff", "Wv"}) {
+            const OutputFormat output = format[0] == 'A' ? OutputFormat::Aiff : OutputFormat::WavPack;
+            request.settings.SetFormatValue(output, std::string(format) + "Frequency", kRate);
+            request.settings.SetFormatValue(output, std::string(format) + "Channels", kChannels);
+        }
         QObject::connect(&engine, &ConversionEngine::jobFinished,
                          [this](const JobResult &finished) { result = finished; });
     }
@@ -61,6 +66,8 @@ protected:
     std::string Convert(const std::string &source, OutputFormat format, int bits) {
         request.format = format;
         request.settings.WavBitsPerSample = request.settings.FlacBitsPerSample = bits;
+        request.settings.SetFormatValue(OutputFormat::Aiff, "AiffBitsPerSample", bits);
+        request.settings.SetFormatValue(OutputFormat::WavPack, "WvBitsPerSample", bits);
         request.outputFolder = base() + "/out" + std::to_string(++runs) + "/";
         std::filesystem::create_directories(request.outputFolder);
         EngineJob job;
@@ -86,7 +93,11 @@ struct Output {
     OutputFormat format;
     const char *name;
 };
-const Output kOutputs[] = {{OutputFormat::Wav, "WAV"}, {OutputFormat::Flac, "FLAC"}};
+// Every lossless output: its encoder must take words as long as the output's.
+const Output kOutputs[] = {{OutputFormat::Wav, "WAV"},
+                           {OutputFormat::Flac, "FLAC"},
+                           {OutputFormat::Aiff, "AIFF"},
+                           {OutputFormat::WavPack, "WavPack"}};
 
 TEST_F(DitherConversionTest, AQuietToneWrittenWithShorterWordsKeepsNoHarmonicsOverAFlatTpdfFloor) {
     const std::string sources[] = {QuietTone("tone24.wav", "signed-integer", 24),
