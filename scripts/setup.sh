@@ -8,7 +8,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
-  libmp3lame-dev libvorbis-dev libogg-dev libtag1-dev libcue-dev
+  libmp3lame-dev libvorbis-dev libogg-dev libtag1-dev libcue-dev libebur128-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev ffmpeg fonts-liberation
   dosfstools fusefat

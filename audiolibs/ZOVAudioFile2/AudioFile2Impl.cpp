@@ -3,14 +3,16 @@
 namespace sonvera {
 
 IUnknown *AudioFile2Impl::QueryInterface(const Guid &iid) {
-    if (iid == iid::AudioFile2 || iid == iid::Unknown) {
-        AddRef();
-        return this;
-    }
-    return nullptr;
+    IUnknown *result = nullptr;
+    if (iid == iid::AudioFile2 || iid == iid::Unknown)
+        result = static_cast<AudioFile2 *>(this);
+    else if (iid == iid::EncoderInputTap)
+        result = static_cast<EncoderInputTap *>(this);
+    if (result) AddRef();
+    return result;
 }
 
-void AudioFile2Impl::Open(const std::string &path, int, int) { reader_.Open(path, interfaceName()); }
+void AudioFile2Impl::Open(const std::string &path, int, int) { reader_.Open(path, AudioFile2::interfaceName()); }
 
 void AudioFile2Impl::Close() {
     reader_.Close();
@@ -35,7 +37,7 @@ void AudioFile2Impl::SetMp2(int sampleRate, int bitrate, int channels) {
 }
 
 void AudioFile2Impl::SetMp3Encoder(AudioFile2LameEnc *encoder) {
-    if (!encoder) throw ComponentError(hr::E_POINTER_, interfaceName(), "no MP3 encoder given");
+    if (!encoder) throw ComponentError(hr::E_POINTER_, AudioFile2::interfaceName(), "no MP3 encoder given");
     writer_.SetMp3(encoder->Settings());
 }
 

@@ -3,11 +3,12 @@
 #include "FfmpegReader.h"
 #include "OutputWriter.h"
 #include "components/AudioFile2.h"
+#include "components/EncoderInputTap.h"
 #include "components/Unknown.h"
 
 namespace sonvera {
 
-class AudioFile2Impl final : public RefCounted<AudioFile2> {
+class AudioFile2Impl final : public RefCounted<AudioFile2, EncoderInputTap> {
 public:
     IUnknown *QueryInterface(const Guid &iid) override;
 
@@ -35,6 +36,7 @@ public:
     void SetOutputParameters(const OutputParameters &parameters) override;
     int GetSampleBits() override;
     void SetInputSampleBits(int bits) override;
+    void SetSampleObserver(SampleObserver *observer) override { writer_.SetSampleObserver(observer); }
 
 private:
     FfmpegReader reader_;

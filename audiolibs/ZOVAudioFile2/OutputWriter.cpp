@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "AudioEncoder.h"
+#include "FloatSamples.h"
 #include "OutputPlan.h"
 #include "SampleStage.h"
 #include "components/ComponentError.h"
@@ -55,6 +57,8 @@ struct OutputWriter::State {
     int outputBits = 0;
     int outputChannels = 0;
     int outputRate = 0;
+    SampleObserver *observer = nullptr;
+    std::vector<float> observed;  // the observer's frames, as interleaved float
 
     // Dither only where words get shorter: the same length stays bit-exact.
     // A rate change or a mix to fewer channels leaves samples between the
@@ -238,12 +242,27 @@ void OutputWriter::EncodeBuffered(bool last) {
     SampleStage &stage = *state_->stage;
     const int frameSize = encoder.FrameSize();
     const int chunk = frameSize > 0 ? frameSize : kChunkFrames;
-    while (stage.Available() >= chunk) encoder.Encode(stage.Take(chunk, chunk), chunk);
+    while (stage.Available() >= chunk) {
+        const std::uint8_t *const *planes = stage.Take(chunk, chunk);
+        Observe(planes, chunk);
+        encoder.Encode(planes, chunk);
+    }
     const int rest = stage.Available();
     if (last && rest > 0) {
         const int padded = encoder.AcceptsShortLastFrame() ? rest : chunk;
-        encoder.Encode(stage.Take(rest, padded), padded);
+        const std::uint8_t *const *planes = stage.Take(rest, padded);
+        Observe(planes, rest);  // the padding is not the output's audio
+        encoder.Encode(planes, padded);
     }
+}
+
+void OutputWriter::SetSampleObserver(SampleObserver *observer) { state_->observer = observer; }
+
+void OutputWriter::Observe(const std::uint8_t *const *planes, int frames) {
+    if (!state_->observer || frames <= 0) return;
+    const int channels = state_->outputChannels;
+    ToInterleavedFloat(planes, state_->encoder->SampleFormat(), channels, frames, state_->observed);
+    state_->observer->Observe(state_->observed.data(), frames, channels, state_->outputRate);
 }
 
 void OutputWriter::Guarded(const std::function<void()> &step) {

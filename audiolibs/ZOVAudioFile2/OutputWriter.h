@@ -5,6 +5,7 @@
 #include <string>
 
 #include "components/AudioFile2LameEnc.h"
+#include "components/EncoderInputTap.h"
 #include "components/OutputParameters.h"
 #include "components/SampleBlock.h"
 
@@ -41,12 +42,16 @@ public:
     // or with fewer channels, gets TPDF dither. 0: unknown, no dither.
     void SetInputSampleBits(int bits);
     void Write(const SampleBlock &block);
+    // Sees every frame the encoders take from now on; null: none.
+    void SetSampleObserver(SampleObserver *observer);
     // Flushes everything and finishes the file.
     void Close();
     bool IsOpen() const;
 
 private:
     void EncodeBuffered(bool last);
+    // Shows the observer the first `frames` frames of what the encoder is given.
+    void Observe(const std::uint8_t *const *planes, int frames);
     // Runs one step of an open output; on failure the output is abandoned
     // (its file removed) and the error passed on.
     void Guarded(const std::function<void()> &step);

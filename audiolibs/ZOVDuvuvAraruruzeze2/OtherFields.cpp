@@ -17,6 +17,8 @@ namespace sonvera {
 namespace {
 
 constexpr std::string_view kTrackNumber = "TRACKNUMBER";
+const TagLib::String kLoudnessPrefix = "REPLAYGAIN_";
+const TagLib::String kItunesFreeform = "----:com.apple.iTunes:";
 
 // The component's own fields, and what is no text field of the music: the
 // encoder describes how the source was made, not the output.
@@ -120,7 +122,38 @@ void WriteOtherFields(TagLib::Tag &tag, const TagFieldMap &given, Totals totals)
     }
     for (const auto &[key, values] : fields) properties.replace(ToTag(key), listOf(values));
     // What the tag cannot hold comes back unused: such a field is simply not carried.
-    withOwnType(tag, [&properties](auto &own) { return own.setProperties(properties); });
+    const TagLib::PropertyMap unused =
+        withOwnType(tag, [&properties](auto &own) { return own.setProperties(properties); });
+    WriteLoudnessItems(tag, unused);
+}
+
+// TagLib 1 has no names of its own for ReplayGain values in MP4 and ASF:
+// they go where players look for them, an iTunes freeform atom and an ASF
+// attribute by the field's name.
+void WriteLoudnessItems(TagLib::Tag &tag, const TagLib::PropertyMap &unused) {
+    for (const auto &[key, values] : unused) {
+        if (!key.startsWith(kLoudnessPrefix) || values.isEmpty()) continue;
+        if (auto *mp4 = dynamic_cast<TagLib::MP4::Tag *>(&tag))
+            mp4->setItem(kItunesFreeform + key, TagLib::MP4::Item(values));
+        else if (auto *asf = dynamic_cast<TagLib::ASF::Tag *>(&tag))
+            asf->setAttribute(key, TagLib::ASF::Attribute(values.front()));
+    }
+}
+
+void ReadLoudnessItems(TagLib::Tag &tag, TagLib::PropertyMap &properties) {
+    if (auto *mp4 = dynamic_cast<TagLib::MP4::Tag *>(&tag)) {
+        for (const auto &[name, item] : mp4->itemMap()) {
+            if (!name.startsWith(kItunesFreeform)) continue;
+            const TagLib::String key = name.substr(kItunesFreeform.size()).upper();
+            if (key.startsWith(kLoudnessPrefix)) properties.replace(key, item.toStringList());
+        }
+    } else if (auto *asf = dynamic_cast<TagLib::ASF::Tag *>(&tag)) {
+        for (const auto &[name, attributes] : asf->attributeListMap()) {
+            const TagLib::String key = name.upper();
+            if (key.startsWith(kLoudnessPrefix) && !attributes.isEmpty())
+                properties.replace(key, TagLib::StringList(attributes.front().toString()));
+        }
+    }
 }
 
 }  // namespace sonvera

@@ -26,4 +26,9 @@ TagFieldMap OtherFieldsOf(const TagLib::PropertyMap &properties);
 // the same names. Fields the tag cannot hold are left out.
 void WriteOtherFields(TagLib::Tag &tag, const TagFieldMap &fields, Totals totals);
 
+// ReplayGain values, which MP4 and ASF tags keep outside the names TagLib
+// maps: written from the properties the tag left unused, read into them.
+void WriteLoudnessItems(TagLib::Tag &tag, const TagLib::PropertyMap &unused);
+void ReadLoudnessItems(TagLib::Tag &tag, TagLib::PropertyMap &properties);
+
 }  // namespace sonvera

@@ -106,7 +106,9 @@ void TagsImpl::Open(const std::string &path) {
     if (file.isNull()) fail(hr::E_FAIL_, readFailure(path));
     values_ = family->read(*file.file(), path);
     picture_ = family->readPicture(*file.file(), kMaxBytes);
-    others_ = OtherFieldsOf(family->properties(*file.file()));
+    TagLib::PropertyMap properties = family->properties(*file.file());
+    if (TagLib::Tag *tag = file.tag()) ReadLoudnessItems(*tag, properties);
+    others_ = OtherFieldsOf(properties);
 }
 
 void TagsImpl::SaveTo(const std::string &path) {

@@ -85,6 +85,7 @@ int CommandLineConverter::Run() {
             return kRefusedSettings;
         }
     if (arguments_.besideSource) settings.OutputBesideSource = 1;
+    if (arguments_.replayGain) settings.ReplayGain = 1;
     if (!arguments_.outputFolder.isEmpty()) settings.OutputBesideSource = 0;
     besideSource_ = settings.OutputBesideSource == 1;
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;

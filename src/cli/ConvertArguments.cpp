@@ -76,10 +76,11 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("RULE"));
     const QCommandLineOption namingPattern(QStringLiteral("naming-pattern"), QString(), QStringLiteral("PATTERN"));
     const QCommandLineOption besideSource(QStringLiteral("beside-source"), QString());
-    parser.addOptions({help,     version,    settingsFile,  format,   out,           jobs,
-                       keepTree, noKeepTree, nullSeparated, quiet,    bitrate,       vbr,
-                       cbr,      quality,    rate,          channels, bits,          compression,
-                       naming,   set,        filesFrom,     existing, namingPattern, besideSource});
+    const QCommandLineOption replayGain(QStringLiteral("replaygain"), QString());
+    parser.addOptions({help,       version,       settingsFile, format,      out,    jobs, keepTree,
+                       noKeepTree, nullSeparated, quiet,        bitrate,     vbr,    cbr,  quality,
+                       rate,       channels,      bits,         compression, naming, set,  filesFrom,
+                       existing,   namingPattern, besideSource, replayGain});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -117,6 +118,7 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     if (parser.isSet(out) && parser.isSet(besideSource))
         return refuse(QStringLiteral("--out and --beside-source exclude each other"));
     result.besideSource = parser.isSet(besideSource);
+    result.replayGain = parser.isSet(replayGain);
     if (parser.isSet(out)) {
         if (parser.value(out).isEmpty()) return refuse(QStringLiteral("--out needs a folder"));
         result.outputFolder = QDir::cleanPath(folder.absoluteFilePath(parser.value(out)));
@@ -217,6 +219,10 @@ QString convertUsageText() {
                "                        output folder (x.wav gets x_1.wav rather than being\n"
                "                        replaced); --out puts them in DIR whatever the saved\n"
                "                        setting says\n"
+               "  --replaygain          measure each output's loudness and write ReplayGain 2.0\n"
+               "                        track gain and peak, and album gain and peak for the\n"
+               "                        files of one album in one folder (R128 gains in Opus)\n"
+               "                        (default: the saved setting, off unless chosen)\n"
                "  --existing RULE       when a file has an output's name: number (the output\n"
                "                        becomes x_1.mp3, x_2.mp3, ...), skip (the file is left\n"
                "                        alone, nothing converted) or overwrite (the file is\n"

@@ -29,6 +29,7 @@ struct ConvertArguments {
     std::optional<int> renameRule;               // --naming: -1 the source's name, else RenameOutputFileIndex
     std::optional<QString> namingPattern;        // --naming-pattern, checked
     bool besideSource = false;                   // --beside-source: each output in its source's folder
+    bool replayGain = false;                     // --replaygain: loudness measured and written as tags
     QStringList paths;                           // absolute, in the given order
     QString error;                               // why the arguments were refused (BadUsage)
 

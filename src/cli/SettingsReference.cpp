@@ -53,6 +53,7 @@ std::string ValuesOf(std::string_view key, const FormatSetting *setting) {
         {"KeepFolderTree", "0 no, 1 outputs keep the folders below an added folder"},
         {"ExistingOutputs", "where a file has an output's name: 0 number the output, 1 skip the job, 2 replace the file"},
         {"Dither", "0 round, 1 TPDF dither where the output has fewer bits per sample than the source"},
+        {"ReplayGain", "1 measures every output's loudness and writes ReplayGain 2.0 track and album gain and peak"},
         {"WindowWidth", "pixels; 0 the smallest"},
         {"WindowHeight", "pixels; 0 the smallest"},
         {"Mp3Channels", "0 mono, 1 stereo, 2 joint stereo, 3 forced joint stereo, 4 dual channel"},

@@ -21,6 +21,7 @@ inline const Guid AudioFile2LameEnc = "{FE0273D1-99DF-4AC0-87D5-1371C6271785}";
 inline const Guid DuvuvAraruruzeze2 = "{F31A1156-1CC0-4130-9FCB-B69116480C93}";
 inline const Guid CoverPicture = "{5B0E3C2A-7D41-4F8E-9A36-2C7E1B94D0A5}";
 inline const Guid TagProperties = "{4E11D503-C3EA-444B-8B7D-23943EE05360}";
+inline const Guid EncoderInputTap = "{0C9B7A4E-61D2-4F3B-8E85-3A6D92F1C7B0}";
 inline const Guid PlayerEvents = "{46AC87BA-BEC7-4546-A226-A11F8438FE42}";
 inline const Guid PlayButton = "{8976D249-CDCD-4870-ACB3-2A46917794C6}";
 inline const Guid PositionSlider = "{8340FFF3-CB8C-46F8-B990-EF96621FDD56}";

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <optional>
 #include <set>
 
+#include "AlbumTagWriter.h"
 #include "JobConversion.h"
 #include "OutputNaming.h"
 #include "PartialOutput.h"
@@ -13,7 +15,9 @@ namespace sonvera {
 
 // What the workers of one run share.
 struct ConversionEngine::Run {
-    explicit Run(RunRequest runRequest) : request(std::move(runRequest)), names(SourcesOf(request.jobs)) {}
+    explicit Run(RunRequest runRequest) : request(std::move(runRequest)), names(SourcesOf(request.jobs)) {
+        if (request.settings.ReplayGain != 0) albums.emplace(request.jobs);
+    }
 
     static std::vector<std::string> SourcesOf(const std::vector<EngineJob> &jobs) {
         std::vector<std::string> sources;
@@ -24,6 +28,8 @@ struct ConversionEngine::Run {
     RunRequest request;
     ComponentClasses classes;
     OutputReservations names;
+    // With loudness measured: the albums whose gain comes when their last job is done.
+    std::optional<AlbumLoudness> albums;
 
     // Taking the next job is all that happens under this one.
     Mutex queueMutex;
@@ -72,6 +78,7 @@ void ConversionEngine::Work(Run &run, std::stop_token stop) {
         const EngineJob &job = request.jobs[index];
         const ReservedOutput output = TakeName(run, index);
         JobResult result;
+        std::shared_ptr<const LoudnessMeter> measurement;
         if (output.use == ReservedOutput::Use::Skip) {
             // Nothing is read or written for it.
             result.id = job.id;
@@ -84,9 +91,22 @@ void ConversionEngine::Work(Run &run, std::stop_token stop) {
                 QMetaObject::invokeMethod(
                     this, [this, id, percent] { emit jobProgress(id, percent); }, Qt::QueuedConnection);
             });
+            measurement = conversion.Measurement();
         }
+        if (run.albums) AddAlbumLoudness(run, job, result, measurement);
         QMetaObject::invokeMethod(
             this, [this, result] { emit jobFinished(result); }, Qt::QueuedConnection);
+    }
+}
+
+void ConversionEngine::AddAlbumLoudness(Run &run, const EngineJob &job, JobResult &result,
+                                        std::shared_ptr<const LoudnessMeter> measurement) {
+    const auto album = run.albums->Finish(job, std::move(measurement), result.outputPath);
+    if (!album) return;
+    // The album's other jobs were reported already: its last one tells what went wrong.
+    if (std::string failure = WriteAlbumLoudness(*album, run.request.format, run.classes); !failure.empty()) {
+        result.outcome = JobOutcome::Failed;
+        result.reason = std::move(failure);
     }
 }
 

@@ -18,6 +18,7 @@ namespace sonvera {
 
 // Everything a run works from, taken when it starts.
 struct ReservedOutput;
+class LoudnessMeter;
 
 struct RunRequest {
     std::vector<EngineJob> jobs;  // in list order
@@ -65,6 +66,9 @@ signals:
 private:
     struct Run;
     void Work(Run &run, std::stop_token stop);
+    // Records a finished job with its album; the album's last job writes the album's gain to all of them.
+    static void AddAlbumLoudness(Run &run, const EngineJob &job, JobResult &result,
+                                 std::shared_ptr<const LoudnessMeter> measurement);
     // The output name of the job at `index`, chosen in list order.
     ReservedOutput TakeName(Run &run, std::size_t index);
     void OnWorkersDone();

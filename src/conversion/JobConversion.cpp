@@ -7,9 +7,11 @@
 
 #include "FolderHelpers.h"
 #include "LengthChecks.h"
+#include "LoudnessTags.h"
 #include "PartialOutput.h"
 #include "components/ComponentRegistry.h"
 #include "components/CoverPicture.h"
+#include "components/EncoderInputTap.h"
 #include "components/OutputLength.h"
 #include "components/SourceCutOff.h"
 #include "components/TagProperties.h"
@@ -139,6 +141,8 @@ JobResult JobConversion::Convert(const EngineJob &job, const ReservedOutput &res
     const auto failed = [&](const Failure &failure) {
         return finished(job, failure.stopped ? JobOutcome::Stopped : JobOutcome::Failed, failure.reason);
     };
+    measurement_.reset();
+    meter_ = run_.settings.ReplayGain != 0 ? std::make_shared<LoudnessMeter>() : nullptr;
     JobFiles files(components_, job.sourcePath, reserved.path);
     files.replace = reserved.use == ReservedOutput::Use::Replace;
     SourceFormat format;
@@ -149,13 +153,16 @@ JobResult JobConversion::Convert(const EngineJob &job, const ReservedOutput &res
     if (StepResult failure = EncodeAll(files, format, progress, encoded)) return failed(*failure);
     // What the writer made is measured before the tags, which only have to keep it whole.
     if (StepResult failure = VerifyOutput(files, format, encoded, Measure::Exactly)) return failed(*failure);
-    if (StepResult failure = WriteTags(files, job, encoded)) return failed(*failure);
+    if (StepResult failure = MeasureLoudness(files)) return failed(*failure);
+    if (StepResult failure = WriteTags(files, job, format, encoded)) return failed(*failure);
     // Saving the tags rewrites the file: none of the audio may be lost on the way.
     if (StepResult failure = VerifyOutput(files, format, encoded, Measure::NoShorter)) return failed(*failure);
     if (files.replace)
         if (StepResult failure = KeepsTheReplacedFile(format, encoded, reserved.path)) return failed(*failure);
     if (StepResult failure = Publish(files, job, placed)) return failed(*failure);
-    return PublishedResult(job, format, encoded, placed);
+    JobResult result = PublishedResult(job, format, encoded, placed);
+    if (result.outcome == JobOutcome::Converted && meter_ && meter_->measured()) measurement_ = meter_;
+    return result;
 }
 
 JobConversion::StepResult JobConversion::OpenSource(JobFiles &files, const std::string &sourcePath) {
@@ -187,6 +194,8 @@ JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const Engin
         format.announcedFrames = files.source.Length();
         if (job.cueTrack) SeekToTrack(files.source, *job.cueTrack, format);
         ApplyFormatSettings(run_.format, run_.settings, files.writer, *components_.lameEnc.get());
+        if (auto tap = queryInterface<EncoderInputTap>(&files.writer))
+            tap->SetSampleObserver(LosslessOutput() ? meter_.get() : nullptr);
         files.writer.CreateOutput(files.output(), FormatCode(run_.format));
         // Without a word length the writer rounds, as it does for callers that know none.
         files.writer.SetInputSampleBits(run_.settings.Dither != 0 ? files.source.SampleBits() : 0);
@@ -250,6 +259,7 @@ JobConversion::StepResult JobConversion::VerifyOutput(const JobFiles &files, con
         reader.Open(path);
         length = reader.Length();
         rate = reader.SampleRate();
+        outputChannels_ = reader.Channels();
         // An empty output is whole when it decodes to nothing: containers may
         // count the frames a decoder needs to start (a Vorbis granule, WMA's
         // held-back frame) in their length.
@@ -273,18 +283,70 @@ JobConversion::StepResult JobConversion::VerifyOutput(const JobFiles &files, con
                    FormatDuration(static_cast<double>(expected) / std::max(rate, 1)) + " written to it"};
 }
 
+bool JobConversion::LosslessOutput() const {
+    switch (run_.format) {
+    case OutputFormat::Flac:
+    case OutputFormat::Aiff:
+    case OutputFormat::WavPack: return true;
+    case OutputFormat::Wav: return run_.settings.WavFormat == 0;  // PCM, not ADPCM, GSM or DSP
+    default: return false;
+    }
+}
+
+JobConversion::StepResult JobConversion::MeasureLoudness(const JobFiles &files) {
+    if (!meter_ || LosslessOutput()) return {};
+    const std::string &path = files.output();
+    SourceReader reader = SourceReader::ForPath(components_, path);
+    try {
+        reader.Open(path);
+        const int channels = reader.Channels();
+        const int rate = reader.SampleRate();
+        for (;;) {
+            const SampleBlock block = reader.ReadBlock(std::int64_t{rate} * channels);
+            if (block.empty()) break;
+            meter_->Observe(block.samples.data(), static_cast<int>(block.elementCount() / channels), channels, rate);
+            if (stop_.stop_requested()) {
+                reader.CloseQuietly();
+                return Failure{"Stopped by the user", true};
+            }
+        }
+        reader.Close();
+    } catch (const ComponentError &e) {
+        reader.CloseQuietly();
+        return Failure{"The finished output cannot be read back: " + files.Shown(e.reason())};
+    } catch (const std::exception &e) {
+        reader.CloseQuietly();
+        return Failure{std::string("The loudness could not be measured: ") + e.what()};
+    }
+    return {};
+}
+
+JobTags JobConversion::OutputTags(const EngineJob &job, const SourceFormat &format) const {
+    JobTags tags = job.tags;
+    if (meter_ && meter_->measured()) {
+        // An album's gain comes once its last job is done; a carried one is the source album's.
+        RemoveLoudnessFields(tags.otherFields);
+        SetLoudnessFields(tags.otherFields, run_.format, LoudnessScope::Track,
+                          {meter_->IntegratedLoudness(), meter_->TruePeak()});
+    } else if (outputChannels_ > 0 && outputChannels_ < format.channels) {
+        RemoveLoudnessFields(tags.otherFields);
+    }
+    return tags;
+}
+
 JobConversion::StepResult JobConversion::WriteTags(const JobFiles &files, const EngineJob &job,
-                                                   const Encoded &encoded) {
+                                                   const SourceFormat &format, const Encoded &encoded) {
     // A job without tags has nothing to write, and its output is never lost to a
     // tag save. FFmpeg reads the chunks after an empty data chunk as audio: an
     // empty WAV keeps no tags.
     const bool tagsFit = encoded.writtenFrames > 0 || InfoOf(run_.format).emptyKeepsTags;
-    if (!tagsFit || !HasTags(job.tags)) return {};
+    const JobTags fields = OutputTags(job, format);
+    if (!tagsFit || !HasTags(fields)) return {};
     try {
         DuvuvAraruruzeze2 &tags = *components_.tags.get();
         // Read first: opening the source for its picture fills every field of the component.
         const JobPicture picture = LoadedPicture(tags, job.sourcePath, job.tags.picture);
-        SetTags(tags, job.tags, picture);
+        SetTags(tags, fields, picture);
         tags.SaveTo(files.output());
     } catch (const ComponentError &e) {
         return Failure{"The tags could not be written: " + files.Shown(e.reason())};

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 
 #include "ConversionEngine.h"
+#include "LoudnessMeter.h"
 #include "OutputNaming.h"
 #include "components/AudioComponents.h"
 #include "jobs/SourceReader.h"
@@ -27,6 +29,10 @@ public:
     // when missing; an output reserved to replace a file replaces it only
     // once it is complete. The name stays reserved for the rest of the run.
     JobResult Run(const EngineJob &job, const ReservedOutput &reserved, const Progress &progress);
+
+    // The loudness of the output of the job last run, when the run measures
+    // loudness and the job converted; null otherwise.
+    std::shared_ptr<const LoudnessMeter> Measurement() const { return measurement_; }
 
     // CreateOutput's format code.
     static int FormatCode(OutputFormat format) { return InfoOf(format).code; }
@@ -70,7 +76,17 @@ private:
     // Why the finished output cannot be read or does not hold the frames
     // written to it (at the source's rate); none when it does.
     StepResult VerifyOutput(const JobFiles &files, const SourceFormat &format, const Encoded &encoded, Measure measure);
-    StepResult WriteTags(const JobFiles &files, const EngineJob &job, const Encoded &encoded);
+    // Lossy outputs are measured as they decode: an encoder's low-pass
+    // alone takes up to 0.7 LU off bright material. Others were measured as
+    // their encoder took them.
+    StepResult MeasureLoudness(const JobFiles &files);
+    // Whether the encoder stores exactly the samples it is given.
+    bool LosslessOutput() const;
+    StepResult WriteTags(const JobFiles &files, const EngineJob &job, const SourceFormat &format,
+                         const Encoded &encoded);
+    // The job's tags as the output gets them: its loudness measured, or
+    // carried gains dropped where a downmix changed the level.
+    JobTags OutputTags(const EngineJob &job, const SourceFormat &format) const;
     // Gives the output its name: the reserved one, or the next free one.
     StepResult Publish(JobFiles &files, const EngineJob &job, std::string &placedPath);
     // Why an output that was to replace a file does not: the source ended
@@ -84,6 +100,10 @@ private:
     const ComponentClasses &classes_;
     OutputReservations &names_;
     std::stop_token stop_;
+    // Measures the output while it is encoded; outlives the writer that feeds it.
+    std::shared_ptr<LoudnessMeter> meter_;
+    std::shared_ptr<const LoudnessMeter> measurement_;
+    int outputChannels_ = 0;  // as the finished output is read back
     AudioComponents components_;
 };
 

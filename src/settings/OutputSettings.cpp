@@ -38,6 +38,7 @@ constexpr SettingKey kGeneralKeys[] = {
     {"general", "NamingPattern", nullptr, 0, &OutputSettings::NamingPattern},
     {"general", "ExistingOutputs", &OutputSettings::ExistingOutputs, 0},
     {"general", "Dither", &OutputSettings::Dither, 1},
+    {"general", "ReplayGain", &OutputSettings::ReplayGain, 0},
 };
 constexpr SettingKey kWindowKeys[] = {
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},

@@ -82,6 +82,10 @@ public:
     int ExistingOutputs = 0;
     // 1: outputs with fewer bits per sample than their source get TPDF dither; 0: rounded.
     int Dither = 1;
+    // 1: every output's loudness is measured as it is encoded and written as
+    // ReplayGain 2.0 track gain and peak (R128 gains in Opus), with album
+    // gain and peak for the jobs of one album and folder.
+    int ReplayGain = 0;
     // The main window's size in pixels; 0 opens it at its smallest.
     int WindowWidth = 0;
     int WindowHeight = 0;

@@ -34,7 +34,8 @@ constexpr int kTemplateHeight = 218;
 constexpr DialogControl kTemplate134[] = {
     {0, K::StaticText, "Output Format:", 10, 10, 52, 8},
     {IDC_SETTING_FORMAT, K::DropDownList, nullptr, 64, 8, 80, 80},
-    {IDC_DITHER, K::CheckBox, "Dither to fewer bits", 154, 10, 86, 10},
+    {IDC_DITHER, K::CheckBox, "Dither to fewer bits", 154, 4, 86, 10},
+    {IDC_REPLAYGAIN, K::CheckBox, "ReplayGain tags", 154, 15, 86, 10},
     {0, K::GroupBox, "Setting", 6, 26, 236, 166},
     {IDC_PAGE_AREA, K::Placeholder, nullptr, 10, 37, 228, 131},
     {IDC_FORMAT_CHECK, K::StaticText, nullptr, 12, 171, 224, 18},
@@ -120,6 +121,13 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
     dither->setToolTip(QStringLiteral("Adds TPDF dither where the output has fewer bits per sample than the source"));
     dither->setChecked(settings_.Dither != 0);
     connect(dither, &QCheckBox::toggled, this, [this](bool on) { settings_.Dither = on ? 1 : 0; });
+
+    auto *replayGain = built.Get<QCheckBox>(IDC_REPLAYGAIN);
+    replayGain->setToolTip(
+        QStringLiteral("Measures each output's loudness and writes ReplayGain 2.0 track and album "
+                       "gain and peak to its tags"));
+    replayGain->setChecked(settings_.ReplayGain != 0);
+    connect(replayGain, &QCheckBox::toggled, this, [this](bool on) { settings_.ReplayGain = on ? 1 : 0; });
 
     // The list only chooses the page; the output format is the main window's.
     connect(formatList_, &QComboBox::currentIndexChanged, this, &CSettingDlg::ShowPage);

@@ -100,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Container{"wav", {"-c:a", "pcm_s16le"}, {}}, Container{"aiff", {"-c:a", "pcm_s16be"}, {}},
                       Container{"flac", {"-c:a", "flac"}, {}}, Container{"ogg", {"-c:a", "libvorbis"}, {}},
                       Container{"opus", {"-c:a", "libopus"}, {}}, Container{"wv", {"-c:a", "wavpack"}, {}},
-                      Container{"m4a", {"-c:a", "aac"}, {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_ALBUM_PEAK"}},
-                      Container{
-                          "wma", {"-c:a", "wmav2"}, {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_ALBUM_PEAK", "TRACKTOTAL"}}),
+                      Container{"m4a", {"-c:a", "aac"}, {}}, Container{"wma", {"-c:a", "wmav2"}, {"TRACKTOTAL"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // What other programs wrote: the seven, pictures and the maker's name stay

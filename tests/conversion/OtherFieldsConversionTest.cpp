@@ -71,8 +71,9 @@ struct Arrival {
     std::vector<std::string> values;
 };
 
-// Where each field arrives, in the tags that can hold it. MP4 and ASF have no
-// place for ReplayGain values in TagLib's names, nor ASF for a track total.
+// Where each field arrives, in the tags that can hold it. ReplayGain values
+// go to MP4's freeform atoms and ASF attributes of their own names, which
+// TagLib does not map; ASF has no place for a track total.
 // clang-format off
 const Arrival kArrivals[] = {
     {Keys::Id3, "ALBUMARTIST", "TPE2", {"Album Artist"}},
@@ -128,6 +129,10 @@ const Arrival kArrivals[] = {
     {Keys::Mp4, "MUSICBRAINZ_ARTISTID", "----:com.apple.iTunes:MusicBrainz Artist Id", {"22222222-2222-2222-2222-222222222222"}},
     {Keys::Mp4, "MUSICBRAINZ_TRACKID", "----:com.apple.iTunes:MusicBrainz Track Id", {"33333333-3333-3333-3333-333333333333"}},
     {Keys::Mp4, "MUSICBRAINZ_RELEASEGROUPID", "----:com.apple.iTunes:MusicBrainz Release Group Id", {"44444444-4444-4444-4444-444444444444"}},
+    {Keys::Mp4, "REPLAYGAIN_TRACK_GAIN", "----:com.apple.iTunes:REPLAYGAIN_TRACK_GAIN", {"-6.50 dB"}},
+    {Keys::Mp4, "REPLAYGAIN_TRACK_PEAK", "----:com.apple.iTunes:REPLAYGAIN_TRACK_PEAK", {"0.988000"}},
+    {Keys::Mp4, "REPLAYGAIN_ALBUM_GAIN", "----:com.apple.iTunes:REPLAYGAIN_ALBUM_GAIN", {"-7.25 dB"}},
+    {Keys::Mp4, "REPLAYGAIN_ALBUM_PEAK", "----:com.apple.iTunes:REPLAYGAIN_ALBUM_PEAK", {"0.999000"}},
 
     {Keys::Asf, "ALBUMARTIST", "WM/AlbumArtist", {"Album Artist"}},
     {Keys::Asf, "COMPOSER", "WM/Composer", {"Composer One", "Composer Two"}},
@@ -142,6 +147,10 @@ const Arrival kArrivals[] = {
     {Keys::Asf, "MUSICBRAINZ_ARTISTID", "MusicBrainz/Artist Id", {"22222222-2222-2222-2222-222222222222"}},
     {Keys::Asf, "MUSICBRAINZ_TRACKID", "MusicBrainz/Track Id", {"33333333-3333-3333-3333-333333333333"}},
     {Keys::Asf, "MUSICBRAINZ_RELEASEGROUPID", "MusicBrainz/Release Group Id", {"44444444-4444-4444-4444-444444444444"}},
+    {Keys::Asf, "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_GAIN", {"-6.50 dB"}},
+    {Keys::Asf, "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_TRACK_PEAK", {"0.988000"}},
+    {Keys::Asf, "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_GAIN", {"-7.25 dB"}},
+    {Keys::Asf, "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_ALBUM_PEAK", {"0.999000"}},
 
     {Keys::Ape, "ALBUMARTIST", "ALBUM ARTIST", {"Album Artist"}},
     {Keys::Ape, "COMPOSER", "COMPOSER", {"Composer One", "Composer Two"}},

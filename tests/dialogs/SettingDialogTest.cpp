@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <filesystem>
 
 #include "DialogTestSupport.h"
 #include "components/ComponentError.h"
@@ -409,20 +410,30 @@ TEST_F(SettingDialogTest, JobsAtOnceOffersEveryCoreOrACountAndIsSaved) {
     EXPECT_EQ(reread.JobsAtOnce, 2);
 }
 
-TEST_F(SettingDialogTest, DitherIsOnByDefaultAndTurnedOffIsSaved) {
-    auto dialog = Open();
-    QAbstractButton *dither = Button(dialog.get(), IDC_DITHER);
-    EXPECT_TRUE(dither->isChecked());
-    Click(dither);
-    EXPECT_EQ(settings().Dither, 0);
-    Click(Button(dialog.get(), IDOK));
-    OutputSettings reread;
-    reread.SetFilePath(SettingsFile());
-    reread.Load();
-    EXPECT_EQ(reread.Dither, 0);
+TEST_F(SettingDialogTest, TheCheckBoxesBesideTheFormatShowTheirDefaultAndSaveAClick) {
+    const struct {
+        int id;
+        int OutputSettings::*field;
+        bool byDefault;
+    } boxes[] = {{IDC_DITHER, &OutputSettings::Dither, true}, {IDC_REPLAYGAIN, &OutputSettings::ReplayGain, false}};
+    for (const auto &box : boxes) {
+        SCOPED_TRACE(box.id);
+        std::filesystem::remove(SettingsFile());
+        settings().Load();
+        auto dialog = Open();
+        QAbstractButton *button = Button(dialog.get(), box.id);
+        EXPECT_EQ(button->isChecked(), box.byDefault);
+        Click(button);
+        EXPECT_EQ(settings().*box.field, box.byDefault ? 0 : 1);
+        Click(Button(dialog.get(), IDOK));
+        OutputSettings reread;
+        reread.SetFilePath(SettingsFile());
+        reread.Load();
+        EXPECT_EQ(reread.*box.field, box.byDefault ? 0 : 1);
 
-    auto again = Open();
-    EXPECT_FALSE(Button(again.get(), IDC_DITHER)->isChecked()) << "shows the saved choice";
+        auto again = Open();
+        EXPECT_EQ(Button(again.get(), box.id)->isChecked(), !box.byDefault) << "shows the saved choice";
+    }
 }
 
 TEST_F(SettingDialogTest, TheCloseBoxSavesToo) {

@@ -187,7 +187,7 @@ TEST_F(OutputSettingsFile, SavedFileHoldsExactlyItsSectionsInOrder) {
     EXPECT_EQ(ReadText(iniPath()),
               "[general]\nOutputFormatIndex=0\nOutputPath=/music/out/\nOutputFileNameIndex=0\nRenameOutputFileIndex=0\n"
               "JobsAtOnce=0\nKeepFolderTree=0\nOutputBesideSource=0\nNamingPattern={artist}/{album}/{track:02} "
-              "{title}\nExistingOutputs=0\nDither=1\n"
+              "{title}\nExistingOutputs=0\nDither=1\nReplayGain=0\n"
               "[mp3]\nMp3Frequency=44100\nMp3Channels=2\nMp3Bitrate=128\nMp3MaxBitrate=192\nMp3Quality=-1\n"
               "Mp3VbrEnabled=0\n"
               "[wma]\nWmaProfileIndex=39\n"
@@ -223,7 +223,7 @@ TEST_F(OutputSettingsFile, SaveKeepsUnknownKeysSectionsAndComments) {
         "[general]\r\n# folder below\r\nOutputPath=/new/\r\n"
         "OutputFormatIndex=0\r\nOutputFileNameIndex=0\r\nRenameOutputFileIndex=0\r\nJobsAtOnce=0\r\n"
         "KeepFolderTree=0\r\nOutputBesideSource=0\r\nNamingPattern={artist}/{album}/{track:02} {title}\r\n"
-        "ExistingOutputs=0\r\nDither=1\r\n"
+        "ExistingOutputs=0\r\nDither=1\r\nReplayGain=0\r\n"
         "[wma]\r\nWmaProfileIndex=39\r\n"
         "[wav]\r\nWavFrequency=44100\r\nWavChannels=2\r\nWavBitsPerSample=16\r\nWavFormat=0\r\n"
         "[ogg]\r\nOggFrequency=44100\r\nOggChannels=2\r\nOggNormalBitrate=128\r\nOggMinBitrate=128\r\n"

@@ -12,6 +12,7 @@
 #include "components/AudioComponents.h"
 #include "components/ComponentRegistry.h"
 #include "components/CoverPicture.h"
+#include "components/EncoderInputTap.h"
 #include "components/TagProperties.h"
 
 namespace sonvera::test {
@@ -105,6 +106,8 @@ public:
     HookedAudioFile(ComPtr<AudioFile2> real, const ComponentHooks &hooks)
         : ForwardingAudioFile(std::move(real)), hooks_(hooks) {}
     IUnknown *QueryInterface(const Guid &iid) override {
+        // The samples the encoder takes are the real writer's to show.
+        if (iid == EncoderInputTap::iid()) return real_->QueryInterface(iid);
         if (iid != AudioFile2::iid() && iid != IUnknown::iid()) return nullptr;
         AddRef();
         return this;
