@@ -86,6 +86,7 @@ int CommandLineConverter::Run() {
         }
     if (arguments_.besideSource) settings.OutputBesideSource = 1;
     if (arguments_.replayGain) settings.ReplayGain = 1;
+    if (arguments_.normalize) settings.Normalize = 1;
     if (!arguments_.outputFolder.isEmpty()) settings.OutputBesideSource = 0;
     besideSource_ = settings.OutputBesideSource == 1;
     if (arguments_.jobsAtOnce) settings.JobsAtOnce = *arguments_.jobsAtOnce;

@@ -77,10 +77,11 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
     const QCommandLineOption namingPattern(QStringLiteral("naming-pattern"), QString(), QStringLiteral("PATTERN"));
     const QCommandLineOption besideSource(QStringLiteral("beside-source"), QString());
     const QCommandLineOption replayGain(QStringLiteral("replaygain"), QString());
-    parser.addOptions({help,       version,       settingsFile, format,      out,    jobs, keepTree,
-                       noKeepTree, nullSeparated, quiet,        bitrate,     vbr,    cbr,  quality,
-                       rate,       channels,      bits,         compression, naming, set,  filesFrom,
-                       existing,   namingPattern, besideSource, replayGain});
+    const QCommandLineOption normalize(QStringLiteral("normalize"), QString());
+    parser.addOptions({help,       version,       settingsFile, format,      out,      jobs, keepTree,
+                       noKeepTree, nullSeparated, quiet,        bitrate,     vbr,      cbr,  quality,
+                       rate,       channels,      bits,         compression, naming,   set,  filesFrom,
+                       existing,   namingPattern, besideSource, replayGain,  normalize});
 
     ConvertArguments result;
     const auto refuse = [&result](const QString &error) {
@@ -119,6 +120,7 @@ ConvertArguments parseConvertArguments(const QStringList &arguments, const QStri
         return refuse(QStringLiteral("--out and --beside-source exclude each other"));
     result.besideSource = parser.isSet(besideSource);
     result.replayGain = parser.isSet(replayGain);
+    result.normalize = parser.isSet(normalize);
     if (parser.isSet(out)) {
         if (parser.value(out).isEmpty()) return refuse(QStringLiteral("--out needs a folder"));
         result.outputFolder = QDir::cleanPath(folder.absoluteFilePath(parser.value(out)));
@@ -223,6 +225,9 @@ QString convertUsageText() {
                "                        track gain and peak, and album gain and peak for the\n"
                "                        files of one album in one folder (R128 gains in Opus)\n"
                "                        (default: the saved setting, off unless chosen)\n"
+               "  --normalize           scale each output to -18 LUFS (general.NormalizeLoudness),\n"
+               "                        lowered where its true peak would pass -1 dBTP\n"
+               "                        (general.NormalizeTruePeak): never clipped\n"
                "  --existing RULE       when a file has an output's name: number (the output\n"
                "                        becomes x_1.mp3, x_2.mp3, ...), skip (the file is left\n"
                "                        alone, nothing converted) or overwrite (the file is\n"

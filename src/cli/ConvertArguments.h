@@ -30,6 +30,7 @@ struct ConvertArguments {
     std::optional<QString> namingPattern;        // --naming-pattern, checked
     bool besideSource = false;                   // --beside-source: each output in its source's folder
     bool replayGain = false;                     // --replaygain: loudness measured and written as tags
+    bool normalize = false;                      // --normalize: every output scaled to one loudness
     QStringList paths;                           // absolute, in the given order
     QString error;                               // why the arguments were refused (BadUsage)
 

@@ -54,6 +54,10 @@ std::string ValuesOf(std::string_view key, const FormatSetting *setting) {
         {"ExistingOutputs", "where a file has an output's name: 0 number the output, 1 skip the job, 2 replace the file"},
         {"Dither", "0 round, 1 TPDF dither where the output has fewer bits per sample than the source"},
         {"ReplayGain", "1 measures every output's loudness and writes ReplayGain 2.0 track and album gain and peak"},
+        {"Normalize", "1 scales every output to NormalizeLoudness, lowered where its true peak would pass "
+                      "NormalizeTruePeak"},
+        {"NormalizeLoudness", "LUFS, -70 to 0 (-18, the ReplayGain 2.0 reference)"},
+        {"NormalizeTruePeak", "dBTP, -20 to 0 (-1)"},
         {"WindowWidth", "pixels; 0 the smallest"},
         {"WindowHeight", "pixels; 0 the smallest"},
         {"Mp3Channels", "0 mono, 1 stereo, 2 joint stereo, 3 forced joint stereo, 4 dual channel"},

@@ -1,9 +1,11 @@
 #include "JobConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "FolderHelpers.h"
 #include "LengthChecks.h"
@@ -74,6 +76,24 @@ std::string LeftOutCoverNote(const JobPicture &picture, OutputFormat format) {
     std::snprintf(size, sizeof size, "%.1f MiB", static_cast<double>(picture.leftOutBytes) / (1 << 20));
     return std::string("The source's cover was left out: it has ") + size + ", and covers over " +
            std::to_string(CoverPicture::kMaxBytes >> 20) + " MiB are not carried";
+}
+
+// The channels the settings give the output; 0 where the format decides (WMA's profiles).
+int SettingsChannels(OutputFormat format, const OutputSettings &settings) {
+    if (format == OutputFormat::Mp3) return settings.Mp3Channels == 0 ? 1 : 2;  // a mode, 0 being mono
+    for (const FormatSetting &setting : InfoOf(format).settings)
+        if (std::string_view(setting.key).ends_with("Channels")) return settings.FormatValue(format, setting.key);
+    return 0;
+}
+
+// The gain that brings a programme to `target` LUFS, lowered so that its true
+// peak stays at or below `ceiling` dBTP; none for silence.
+float NormalizingGain(const LoudnessMeter &meter, double target, double ceiling) {
+    const double loudness = meter.IntegratedLoudness();
+    if (!std::isfinite(loudness)) return 1;
+    double gain = target - loudness;
+    if (const double peak = meter.TruePeak(); peak > 0) gain = std::min(gain, ceiling - 20 * std::log10(peak));
+    return static_cast<float>(std::pow(10.0, gain / 20));
 }
 
 }  // namespace
@@ -150,6 +170,7 @@ JobResult JobConversion::Convert(const EngineJob &job, const ReservedOutput &res
     std::string placed;
     if (StepResult failure = OpenSource(files, job.sourcePath)) return failed(*failure);
     if (StepResult failure = PlanOutput(files, job, format)) return failed(*failure);
+    if (StepResult failure = PlanGain(job, format)) return failed(*failure);
     if (StepResult failure = EncodeAll(files, format, progress, encoded)) return failed(*failure);
     // What the writer made is measured before the tags, which only have to keep it whole.
     if (StepResult failure = VerifyOutput(files, format, encoded, Measure::Exactly)) return failed(*failure);
@@ -206,6 +227,50 @@ JobConversion::StepResult JobConversion::PlanOutput(JobFiles &files, const Engin
     return {};
 }
 
+JobConversion::StepResult JobConversion::PlanGain(const EngineJob &job, SourceFormat &format) {
+    if (run_.settings.Normalize == 0) return {};
+    // A reader of its own: the job's stands where the conversion starts.
+    AudioComponents own;
+    LoudnessMeter meter(format.channels == 1 && SettingsChannels(run_.format, run_.settings) == 2);
+    try {
+        own.reader = CreateInstance<AudioFile2>(classes_.reader);
+        own.wmaFile = CreateInstance<WMAFile2>(classes_.wmaFile);
+        SourceReader reader = SourceReader::ForPath(own, job.sourcePath);
+        reader.Open(job.sourcePath);
+        SourceFormat range = format;
+        range.announcedFrames = reader.Length();
+        if (job.cueTrack) SeekToTrack(reader, *job.cueTrack, range);
+        const std::int64_t blockSize = static_cast<std::int64_t>(format.sampleRate) * format.channels;
+        for (std::int64_t read = 0;;) {
+            const std::int64_t left = range.lastFrames < 0 ? blockSize : range.lastFrames * format.channels - read;
+            if (left <= 0) break;
+            SampleBlock block;
+            try {
+                block = reader.ReadBlock(std::min(blockSize, left));
+            } catch (const ComponentError &e) {
+                // What the conversion will find of a cut-off source is what is measured.
+                if (e.result() != hr::E_SOURCE_CUT_OFF_) throw;
+            }
+            if (block.empty()) break;
+            read += static_cast<std::int64_t>(block.elementCount());
+            meter.Observe(block.samples.data(), static_cast<int>(block.elementCount() / format.channels),
+                          format.channels, format.sampleRate);
+            if (stop_.stop_requested()) {
+                reader.CloseQuietly();
+                return Failure{"Stopped by the user", true};
+            }
+        }
+        reader.Close();
+    } catch (const ComponentError &e) {
+        return Failure{"The loudness of the source could not be measured: " + e.reason()};
+    } catch (const std::exception &e) {
+        return Failure{std::string("The loudness of the source could not be measured: ") + e.what()};
+    }
+    format.gain = NormalizingGain(meter, std::clamp(run_.settings.NormalizeLoudness, -70, 0),
+                                  std::clamp(run_.settings.NormalizeTruePeak, -20, 0));
+    return {};
+}
+
 JobConversion::StepResult JobConversion::EncodeAll(JobFiles &files, const SourceFormat &format,
                                                    const Progress &progress, Encoded &encoded) {
     const std::int64_t blockSize = static_cast<std::int64_t>(format.sampleRate) * format.channels;
@@ -225,6 +290,8 @@ JobConversion::StepResult JobConversion::EncodeAll(JobFiles &files, const Source
                 encoded.endsEarly = true;
             }
             if (block.empty()) break;
+            if (format.gain != 1)
+                for (float &sample : block.samples) sample *= format.gain;
             files.writer.WriteBlock(block);
             written += static_cast<std::int64_t>(block.elementCount());
             block = {};
@@ -328,7 +395,7 @@ JobTags JobConversion::OutputTags(const EngineJob &job, const SourceFormat &form
         RemoveLoudnessFields(tags.otherFields);
         SetLoudnessFields(tags.otherFields, run_.format, LoudnessScope::Track,
                           {meter_->IntegratedLoudness(), meter_->TruePeak()});
-    } else if (outputChannels_ > 0 && outputChannels_ < format.channels) {
+    } else if (format.gain != 1 || (outputChannels_ > 0 && outputChannels_ < format.channels)) {
         RemoveLoudnessFields(tags.otherFields);
     }
     return tags;

@@ -53,6 +53,7 @@ private:
         int sampleRate = 0;
         std::int64_t announcedFrames = 0;  // the header's length, maybe damaged; a cue track's own
         std::int64_t lastFrames = -1;      // a cue track's length: no more is read; -1 reads to the end
+        float gain = 1;                    // every sample is scaled by it: a normalised job's
     };
     // What the encode loop wrote, in frames at the source's rate.
     struct Encoded {
@@ -71,6 +72,8 @@ private:
     static void SeekToTrack(SourceReader &source, const CueTrackRange &track, SourceFormat &format);
     // The job's output folder, its hidden output and the writer's settings.
     StepResult PlanOutput(JobFiles &files, const EngineJob &job, SourceFormat &format);
+    // A normalised job's gain: its source measured in a pass of its own.
+    StepResult PlanGain(const EngineJob &job, SourceFormat &format);
     // Source to output one second per block, until the end or a stop; closes both.
     StepResult EncodeAll(JobFiles &files, const SourceFormat &format, const Progress &progress, Encoded &encoded);
     // Why the finished output cannot be read or does not hold the frames

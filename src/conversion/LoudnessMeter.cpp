@@ -30,12 +30,15 @@ struct LoudnessMeter::State {
     int channels;
 };
 
-LoudnessMeter::LoudnessMeter() = default;
+LoudnessMeter::LoudnessMeter(bool dualMono) : dualMono_(dualMono) {}
 
 LoudnessMeter::~LoudnessMeter() = default;
 
 void LoudnessMeter::Observe(const float *interleaved, int frames, int channels, int rate) {
-    if (!state_) state_ = std::make_unique<State>(channels, rate);
+    if (!state_) {
+        state_ = std::make_unique<State>(channels, rate);
+        if (dualMono_ && channels == 1) ebur128_set_channel(state_->meter, 0, EBUR128_DUAL_MONO);
+    }
     if (ebur128_add_frames_float(state_->meter, interleaved, static_cast<std::size_t>(frames)) != EBUR128_SUCCESS)
         throw std::runtime_error("the loudness of the output could not be measured");
 }

@@ -11,7 +11,9 @@ namespace sonvera {
 // integrated loudness and true peak, with libebur128.
 class LoudnessMeter final : public SampleObserver {
 public:
-    LoudnessMeter();
+    // `dualMono`: a one-channel programme is measured as played on two
+    // speakers, as it is once written as stereo.
+    explicit LoudnessMeter(bool dualMono = false);
     ~LoudnessMeter() override;
     LoudnessMeter(const LoudnessMeter &) = delete;
     LoudnessMeter &operator=(const LoudnessMeter &) = delete;
@@ -32,6 +34,7 @@ private:
     // libebur128's state, whose type has no name to declare ahead.
     struct State;
     std::unique_ptr<State> state_;
+    bool dualMono_;
 };
 
 }  // namespace sonvera

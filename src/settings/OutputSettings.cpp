@@ -39,6 +39,9 @@ constexpr SettingKey kGeneralKeys[] = {
     {"general", "ExistingOutputs", &OutputSettings::ExistingOutputs, 0},
     {"general", "Dither", &OutputSettings::Dither, 1},
     {"general", "ReplayGain", &OutputSettings::ReplayGain, 0},
+    {"general", "Normalize", &OutputSettings::Normalize, 0},
+    {"general", "NormalizeLoudness", &OutputSettings::NormalizeLoudness, -18},
+    {"general", "NormalizeTruePeak", &OutputSettings::NormalizeTruePeak, -1},
 };
 constexpr SettingKey kWindowKeys[] = {
     {"window", "WindowWidth", &OutputSettings::WindowWidth, 0},

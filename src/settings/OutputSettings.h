@@ -86,6 +86,11 @@ public:
     // ReplayGain 2.0 track gain and peak (R128 gains in Opus), with album
     // gain and peak for the jobs of one album and folder.
     int ReplayGain = 0;
+    // 1: every output is scaled to NormalizeLoudness (LUFS), lowered further
+    // where its true peak would pass NormalizeTruePeak (dBTP): never clipped.
+    int Normalize = 0;
+    int NormalizeLoudness = -18;
+    int NormalizeTruePeak = -1;
     // The main window's size in pixels; 0 opens it at its smallest.
     int WindowWidth = 0;
     int WindowHeight = 0;

@@ -81,7 +81,7 @@ TEST(ConvertReference, BashCompletesFormatsOptionsAndKeys) {
     for (const OutputFormatInfo &format : kOutputFormats) formats.push_back(format.option);
     EXPECT_EQ(BashCompletes({"sonvera-convert", "--format", ""}), formats);
     EXPECT_EQ(BashCompletes({"sonvera-convert", "--format", "m"}), (std::vector<std::string>{"mp3", "mp2", "m4a"}));
-    EXPECT_EQ(BashCompletes({"sonvera-convert", "--no"}), std::vector<std::string>{"--no-keep-tree"});
+    EXPECT_EQ(BashCompletes({"sonvera-convert", "--no-"}), std::vector<std::string>{"--no-keep-tree"});
     EXPECT_EQ(BashCompletes({"sonvera-convert", "--f"}), (std::vector<std::string>{"--format", "--files-from"}));
     EXPECT_EQ(BashCompletes({"sonvera-convert", "--set", "flac.FlacC"}),
               (std::vector<std::string>{"flac.FlacChannels=", "flac.FlacCompression="}));

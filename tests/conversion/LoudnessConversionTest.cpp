@@ -173,5 +173,27 @@ TEST_F(LoudnessRuns, CarriedGainsAreReplacedWhenMeasuredAndDroppedWhenADownmixCh
     EXPECT_NE(test::ValuesOf(measured, "REPLAYGAIN_ALBUM_GAIN").front(), "-8.88 dB");
 }
 
+TEST_F(LoudnessRuns, NormalisingReachesTheTargetUnlessTheTruePeakCeilingComesFirst) {
+    // Steady noise far below the target; a quiet tone with one short loud burst,
+    // whose peak allows a couple of the 8 dB it would take.
+    ASSERT_TRUE(adder.AddSourceFile(Track("steady.flac", -30, 4), false));
+    test::makeAudio(base() + "/burst.flac",
+                    "aevalsrc=if(between(t\\,1\\,1.01)\\,1\\,0.05)*sin(2*PI*440*t):s=44100:d=4", 2, {"-c:a", "flac"});
+    ASSERT_TRUE(adder.AddSourceFile(base() + "/burst.flac", false));
+    settings.Normalize = 1;
+    host.format = OutputFormat::Flac;
+    Convert();
+    ASSERT_EQ(status(0), "OK") << jobs.At(0)->statusReason;
+    ASSERT_EQ(status(1), "OK") << jobs.At(1)->statusReason;
+
+    const Measured steady = Ffmpeg({host.folder + "steady.flac"});
+    EXPECT_NEAR(steady.lufs, -18, kTolerance);
+    const Measured source = Ffmpeg({base() + "/burst.flac"});
+    const Measured burst = Ffmpeg({host.folder + "burst.flac"});
+    EXPECT_NEAR(burst.truePeakDb, -1, 0.3);
+    EXPECT_NEAR(burst.lufs - source.lufs, -1 - source.truePeakDb, 0.3) << "the gain the ceiling leaves";
+    EXPECT_LT(burst.lufs, -22);
+}
+
 }  // namespace
 }  // namespace sonvera
