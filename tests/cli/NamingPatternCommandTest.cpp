@@ -37,6 +37,23 @@ protected:
     }
 };
 
+// Album artist and disc as taggers write them: Vorbis comments by ffmpeg, ID3v2 frames by lame.
+TEST_F(NamingPatternCommandTest, AlbumArtistAndDiscComeFromTheFilesOwnTags) {
+    const std::string flac =
+        Tagged("x.flac", 0.5, {"title=Song", "album_artist=Various Artists", "album=Album", "disc=2/3", "track=5"});
+    const std::string wav = Source("y.wav", 0.5);
+    const std::string mp3 = base + "/in/y.mp3";
+    ASSERT_EQ(test::RunProgram("lame", {"--quiet", "--tt", "Other", "--tl", "Album", "--tn", "7", "--tv",
+                                        "TPE2=Various Artists", "--tv", "TPOS=1/3", wav, mp3}),
+              0);
+    const test::ProgramRun run =
+        Convert({"--settings", settingsFile, "--format", "ogg", "--out", out, "--naming-pattern",
+                 "{albumartist}/{album} ({disc} of {disctotal})/{track:02} {title}", flac, mp3});
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    EXPECT_EQ(Tree(out), (std::vector<std::string>{"Various Artists/Album (1 of 3)/07 Other.ogg",
+                                                   "Various Artists/Album (2 of 3)/05 Song.ogg"}));
+}
+
 TEST_F(NamingPatternCommandTest, ThePatternNamesOutputsAndTheirFoldersFromTheTags) {
     const std::string full =
         Tagged("a.flac", 1.0, {"title=Song", "artist=Band", "album=Album", "date=2001", "track=3"});
