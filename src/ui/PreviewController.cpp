@@ -1,9 +1,12 @@
 #include "PreviewController.h"
 
+#include <algorithm>
+
 #include "PreviewOutputNotice.h"
 #include "PreviewTimeText.h"
 #include "components/PlayerEventSink.h"
 #include "components/SourceCutOff.h"
+#include "jobs/CueSheet.h"
 #include "jobs/JobList.h"
 #include "jobs/SourceReader.h"
 
@@ -60,8 +63,16 @@ void PreviewController::start() {
         wma_ = source.IsWma();
         source.Open(path);
         sampleRate_ = source.SampleRate();
-        showTime(0, source.Length());
-        components_.player->SetFormat(sampleRate_, source.Channels());
+        channels_ = source.Channels();
+        trackStart_ = job->cueTrack ? CdFramesToSamples(job->cueTrack->start, sampleRate_) : 0;
+        trackLength_ = job->cueTrack && job->cueTrack->end >= 0
+                           ? CdFramesToSamples(job->cueTrack->end, sampleRate_) - trackStart_
+                           : -1;
+        // A whole source is read as it opened, from its start.
+        fedFrames_ = 0;
+        if (trackStart_ > 0) seekTo(0);
+        showTime(0, length());
+        components_.player->SetFormat(sampleRate_, channels_);
         blockElements_ = components_.player->GetBlockSize(kPreviewBlockMs);
         components_.player->Start();
         feedBlock();
@@ -76,8 +87,18 @@ void PreviewController::start() {
     }
 }
 
+void PreviewController::seekTo(long long position) {
+    SourceReader(components_, wma_).Seek(trackStart_ + position);
+    fedFrames_ = 0;
+}
+
+std::int64_t PreviewController::length() {
+    if (trackLength_ >= 0) return trackLength_;
+    return SourceReader(components_, wma_).Length() - trackStart_;
+}
+
 void PreviewController::resume() {
-    SourceReader(components_, wma_).Seek(positionBase_);
+    seekTo(positionBase_);
     components_.player->Start();
     feedBlock();
     state_ = PreviewState::Playing;
@@ -87,13 +108,18 @@ void PreviewController::resume() {
 void PreviewController::feedBlock() {
     SourceReader source(components_, wma_);
     SampleBlock block;
+    // A track ends where the next begins; an empty block ends the preview.
+    long long elements = blockElements_;
+    if (trackLength_ >= 0 && channels_ > 0)
+        elements = std::min<long long>(elements, (trackLength_ - positionBase_ - fedFrames_) * channels_);
     try {
-        block = source.ReadBlock(blockElements_);
+        if (elements > 0) block = source.ReadBlock(elements);
     } catch (const ComponentError &error) {
         // A source cut short is played to where it ends, as players do; only
         // a conversion has to say that it is incomplete.
         if (error.result() != hr::E_SOURCE_CUT_OFF_) throw;
     }
+    if (channels_ > 0) fedFrames_ += static_cast<std::int64_t>(block.elementCount()) / channels_;
     components_.player->WriteBlock(block);
 }
 
@@ -170,11 +196,11 @@ void PreviewController::runStep(const std::function<void()> &step) {
 void PreviewController::onPlayerPosition(long long frames) {
     if (seeking_ || state_ == PreviewState::Stopped) return;
     const long long position = frames + positionBase_;
-    const std::int64_t length = SourceReader(components_, wma_).Length();
+    const std::int64_t total = length();
     // A source of unknown length keeps the slider at 0.
-    const int percent = length > 0 ? static_cast<int>(static_cast<double>(position) / length * 100.0) : 0;
+    const int percent = total > 0 ? static_cast<int>(static_cast<double>(position) / total * 100.0) : 0;
     emit sliderPositionChanged(percent);
-    showTime(position, length);
+    showTime(position, total);
 }
 
 void PreviewController::OnSliderPressed() {
@@ -187,11 +213,10 @@ void PreviewController::OnSliderReleased(int percent) {
     seeking_ = false;
     if (state_ != PreviewState::Playing) return;
     runStep([this, percent] {
-        SourceReader source(components_, wma_);
-        const std::int64_t length = source.Length();
-        positionBase_ = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(length) * 0.01f);
-        source.Seek(positionBase_);
-        showTime(positionBase_, length);
+        const std::int64_t total = length();
+        positionBase_ = static_cast<long long>(static_cast<float>(percent) * static_cast<float>(total) * 0.01f);
+        seekTo(positionBase_);
+        showTime(positionBase_, total);
         // The player starts again once the press's stop has fully finished,
         // never inside it (a sound backend may run events while it stops).
         const unsigned restart = ++restart_;

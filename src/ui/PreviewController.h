@@ -64,6 +64,10 @@ private:
     void onPlayerPosition(long long frames);
     void restartAfterSeek(unsigned restart);
     void showTime(long long position, std::int64_t length);
+    // Where the source is read from, `position` frames into what the preview plays.
+    void seekTo(long long position);
+    // Frames of what the preview plays: a cue track's own, or the source's.
+    std::int64_t length();
     // The way out of a failure: stop the player and close the source whatever
     // fails (the first failure is returned).
     std::optional<ComponentError> halt();
@@ -84,8 +88,14 @@ private:
     // Element count of one 200 ms block, asked from the player at each start.
     long long blockElements_ = 0;
     int sampleRate_ = 0;
-    unsigned restart_ = 0;     // the restart a slider release queued last
-    std::uint64_t jobId_ = 0;  // the job whose source the preview plays or paused
+    int channels_ = 0;
+    // A cue track job plays its stretch of the image alone: its first frame
+    // in the source, and its length (-1: to the source's end).
+    std::int64_t trackStart_ = 0;
+    std::int64_t trackLength_ = -1;
+    std::int64_t fedFrames_ = 0;  // read since the last seek
+    unsigned restart_ = 0;        // the restart a slider release queued last
+    std::uint64_t jobId_ = 0;     // the job whose source the preview plays or paused
     QString notice_;
 };
 

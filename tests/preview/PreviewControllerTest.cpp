@@ -130,6 +130,27 @@ TEST_F(PreviewControllerTest, TheSoundOutputsNoticeLastsUntilTheNextStart) {
     EXPECT_EQ(reported(), Log({"withdrawn " + lost, "time 00:00 / 00:04", "state playing"}));
 }
 
+TEST_F(PreviewControllerTest, ACueTrackPlaysItsOwnStretchOfTheImage) {
+    ConvertJob track;
+    track.sourcePath = path;
+    track.cueTrack = CueTrackRange{2, 75, 225};  // from 1 s to 3 s of the 4 s image
+    jobs.setSelectedIndex(jobs.Append(track));
+    preview.OnPlayCommand(PlayCommand::Play);
+    EXPECT_EQ(reported(), Log({"time 00:00 / 00:02", "state playing"}));
+    preview.OnPlayerEvent(playerevent::Position, 44100);
+    EXPECT_EQ(reported(), Log({"slider 50", "time 00:01 / 00:02"})) << "times count from the track's start";
+    preview.OnSliderPressed();
+    preview.OnSliderReleased(50);
+    EXPECT_EQ(preview.positionBase(), 44100);
+    EXPECT_EQ(reported(), Log({"time 00:01 / 00:02"}));
+
+    // The last track runs to the image's end.
+    track.cueTrack = CueTrackRange{3, 225, -1};
+    jobs.setSelectedIndex(jobs.Append(track));
+    preview.OnPlayCommand(PlayCommand::Play);
+    EXPECT_EQ(reported(), Log({"slider 0", "time ", "state stopped", "time 00:00 / 00:01", "state playing"}));
+}
+
 TEST_F(PreviewControllerTest, StopsWhenItsJobLeavesTheListOnly) {
     ConvertJob other;
     other.sourcePath = path;
