@@ -85,6 +85,7 @@ constexpr int IDC_MP3_VBR_ENABLED = 1037;
 constexpr int IDC_JOBS_AT_ONCE = 1080;
 constexpr int IDC_DITHER = 1092;        // outputs with fewer bits than their source are dithered
 constexpr int IDC_REPLAYGAIN = 1095;    // every output's loudness measured and written as tags
+constexpr int IDC_NORMALIZE = 1096;     // every output scaled to one loudness
 constexpr int IDC_FORMAT_CHECK = 1081;  // what the writer makes of the shown page's settings
 constexpr int IDD_FLAC_PAGE = 170;
 constexpr int IDC_COMPRESSION_LEVEL = 1082;

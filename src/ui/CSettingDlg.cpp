@@ -30,7 +30,7 @@ using K = DialogControlKind;
 namespace {
 
 constexpr int kTemplateWidth = 248;
-constexpr int kTemplateHeight = 218;
+constexpr int kTemplateHeight = 232;
 constexpr DialogControl kTemplate134[] = {
     {0, K::StaticText, "Output Format:", 10, 10, 52, 8},
     {IDC_SETTING_FORMAT, K::DropDownList, nullptr, 64, 8, 80, 80},
@@ -39,10 +39,11 @@ constexpr DialogControl kTemplate134[] = {
     {0, K::GroupBox, "Setting", 6, 26, 236, 166},
     {IDC_PAGE_AREA, K::Placeholder, nullptr, 10, 37, 228, 131},
     {IDC_FORMAT_CHECK, K::StaticText, nullptr, 12, 171, 224, 18},
-    {0, K::StaticText, "Jobs at once:", 6, 201, 46, 8},
-    {IDC_JOBS_AT_ONCE, K::SpinBox, nullptr, 52, 198, 52, 14},
-    {IDOK, K::DefaultButton, "OK", 138, 198, 50, 14},
-    {IDCANCEL, K::PushButton, "Cancel", 192, 198, 50, 14},
+    {IDC_NORMALIZE, K::CheckBox, "Normalize loudness (-18 LUFS, peaks under -1 dBTP)", 6, 197, 236, 10},
+    {0, K::StaticText, "Jobs at once:", 6, 215, 46, 8},
+    {IDC_JOBS_AT_ONCE, K::SpinBox, nullptr, 52, 212, 52, 14},
+    {IDOK, K::DefaultButton, "OK", 138, 212, 50, 14},
+    {IDCANCEL, K::PushButton, "Cancel", 192, 212, 50, 14},
 };
 
 CSettingPage *MakeSettingPage(OutputFormat format, OutputSettings &settings, WMAFile2 *wmaFile, QWidget *parent) {
@@ -128,6 +129,13 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
                        "gain and peak to its tags"));
     replayGain->setChecked(settings_.ReplayGain != 0);
     connect(replayGain, &QCheckBox::toggled, this, [this](bool on) { settings_.ReplayGain = on ? 1 : 0; });
+
+    auto *normalize = built.Get<QCheckBox>(IDC_NORMALIZE);
+    normalize->setToolTip(
+        QStringLiteral("Scales every output to the same loudness; a source whose peaks would pass "
+                       "-1 dBTP is raised less, never clipped"));
+    normalize->setChecked(settings_.Normalize != 0);
+    connect(normalize, &QCheckBox::toggled, this, [this](bool on) { settings_.Normalize = on ? 1 : 0; });
 
     // The list only chooses the page; the output format is the main window's.
     connect(formatList_, &QComboBox::currentIndexChanged, this, &CSettingDlg::ShowPage);

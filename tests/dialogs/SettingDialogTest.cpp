@@ -415,7 +415,9 @@ TEST_F(SettingDialogTest, TheCheckBoxesBesideTheFormatShowTheirDefaultAndSaveACl
         int id;
         int OutputSettings::*field;
         bool byDefault;
-    } boxes[] = {{IDC_DITHER, &OutputSettings::Dither, true}, {IDC_REPLAYGAIN, &OutputSettings::ReplayGain, false}};
+    } boxes[] = {{IDC_DITHER, &OutputSettings::Dither, true},
+                 {IDC_REPLAYGAIN, &OutputSettings::ReplayGain, false},
+                 {IDC_NORMALIZE, &OutputSettings::Normalize, false}};
     for (const auto &box : boxes) {
         SCOPED_TRACE(box.id);
         std::filesystem::remove(SettingsFile());
