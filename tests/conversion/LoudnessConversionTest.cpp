@@ -3,9 +3,10 @@
 // files, and read back with mutagen in every format's own keys.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <regex>
+#include <optional>
 
 #include "ConversionFixture.h"
 #include "MutagenTags.h"
@@ -22,6 +23,25 @@ struct Measured {
     double truePeakDb = 0;
 };
 
+// The number after the first `label` in `text`.
+std::optional<double> NumberAfter(const std::string &text, const std::string &label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) return std::nullopt;
+    try {
+        return std::stod(text.substr(at + label.size()));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// "-6.52 dB": two decimals and the unit, as ReplayGain readers expect.
+bool IsGainText(const std::string &text) {
+    const std::size_t point = text.find('.');
+    return point != std::string::npos && text.size() == point + 6 && text.compare(point + 3, 3, " dB") == 0 &&
+           std::isdigit(static_cast<unsigned char>(text[point + 1])) &&
+           std::isdigit(static_cast<unsigned char>(text[point + 2]));
+}
+
 // ffmpeg's ebur128 filter, in tenths; concat joins several files into the one
 // programme an album is.
 Measured Ffmpeg(const std::vector<std::string> &files) {
@@ -34,12 +54,10 @@ Measured Ffmpeg(const std::vector<std::string> &files) {
     const test::ProgramRun run = test::RunProgramCapturing("ffmpeg", args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string summary = run.err.substr(std::min(run.err.rfind("Summary:"), run.err.size()));
-    std::smatch lufs;
-    std::smatch peak;
-    EXPECT_TRUE(std::regex_search(summary, lufs, std::regex(R"(I:\s+(-?[0-9.]+) LUFS)"))) << run.err;
-    EXPECT_TRUE(std::regex_search(summary, peak, std::regex(R"(Peak:\s+(-?[0-9.]+) dBFS)"))) << run.err;
-    if (lufs.empty() || peak.empty()) return {};
-    return {std::stod(lufs[1]), std::stod(peak[1])};
+    const std::optional<double> lufs = NumberAfter(summary, "I:");
+    const std::optional<double> peak = NumberAfter(summary, "Peak:");
+    EXPECT_TRUE(lufs && peak) << run.err;
+    return {lufs.value_or(0), peak.value_or(0)};
 }
 
 // What the filter's tenths leave open.
@@ -107,7 +125,7 @@ TEST_P(LoudnessTags, TrackAndAlbumGainsAgreeWithAnIndependentMeterOfTheOutputs) 
         EXPECT_NEAR(Decibels(one("REPLAYGAIN_ALBUM_GAIN")), -18 - album.lufs, kTolerance);
         EXPECT_NEAR(20 * std::log10(Decibels(one("REPLAYGAIN_TRACK_PEAK"))), track.truePeakDb, 0.5);
         EXPECT_NEAR(20 * std::log10(Decibels(one("REPLAYGAIN_ALBUM_PEAK"))), album.truePeakDb, 0.5);
-        EXPECT_TRUE(std::regex_match(one("REPLAYGAIN_TRACK_GAIN"), std::regex(R"(-?[0-9]+\.[0-9]{2} dB)")));
+        EXPECT_TRUE(IsGainText(one("REPLAYGAIN_TRACK_GAIN"))) << one("REPLAYGAIN_TRACK_GAIN");
     }
 }
 
@@ -177,8 +195,8 @@ TEST_F(LoudnessRuns, NormalisingReachesTheTargetUnlessTheTruePeakCeilingComesFir
     // Steady noise far below the target; a quiet tone with one short loud burst,
     // whose peak allows a couple of the 8 dB it would take.
     ASSERT_TRUE(adder.AddSourceFile(Track("steady.flac", -30, 4), false));
-    test::makeAudio(base() + "/burst.flac",
-                    "aevalsrc=if(between(t\\,1\\,1.01)\\,1\\,0.05)*sin(2*PI*440*t):s=44100:d=4", 2, {"-c:a", "flac"});
+    test::makeAudio(base() + "/burst.flac", "aevalsrc=if(between(t\\,1\\,1.01)\\,1\\,0.05)*sin(2*PI*440*t):s=44100:d=4",
+                    2, {"-c:a", "flac"});
     ASSERT_TRUE(adder.AddSourceFile(base() + "/burst.flac", false));
     settings.Normalize = 1;
     host.format = OutputFormat::Flac;
