@@ -118,24 +118,27 @@ CSettingDlg::CSettingDlg(OutputSettings &settings, WMAFile2 *wmaFile, FormatChec
     jobs->setValue(std::clamp(settings_.JobsAtOnce, 0, kMaxJobsAtOnce));
     connect(jobs, &QSpinBox::valueChanged, this, [this](int value) { settings_.JobsAtOnce = value; });
 
-    auto *dither = built.Get<QCheckBox>(IDC_DITHER);
-    dither->setToolTip(QStringLiteral("Adds TPDF dither where the output has fewer bits per sample than the source"));
-    dither->setChecked(settings_.Dither != 0);
-    connect(dither, &QCheckBox::toggled, this, [this](bool on) { settings_.Dither = on ? 1 : 0; });
-
-    auto *replayGain = built.Get<QCheckBox>(IDC_REPLAYGAIN);
-    replayGain->setToolTip(
-        QStringLiteral("Measures each output's loudness and writes ReplayGain 2.0 track and album "
-                       "gain and peak to its tags"));
-    replayGain->setChecked(settings_.ReplayGain != 0);
-    connect(replayGain, &QCheckBox::toggled, this, [this](bool on) { settings_.ReplayGain = on ? 1 : 0; });
-
-    auto *normalize = built.Get<QCheckBox>(IDC_NORMALIZE);
-    normalize->setToolTip(
-        QStringLiteral("Scales every output to the same loudness; a source whose peaks would pass "
-                       "-1 dBTP is raised less, never clipped"));
-    normalize->setChecked(settings_.Normalize != 0);
-    connect(normalize, &QCheckBox::toggled, this, [this](bool on) { settings_.Normalize = on ? 1 : 0; });
+    // The switches of every format: each shows and sets one setting, 1 when checked.
+    const struct {
+        int id;
+        int OutputSettings::*setting;
+        const char *tip;
+    } switches[] = {
+        {IDC_DITHER, &OutputSettings::Dither,
+         "Adds TPDF dither where the output has fewer bits per sample than the source"},
+        {IDC_REPLAYGAIN, &OutputSettings::ReplayGain,
+         "Measures each output's loudness and writes ReplayGain 2.0 track and album gain and peak to its tags"},
+        {IDC_NORMALIZE, &OutputSettings::Normalize,
+         "Scales every output to the same loudness; a source whose peaks would pass -1 dBTP is raised less, "
+         "never clipped"},
+    };
+    for (const auto &entry : switches) {
+        auto *box = built.Get<QCheckBox>(entry.id);
+        box->setToolTip(QString::fromUtf8(entry.tip));
+        box->setChecked(settings_.*entry.setting != 0);
+        connect(box, &QCheckBox::toggled, this,
+                [this, setting = entry.setting](bool on) { settings_.*setting = on ? 1 : 0; });
+    }
 
     // The list only chooses the page; the output format is the main window's.
     connect(formatList_, &QComboBox::currentIndexChanged, this, &CSettingDlg::ShowPage);
