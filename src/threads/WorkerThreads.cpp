@@ -1,6 +1,7 @@
 #include "WorkerThreads.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 namespace sonvera {
 
@@ -22,6 +23,11 @@ bool WorkerThreads::Start(int count, const char *name, Body body, std::function<
     left_ = count;
     for (int i = 0; i < count; ++i) {
         threads_.emplace_back([this, body, stop = stop_.get_token(), i] {
+            // A stop signal goes to the thread that runs the event loop, never to one held in a read.
+            sigset_t stopSignals;
+            sigemptyset(&stopSignals);
+            for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, signal);
+            pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
             body(stop, i);
             WorkerReturned();
         });
